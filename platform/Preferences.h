@@ -1,0 +1,46 @@
+#pragma once
+// The platform preferences: string entries by key that survive the process. Reads are served from
+// memory. Set and DeleteKey change the memory at once; Save makes every earlier change durable, so a
+// process killed at any moment after Save returned finds all of it again on the next start.
+// Backed by one SQLite database in WAL mode.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Preferences {
+public:
+    // Opens (or creates) the store in this file. A store that cannot be opened or read logs an error
+    // and works from memory only, so the game goes on.
+    explicit Preferences(const std::filesystem::path& file);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // The process-wide store, "preferences.sqlite" in the data directory, opened on first use.
+    static Preferences& Default();
+    // Closes the process-wide store (saving it) so that the next Default() opens it anew, for example
+    // after the data directory moved.
+    static void ResetDefault();
+
+    std::optional<std::string> GetString(std::string_view key) const;
+    std::string GetString(std::string_view key, std::string_view fallback) const;
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes every change since the last save in one transaction. Returns false (and logs) on failure.
+    bool Save();
+
+    const std::filesystem::path& File() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace Engine
