@@ -15,13 +15,23 @@ struct UIVertex {
     Vector2 uv;
 };
 
+// A run of indices drawn with a texture of its own (text whose glyphs lie on several atlas pages).
+struct MeshSection {
+    TextureRef texture;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
 struct Mesh {
     std::vector<UIVertex> vertices;
     std::vector<std::uint32_t> indices;
+    // Empty: every index is drawn with the graphic's main texture.
+    std::vector<MeshSection> sections;
     void Clear()
     {
         vertices.clear();
         indices.clear();
+        sections.clear();
     }
     // Adds a quad from bottom-left, top-left, top-right, bottom-right corners.
     void AddQuad(const UIVertex& bottomLeft, const UIVertex& topLeft, const UIVertex& topRight,
