@@ -4,17 +4,12 @@
 // every frame in the layout stage, and at once through LayoutGroup::RebuildNow.
 
 #include "platform/Component.h"
+#include "platform/text/TextLayoutSettings.h"
 #include "platform/ui/LayoutElement.h"
 
 namespace Engine {
 
 class RectTransform;
-
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
-};
 
 struct Padding {
     float left = 0, right = 0, top = 0, bottom = 0;
