@@ -4,6 +4,7 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Preferences.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 
@@ -37,5 +38,6 @@ int main(int argc, char** argv)
         driver.Step();
     Log::Info("Quorvane: ran " + std::to_string(frames) + " frames of scene '" + SceneManager::ActiveSceneName() +
               "'.");
+    Preferences::ResetDefault();
     return 0;
 }
