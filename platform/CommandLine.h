@@ -1,0 +1,33 @@
+#pragma once
+// The options every Quorvane program understands.
+//   --data-dir DIR      per-user files go here instead of the XDG data directory
+//   --assets DIR        read shipped assets from here
+//   --headless          run without a window
+//   --frames N          stop after N frames (0: run until closed)
+//   --screenshot PATH   write the last frame to a PNG (desktop)
+//   --autoplay          let the game answer its own cards
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct CommandLine {
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetsDir;
+    bool headless = false;
+    long frames = 0;
+    std::optional<std::filesystem::path> screenshot;
+    bool autoplay = false;
+    bool help = false;
+    std::vector<std::string> errors;
+
+    static CommandLine Parse(int argc, const char* const* argv);
+    static const char* Usage();
+    // Moves the data and assets directories as asked.
+    void Apply() const;
+};
+
+} // namespace Engine
