@@ -12,38 +12,7 @@ namespace {
 
 constexpr double E = 2.718281828459045;
 
-} // namespace
-
-int Pseudorandom::nextInt = 0;
-
-int Pseudorandom::NextPseudoRandomFor(int number, int x) { return getNextPseudoRandInt(x, number); }
-
-int Pseudorandom::NextPseudoRandomFor(int number, int x, int y)
-{
-    return digitsAfterPoint(std::sqrt(keyTerm(x) * keyTerm(y)) * E, number);
-}
-
-int Pseudorandom::NextPseudoRandomFor(int number, int x, int y, int z)
-{
-    return digitsAfterPoint(std::sqrt(keyTerm(x) * keyTerm(y) * keyTerm(z)) * E, number);
-}
-
-int Pseudorandom::NextPseudoRandomFor(int number, int x, int y, int z, int w)
-{
-    return digitsAfterPoint(std::sqrt(keyTerm(x) * keyTerm(y) * keyTerm(z) * keyTerm(w)) * E, number);
-}
-
-void Pseudorandom::ResetCounter() { nextInt = 0; }
-
-int Pseudorandom::getNextPseudoRandInt(int key, int number)
-{
-    // An int counter wraps after 2^31 calls; unsigned arithmetic keeps that wrap defined.
-    nextInt = static_cast<int>(static_cast<std::uint32_t>(nextInt) + 1u);
-    const double v = std::sqrt((std::sqrt(static_cast<double>(key) + 2.0) + nextInt) * E);
-    return digitsAfterPoint(v, number);
-}
-
-double Pseudorandom::keyTerm(int key)
+double KeyTerm(int key)
 {
     const double a = key;
     const double shifted = key >= 0 ? a : a * a;
@@ -53,7 +22,7 @@ double Pseudorandom::keyTerm(int key)
 // With p the position of the point in the 15-digit text, the p + 4 characters after it, read as a
 // decimal integer, modulo number. Where the text holds fewer digits (its trailing zeros were dropped,
 // or it ends in an exponent) the missing digits read as zeros.
-int Pseudorandom::digitsAfterPoint(double value, int number)
+int DigitsAfterPoint(double value, int number)
 {
     if (number < 1) {
         Engine::Log::Error("Pseudorandom: the range " + std::to_string(number) + " holds no value; returning 0");
@@ -70,7 +39,7 @@ int Pseudorandom::digitsAfterPoint(double value, int number)
         ++point;
     const auto p = static_cast<std::size_t>(point - buffer);
     const char* digit = (point != end && *point == '.') ? point + 1 : end;
-    // Read modulo number as it goes: from v >= 10^6 on the digits no longer fit an int.
+    // Read modulo number as it goes: from v >= 10^5 on the p + 4 digits may not fit an int.
     std::uint64_t result = 0;
     for (std::size_t k = 0; k < p + 4; ++k) {
         unsigned next = 0;
@@ -81,6 +50,37 @@ int Pseudorandom::digitsAfterPoint(double value, int number)
         result = (result * 10 + next) % static_cast<std::uint64_t>(number);
     }
     return static_cast<int>(result);
+}
+
+} // namespace
+
+int Pseudorandom::nextInt = 0;
+
+int Pseudorandom::NextPseudoRandomFor(int number, int x) { return getNextPseudoRandInt(x, number); }
+
+int Pseudorandom::NextPseudoRandomFor(int number, int x, int y)
+{
+    return DigitsAfterPoint(std::sqrt(KeyTerm(x) * KeyTerm(y)) * E, number);
+}
+
+int Pseudorandom::NextPseudoRandomFor(int number, int x, int y, int z)
+{
+    return DigitsAfterPoint(std::sqrt(KeyTerm(x) * KeyTerm(y) * KeyTerm(z)) * E, number);
+}
+
+int Pseudorandom::NextPseudoRandomFor(int number, int x, int y, int z, int w)
+{
+    return DigitsAfterPoint(std::sqrt(KeyTerm(x) * KeyTerm(y) * KeyTerm(z) * KeyTerm(w)) * E, number);
+}
+
+void Pseudorandom::ResetCounter() { nextInt = 0; }
+
+int Pseudorandom::getNextPseudoRandInt(int key, int number)
+{
+    // An int counter wraps after 2^31 calls; unsigned arithmetic keeps that wrap defined.
+    nextInt = static_cast<int>(static_cast<std::uint32_t>(nextInt) + 1u);
+    const double v = std::sqrt((std::sqrt(static_cast<double>(key) + 2.0) + nextInt) * E);
+    return DigitsAfterPoint(v, number);
 }
 
 } // namespace CORE

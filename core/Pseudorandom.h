@@ -19,8 +19,6 @@ public:
 
 private:
     static int getNextPseudoRandInt(int key, int number);
-    static int digitsAfterPoint(double value, int number);
-    static double keyTerm(int key);
 
     static int nextInt;
 };
