@@ -53,6 +53,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement)
     replacement->CopyPlacementFrom(*transformComponent);
     transformComponent = replacement.get();
     components.front() = std::move(replacement);
+    transformComponent->OnParentChanged();
 }
 
 bool GameObject::SurvivesSceneLoads() const

@@ -53,6 +53,8 @@ protected:
     // For transforms that derive placement from layout (rectangle transforms).
     virtual void OnPlacementChanged() {}
     virtual void OnParentChanged() {}
+    // Sets the local position without the change notification, for transforms that derive it.
+    void StoreLocalPosition(Vector3 value) { localPosition = value; }
 
 private:
     friend class GameObject;

@@ -1,0 +1,103 @@
+#pragma once
+// One loaded font file: the FreeType face for outlines and the HarfBuzz font for shaping. Shaping and
+// glyph boxes work in font units, unhinted, so one shaping serves every size and a layout scales
+// linearly; that is also what keeps headless layout identical to the drawn one.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+struct hb_font_t;
+struct hb_buffer_t;
+
+namespace Engine {
+
+struct ShapedGlyph {
+    std::uint32_t glyph = 0;
+    std::uint32_t cluster = 0; // UTF-16 offset in the shaped piece
+    float advance = 0.0f;      // font units
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+
+// A glyph's extent in whole pixels around its origin, y up. Empty when it draws nothing.
+struct GlyphPixelBox {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+    bool Empty() const { return right <= left || top <= bottom; }
+    int Width() const { return right - left; }
+    int Height() const { return top - bottom; }
+};
+
+class FontFace {
+public:
+    // Returns null when the file cannot be read as a font. Synthetic styles emulate bold or italic for
+    // a family that lacks the real face.
+    [[nodiscard]] static std::unique_ptr<FontFace> Load(FT_LibraryRec_* library, const std::filesystem::path& file,
+                                                        int index, bool syntheticBold, bool syntheticItalic);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const std::filesystem::path& File() const { return file; }
+    int Index() const { return index; }
+    std::string FamilyName() const;
+    bool SyntheticBold() const { return syntheticBold; }
+    bool SyntheticItalic() const { return syntheticItalic; }
+
+    float UnitsPerEm() const { return unitsPerEm; }
+    // Font units; descender is positive downwards.
+    float Ascender() const { return ascender; }
+    float Descender() const { return descender; }
+    float LineGap() const { return lineGap; }
+
+    bool HasCodePoint(char32_t codePoint) const;
+
+    // Shapes left to right without ligatures, so every character keeps its own glyph. Cached by text.
+    const std::vector<ShapedGlyph>& Shape(std::u16string_view piece);
+
+    GlyphPixelBox PixelBox(std::uint32_t glyph, std::int32_t size64);
+
+    // Draws the glyph's coverage into an 8-bit buffer laid out as `box` (top row first). Returns false
+    // when the glyph has no outline to draw.
+    bool Rasterize(std::uint32_t glyph, std::int32_t size64, const GlyphPixelBox& box, std::uint8_t* pixels,
+                   int pitch);
+
+private:
+    FontFace() = default;
+
+    struct Box {
+        float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        bool known = false;
+    };
+    const Box& FontUnitBox(std::uint32_t glyph);
+
+    struct PieceHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+    };
+
+    std::filesystem::path file;
+    int index = 0;
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    FT_FaceRec_* face = nullptr;
+    hb_font_t* shapingFont = nullptr;
+    hb_buffer_t* buffer = nullptr;
+    float unitsPerEm = 1000.0f;
+    float ascender = 0.0f;
+    float descender = 0.0f;
+    float lineGap = 0.0f;
+    std::vector<Box> boxes;
+    std::unordered_map<std::u16string, std::vector<ShapedGlyph>, PieceHash, std::equal_to<>> shapes;
+};
+
+} // namespace Engine

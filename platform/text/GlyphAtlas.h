@@ -1,0 +1,79 @@
+#pragma once
+// Rasterised glyphs for drawing laid-out text: 8-bit coverage packed into square pages kept in CPU
+// memory; the desktop backend uploads a page when its version changes. A page that fills up is kept
+// as it is and a new page is opened, so UVs handed out stay valid. Glyphs are drawn on first use,
+// keyed by face, glyph and size, into exactly the pixel box the layout gave their quads. Face indices
+// belong to one FontLibrary: an atlas fills only layouts made with its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/text/FontLibrary.h"
+#include "platform/text/TextLayoutResult.h"
+
+namespace Engine {
+
+struct AtlasGlyph {
+    int page = -1; // -1: draws nothing
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    float u0 = 0.0f; // left
+    float v0 = 0.0f; // top
+    float u1 = 0.0f;
+    float v1 = 0.0f;
+};
+
+struct GlyphAtlasPage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels; // rows top to bottom, one byte of coverage per pixel
+    std::uint64_t version = 0;        // grows with every glyph drawn into the page
+};
+
+class GlyphAtlas {
+public:
+    explicit GlyphAtlas(FontLibrary& fonts = FontLibrary::Shared(), int pageSize = 1024);
+
+    const AtlasGlyph& Find(const TextGlyph& glyph);
+    // Sets the UVs and atlas pages of every quad that draws; quads that draw nothing keep zero UVs.
+    void FillUvs(TextLayoutResult& layout);
+
+    std::size_t PageCount() const { return pages.size(); }
+    const GlyphAtlasPage& Page(std::size_t index) const { return pages[index]; }
+    std::size_t GlyphCount() const { return glyphs.size(); }
+
+private:
+    struct Key {
+        int face;
+        std::uint32_t glyph;
+        std::int32_t size64;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            return (static_cast<std::size_t>(key.glyph) * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<std::size_t>(key.size64) << 20) ^ static_cast<std::size_t>(key.face);
+        }
+    };
+    struct Shelf {
+        int y = 0;
+        int height = 0;
+        int x = 0;
+    };
+
+    AtlasGlyph Place(int width, int height);
+
+    FontLibrary& fonts;
+    int pageSize;
+    std::vector<GlyphAtlasPage> pages;
+    std::vector<Shelf> shelves; // of the last page
+    int nextShelfY = 0;
+    std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs;
+};
+
+} // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+// The root of a user interface: a screen overlay scaled from a reference resolution (a portrait
+// phone, 1080 × 1920) to the screen. Canvas units are reference pixels; world units are screen pixels.
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Engine {
+
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    Vector2 ReferenceResolution() const { return referenceResolution; }
+    void SetReferenceResolution(Vector2 value);
+    // 0 fits the width, 1 the height, between them a blend in logarithmic space.
+    float MatchWidthOrHeight() const { return matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float value);
+    int SortingOrder() const { return sortingOrder; }
+    void SetSortingOrder(int value) { sortingOrder = value; }
+    float ScaleFactor() const { return scaleFactor; }
+
+    // Canvases in drawing order: by sorting order, then in creation order.
+    static std::vector<Canvas*> AllInDrawOrder();
+    // Places every canvas for the current screen size.
+    static void ApplyAll();
+
+    void Apply();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+    float scaleFactor = 1;
+};
+
+} // namespace Engine

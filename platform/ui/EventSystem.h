@@ -1,0 +1,42 @@
+#pragma once
+// Routes input to the user interface. Drivers (the desktop backend, tests) feed pointer and keyboard
+// events; a press goes to the topmost raycast target under the point that no group fade lets through,
+// a click to the same object when the pointer is released over it, typed text to the focused control.
+// Escape on the desktop is the back key.
+
+#include <string>
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace Engine {
+
+class Graphic;
+
+class EventSystem {
+public:
+    static void PointerDown(Vector2 screenPoint);
+    static void PointerMove(Vector2 screenPoint);
+    static void PointerUp(Vector2 screenPoint);
+    // Down and up at the same point.
+    static void Click(Vector2 screenPoint);
+    static void Scroll(Vector2 screenPoint, Vector2 delta);
+    static void TextInput(const std::string& utf8);
+    static void Backspace();
+    static void Submit();
+    static void Back();
+
+    // Graphics under the point, the topmost first.
+    static std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
+    static GameObject* Focused();
+    static void SetFocus(GameObject* object);
+    static bool IsPointerDown();
+
+    static Event<>& BackPressed();
+
+    // Pixels the pointer must travel before a press becomes a drag.
+    static constexpr float DragThreshold = 10;
+};
+
+} // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// What a component implements to hear the pointer. The event system sends each event to the first
+// object, from the one under the pointer up through its ancestors, that has a handler for it.
+
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace Engine {
+
+class GameObject;
+
+struct PointerEventData {
+    Vector2 position;      // screen point, origin bottom-left
+    Vector2 pressPosition; // where the press began
+    Vector2 delta;         // movement since the last event
+    Vector2 scrollDelta;   // wheel movement (scroll events)
+    Handle<GameObject> pressed;
+    bool dragging = false;
+};
+
+struct IPointerDownHandler {
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& data) = 0;
+};
+struct IPointerUpHandler {
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(const PointerEventData& data) = 0;
+};
+struct IPointerClickHandler {
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(const PointerEventData& data) = 0;
+};
+struct IDragHandler {
+    virtual ~IDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData& data) = 0;
+    virtual void OnEndDrag(const PointerEventData&) {}
+};
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& data) = 0;
+};
+// Keyboard input for the focused control.
+struct ITextInputHandler {
+    virtual ~ITextInputHandler() = default;
+    virtual void OnTextInput(const std::string& utf8) = 0;
+    virtual void OnBackspace() = 0;
+    virtual void OnSubmit() {}
+    virtual void OnFocusLost() {}
+};
+
+} // namespace Engine

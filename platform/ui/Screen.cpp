@@ -1,0 +1,38 @@
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+struct ScreenSize {
+    int width = 1080;
+    int height = 1920;
+};
+ScreenSize& State()
+{
+    static ScreenSize size;
+    return size;
+}
+} // namespace
+
+int Screen::Width() { return State().width; }
+int Screen::Height() { return State().height; }
+
+void Screen::SetSize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    auto& size = State();
+    if (size.width == width && size.height == height)
+        return;
+    size = {width, height};
+    SizeChanged().Raise();
+}
+
+Event<>& Screen::SizeChanged()
+{
+    static Event<> changed;
+    return changed;
+}
+
+} // namespace Engine
