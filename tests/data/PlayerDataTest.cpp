@@ -7,7 +7,7 @@
 
 #include "game/ActionController.h"
 #include "platform/Device.h"
-#include "platform/ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 #include "support/DataStoreTest.h"
 
 using Ints = std::vector<int>;
