@@ -488,3 +488,18 @@ TEST_F(Tweens, PausedTweensHoldTheirPlace)
     EXPECT_FLOAT_EQ(probe.value, 0.5f);
     EXPECT_FLOAT_EQ(tween.Elapsed(), 0.5f);
 }
+
+namespace {
+struct FadesOnDisable : Component {
+    float alpha = 1;
+    void OnDisable() override { Tween::To([this] { return alpha; }, [this](float a) { alpha = a; }, 0.0f, 0.5f); }
+};
+} // namespace
+
+TEST_F(Tweens, TweensThatDestructionHooksStartDuringAResetAreClearedToo)
+{
+    GameObject::Create("Dialog")->AddComponent<FadesOnDisable>();
+    World::Reset();
+    EXPECT_EQ(detail::TweenManager::ActiveCount(), 0u);
+    driver.Step(); // would write into the freed component
+}
