@@ -1,7 +1,7 @@
 #pragma once
-// The one place that sets the scene-configured (m_) fields of components: scene builders and tests
-// configure components through it, and the fields stay private to everyone else. Build the object
-// inside a World::ConstructionScope and configure it there, so its creation hooks see the fields.
+// The one place that sets the scene-configured (m_) fields of the game's components: scene builders
+// and tests configure components through it, and the fields stay private to everyone else. Build the
+// object inside a World::ConstructionScope and configure it there, so its creation hooks see the fields.
 
 #include <string>
 #include <utility>
@@ -10,9 +10,12 @@
 #include "core/FrameAnimator.h"
 #include "core/UI/CustomButton.h"
 #include "core/UI/Dialog.h"
+#include "game/DifficultyStarSpawner.h"
 #include "platform/SpriteRenderer.h"
 
 struct SceneSetup {
+    static void Configure(DifficultyStarSpawner& spawner, Engine::TemplateRef star) { spawner.m_DifficultyStar = std::move(star); }
+
     static void Configure(CORE::FrameAnimator& animator, Engine::SpriteRenderer* spriteRenderer,
                           std::vector<CORE::FrameAnimation> frameAnimations)
     {
