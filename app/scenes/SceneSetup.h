@@ -10,7 +10,10 @@
 #include "core/FrameAnimator.h"
 #include "core/UI/CustomButton.h"
 #include "core/UI/Dialog.h"
+#include "core/UI/ProgressBar.h"
 #include "game/DifficultyStarSpawner.h"
+#include "game/IndicatorSettings.h"
+#include "game/ProgressBar.h"
 #include "platform/SpriteRenderer.h"
 
 struct SceneSetup {
@@ -31,5 +34,19 @@ struct SceneSetup {
     static void Configure(CORE::UI::Dialog& dialog, std::string dialogName)
     {
         dialog.m_DialogName = std::move(dialogName);
+    }
+
+    static void Configure(CORE::UI::ProgressBar& bar, Engine::RectTransform* progress) { bar.m_Progress = progress; }
+
+    static void Configure(ProgressBar& bar, Engine::Image* progress) { bar.m_Progress = progress; }
+
+    static void Configure(IndicatorSettings& settings, IndicatorType type, Engine::SpriteRef icon,
+                          Engine::SpriteRef iconGray, int startValue, int maxValue)
+    {
+        settings.m_Type = type;
+        settings.m_Icon = std::move(icon);
+        settings.m_IconGray = std::move(iconGray);
+        settings.m_StartValue = startValue;
+        settings.maxValue = maxValue;
     }
 };
