@@ -32,7 +32,7 @@ public:
         Engine::Log::Info("Pool = " + gameObject().Name() + "  " + std::to_string(pool.size()));
         TObject* object = TakeFree();
         if (object)
-            object->WakeUp();
+            static_cast<PoolObject<TPool, TObject, void>*>(object)->WakeUp(); // past the WakeUp(info) that hides it
         return object;
     }
 

@@ -47,17 +47,19 @@ SpriteRef SpriteAssets::Load(std::string_view path)
                      "\": it must be a plain relative path");
         return nullptr;
     }
-    const auto folder = Paths::AssetsDir() / "resources";
-    for (auto extension : Extensions) {
-        auto file = folder / std::string(path);
-        file += extension;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error))
-            continue;
-        const auto [width, height] = PngSize(file);
-        auto relative = std::filesystem::path("resources") / std::string(path);
-        relative += extension;
-        return Sprite::Make(std::filesystem::path(std::string(path)).filename().string(), Texture::FromAsset(relative.generic_string(), width, height));
+    // Pictures under resources/ first (as text assets are), then anywhere below the assets folder.
+    for (const char* base : {"resources", ""}) {
+        for (auto extension : Extensions) {
+            auto relative = std::filesystem::path(base) / std::string(path);
+            relative += extension;
+            const auto file = Paths::AssetsDir() / relative;
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(file, error))
+                continue;
+            const auto [width, height] = PngSize(file);
+            return Sprite::Make(std::filesystem::path(std::string(path)).filename().string(),
+                                Texture::FromAsset(relative.generic_string(), width, height));
+        }
     }
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Sprites shipped as pictures in the assets folder's resources/, found by their path below that
-// folder without extension ("Icons/finance" finds resources/Icons/finance.png). The sprite covers the
+// Sprites shipped as pictures in the assets folder, found by their path without extension below
+// resources/ or else below the assets folder itself ("sprites/card" finds sprites/card.png). The sprite covers the
 // whole picture; its pixels are read when something draws it.
 
 #include <string_view>
