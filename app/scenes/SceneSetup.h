@@ -17,7 +17,15 @@
 #include "core/UI/PopUpText.h"
 #include "core/UI/PopUpTextItem.h"
 #include "core/UI/ProgressBar.h"
+#include "game/DifficultyPanel.h"
 #include "game/DifficultyStarSpawner.h"
+#include "game/GameController.h"
+#include "game/OptionButton.h"
+#include "game/OptionButtonSpawner.h"
+#include "game/QuestionPanel.h"
+#include "game/QuestionPanelSpawner.h"
+#include "game/UIController.h"
+#include "ui/TypeWriter.h"
 #include "game/Indicator.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
@@ -25,7 +33,6 @@
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/StartDialog.h"
-#include "ui/TypeWriter.h"
 
 struct SceneSetup {
     static void Configure(DifficultyStarSpawner& spawner, Engine::TemplateRef star) { spawner.m_DifficultyStar = std::move(star); }
@@ -101,6 +108,35 @@ struct SceneSetup {
         indicator.m_ValueDecreasedColor = valueDecreasedColor;
         indicator.m_Value = value;
     }
+
+    static void Configure(OptionButtonSpawner& spawner, Engine::TemplateRef button) { spawner.m_OptionButton = std::move(button); }
+    static void Configure(QuestionPanelSpawner& spawner, Engine::TemplateRef card) { spawner.m_QuestionPanel = std::move(card); }
+
+    static void Configure(QuestionPanel& card, DifficultyPanel* difficultyPanel, TypeWriter* questionWriter,
+                          Engine::Transform* optionsPanel)
+    {
+        card.m_DifficultyPanel = difficultyPanel;
+        card.m_QuestionWriter = questionWriter;
+        card.m_OptionsPanel = optionsPanel;
+    }
+
+    static void Configure(OptionButton& button, Engine::RichText* optionName, Engine::RichText* debugText)
+    {
+        button.m_OptionName = optionName;
+        button.m_DebugText = debugText;
+    }
+
+    static void Configure(GameController& controller, Engine::Transform* questionParent,
+                          std::vector<IndicatorSettingsRef> indicatorsSettings, Engine::TemplateRef indicatorTemplate,
+                          Engine::Transform* indicatorsParent)
+    {
+        controller.m_QuestionParent = questionParent;
+        controller.m_IndicatorsSettings = std::move(indicatorsSettings);
+        controller.m_IndicatorTemplate = std::move(indicatorTemplate);
+        controller.m_IndicatorsParent = indicatorsParent;
+    }
+
+    static void Configure(UIController& counter, Engine::RichText* daysPassed) { counter.m_DaysPassed = daysPassed; }
 
     // The shell: the start and game-over dialogs, the indicator lines, the boot.
     static void Configure(StartDialog& dialog, TypeWriter* headerText, std::vector<IndicatorStartInfo*> indicatorsInfo,
