@@ -1,5 +1,8 @@
 #include <cstdio>
 
+#include "app/scenes/GameScene.h"
+#include "app/scenes/GameSceneDialogs.h"
+#include "app/scenes/LoadingScene.h"
 #include "platform/CommandLine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
@@ -7,8 +10,24 @@
 #include "platform/Preferences.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/World.h"
 
 using namespace Engine;
+
+namespace {
+
+void RegisterScenes(const CommandLine& options)
+{
+    LoadingScene::Register();
+    if (options.autoplay) {
+        // The auto-player answers cards on its own from the first frame; dialogs would stand in its way.
+        GameScene::Register({.startAtOnce = true, .autoplay = true});
+    } else {
+        GameSceneDialogs::RegisterGameSceneWithDialogs();
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,17 +46,17 @@ int main(int argc, char** argv)
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log"))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
-    // The game's scenes and the desktop window are not built yet: run the engine on an empty scene.
-    SceneManager::Register("Empty", [] {});
-    SceneManager::LoadScene("Empty");
-    Log::Info("Quorvane: the game is not built yet; running the headless engine on an empty scene.");
+    RegisterScenes(options);
+    SceneManager::LoadScene(LoadingScene::Name);
+
     Time::SetTargetFrameRate(60);
     HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 120;
+    const long frames = options.frames > 0 ? options.frames : 600;
     for (long frame = 0; frame < frames; ++frame)
         driver.Step();
-    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames of scene '" + SceneManager::ActiveSceneName() +
-              "'.");
+    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames; the scene is '" + SceneManager::ActiveSceneName() + "'.");
+    // Objects go with their hooks now, while everything they use still exists.
+    World::Reset();
     Preferences::ResetDefault();
     return 0;
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/scenes/SceneSetup.h"
+#include "app/scenes/UiBuilder.h"
 #include "platform/GameObject.h"
-#include "platform/SpriteAssets.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,6 +20,8 @@
 #include "ui/TypeWriter.h"
 
 using namespace Engine;
+using UiBuilder::AddImage;
+using UiBuilder::Stretch;
 
 namespace {
 
@@ -29,52 +33,20 @@ constexpr Color SecondaryButton{0.90f, 0.84f, 0.70f, 1};
 constexpr Color RecordColor{0.80f, 0.42f, 0.05f, 1};
 constexpr Vector2 Top{0.5f, 1};
 constexpr Vector2 Bottom{0.5f, 0};
-constexpr Vector2 Centre{0.5f, 0.5f};
-
-RectTransform& Rect(GameObject& parent, std::string name, Vector2 size, Vector2 position, Vector2 anchor = Centre)
-{
-    RectTransform& rect = RectOf(*GameObject::Create(std::move(name), parent.transform()));
-    rect.SetAnchors(anchor, anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
-
-RectTransform& Stretch(GameObject& parent, std::string name)
-{
-    RectTransform& rect = RectOf(*GameObject::Create(std::move(name), parent.transform()));
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    return rect;
-}
-
-// The sprite at the path tinted by the colour, or the plain colour while the picture is not shipped.
-Image& AddImage(GameObject& object, const char* spritePath, Color color)
-{
-    Image* image = object.AddComponent<Image>();
-    if (spritePath)
-        image->SetSprite(SpriteAssets::Load(spritePath));
-    image->SetColor(color);
-    return *image;
-}
 
 RichText& AddLabel(GameObject& object, float fontSize, Color color, TextAnchor alignment, bool bold = false)
 {
-    RichText* label = object.AddComponent<RichText>();
-    label->SetFontSize(fontSize);
-    label->SetColor(color);
-    label->SetAlignment(alignment);
-    label->SetRaycastTarget(false);
+    RichText& label = UiBuilder::AddLabel(object, "", fontSize, color, alignment);
     if (bold)
-        label->SetFontStyle(FontStyle::Bold);
-    return *label;
+        label.SetFontStyle(FontStyle::Bold);
+    return label;
 }
 
 // A label typed by a typewriter at the given pace.
 TypeWriter& AddWriter(GameObject& parent, std::string name, Vector2 size, Vector2 position, float fontSize,
                       TextAnchor alignment, float delay, float timeBtwChars, bool bold = false)
 {
-    GameObject& object = Rect(parent, std::move(name), size, position, Top).gameObject();
+    GameObject& object = UiBuilder::Rect(parent, std::move(name), size, position, Top).gameObject();
     AddLabel(object, fontSize, Ink, alignment, bold);
     TypeWriter* writer = object.AddComponent<TypeWriter>();
     writer->delay = delay;
@@ -91,7 +63,7 @@ struct BuiltButton {
 BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
                       std::function<void()> action)
 {
-    GameObject& object = Rect(parent, name, size, position).gameObject();
+    GameObject& object = UiBuilder::Rect(parent, name, size, position).gameObject();
     Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
                                 : AddImage(object, "sprites/button_secondary", SecondaryButton);
     Button* button = object.AddComponent<Button>();
@@ -117,7 +89,7 @@ DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
     GameObject& root = rootRect.gameObject();
     AddImage(root, nullptr, Dim); // also keeps the pointer off the game beneath
     CanvasGroup* group = root.AddComponent<CanvasGroup>();
-    GameObject& panel = Rect(root, "Panel", panelSize, {0, 0}).gameObject();
+    GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
     AddImage(panel, "sprites/panel", Paper).SetRaycastTarget(false);
     return {&root, group, &panel};
 }
@@ -135,10 +107,10 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     const float lineHeight = 112;
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         const float y = -400 - lineHeight * (static_cast<float>(i) + 0.5f);
-        GameObject& line = Rect(panel, "Indicator" + std::to_string(i), {700, lineHeight - 12}, {0, y}, Top).gameObject();
-        Image& icon = AddImage(Rect(line, "Icon", {96, 96}, {-290, 0}).gameObject(), nullptr, Color(0, 0, 0, 0));
+        GameObject& line = UiBuilder::Rect(panel, "Indicator" + std::to_string(i), {700, lineHeight - 12}, {0, y}, Top).gameObject();
+        Image& icon = AddImage(UiBuilder::Rect(line, "Icon", {96, 96}, {-290, 0}).gameObject(), nullptr, Color(0, 0, 0, 0));
         icon.SetRaycastTarget(false);
-        GameObject& name = Rect(line, "Name", {540, 96}, {60, 0}).gameObject();
+        GameObject& name = UiBuilder::Rect(line, "Name", {540, 96}, {60, 0}).gameObject();
         AddLabel(name, 44, Ink, TextAnchor::MiddleLeft, true);
         TypeWriter* writer = name.AddComponent<TypeWriter>();
         writer->delay = 0;
@@ -151,7 +123,7 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     TypeWriter& warning =
         AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.2f, 0.03f);
 
-    GameObject& buttons = Rect(panel, "Buttons", {860, 280}, {0, 170}, Bottom).gameObject();
+    GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 280}, {0, 170}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
     const BuiltButton start = AddButton(buttons, "Start", {620, 130}, {0, 60}, true, [target] {
         if (StartDialog* opened = target.Get())
@@ -180,7 +152,7 @@ void BuildGameOverDialog(GameObject& canvas)
     TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f, true);
     TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
 
-    GameObject& buttons = Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
+    GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
     AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
         if (GameOverDialog* opened = target.Get())
@@ -206,6 +178,21 @@ void BuildStartAndGameOverDialogs(GameObject& canvas, const std::vector<Indicato
     World::ConstructionScope scope;
     BuildStartDialog(canvas, indicators);
     BuildGameOverDialog(canvas);
+}
+
+void RegisterGameSceneWithDialogs(GameSceneOptions options)
+{
+    SceneManager::Register(GameScene::Name, [options] {
+        GameScene::Build(options);
+        GameObject* canvas = GameObject::Find("Canvas");
+        if (!canvas) {
+            Log::Warning("The game scene has no object named 'Canvas'; it runs without its start and game-over dialogs");
+            return;
+        }
+        if (canvas->GetComponentInChildren<StartDialog>(true))
+            return;
+        BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
+    });
 }
 
 } // namespace GameSceneDialogs

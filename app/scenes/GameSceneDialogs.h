@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/scenes/GameScene.h"
 #include "game/IndicatorSettings.h"
 
 namespace Engine {
@@ -17,5 +18,9 @@ inline constexpr const char* GameOverDialogName = "GameOverDialog";
 
 // One start-dialog line per indicator setting, in the order given.
 void BuildStartAndGameOverDialogs(Engine::GameObject& canvas, const std::vector<IndicatorSettingsRef>& indicators);
+
+// Registers the game scene under its name with these dialogs added to its canvas, unless the scene
+// already brings a start dialog of its own.
+void RegisterGameSceneWithDialogs(GameSceneOptions options = {});
 
 } // namespace GameSceneDialogs
