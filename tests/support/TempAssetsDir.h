@@ -28,10 +28,8 @@ public:
         for (const char* part : {"settings.json", "resources/localization.json", "sounds", "sprites"})
             if (std::filesystem::exists(previous / part))
                 std::filesystem::copy(previous / part, path / part, copy);
-        if (!bank.empty()) {
-            std::ofstream out(path / "resources" / "state_questions.json", std::ios::binary);
-            out << bank;
-        }
+        if (!bank.empty())
+            Write("resources/state_questions.json", bank);
         Engine::Paths::SetAssetsDir(path);
         Engine::Localization::Reload();
     }
@@ -46,6 +44,14 @@ public:
     TempAssetsDir& operator=(const TempAssetsDir&) = delete;
 
     const std::filesystem::path& Path() const { return path; }
+
+    // Writes a file below the copied assets ("resources/indicators.json").
+    void Write(const std::filesystem::path& relative, std::string_view text) const
+    {
+        std::filesystem::create_directories((path / relative).parent_path());
+        std::ofstream out(path / relative, std::ios::binary);
+        out << text;
+    }
 
 private:
     std::filesystem::path previous;
