@@ -1,13 +1,44 @@
 #include <cstdio>
 
+#include "app/scenes/DemoScene.h"
 #include "platform/CommandLine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/desktop/DesktopDriver.h"
 
 using namespace Engine;
+
+namespace {
+
+int RunHeadless(const CommandLine& options)
+{
+    if (options.screenshot)
+        Log::Warning("A screenshot needs the window; --headless writes none");
+    HeadlessDriver driver(1.0f / 60.0f);
+    const long frames = options.frames > 0 ? options.frames : 120;
+    for (long frame = 0; frame < frames; ++frame)
+        driver.Step();
+    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames of scene '" + SceneManager::ActiveSceneName() +
+              "' without a window.");
+    return 0;
+}
+
+int RunWindowed(const CommandLine& options)
+{
+    DesktopDriver driver({.frames = options.frames, .screenshot = options.screenshot});
+    if (!driver.Open()) {
+        std::fprintf(stderr, "quorvane: no window can be opened here; --headless runs without one\n");
+        return 1;
+    }
+    return driver.Run() ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,16 +57,16 @@ int main(int argc, char** argv)
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log"))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
-    // The game's scenes and the desktop window are not built yet: run the engine on an empty scene.
-    SceneManager::Register("Empty", [] {});
-    SceneManager::LoadScene("Empty");
-    Log::Info("Quorvane: the game is not built yet; running the headless engine on an empty scene.");
+    AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
-    HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 120;
-    for (long frame = 0; frame < frames; ++frame)
-        driver.Step();
-    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames of scene '" + SceneManager::ActiveSceneName() +
-              "'.");
-    return 0;
+
+    // Until the game's scenes exist, the demo scene shows what the engine draws.
+    DemoScene::Register();
+    SceneManager::LoadScene(DemoScene::Name);
+
+    const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
+    // Objects go with their hooks now, while everything they use still exists.
+    World::Reset();
+    AudioDevice::Close();
+    return status;
 }
