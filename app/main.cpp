@@ -5,6 +5,7 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Preferences.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -68,5 +69,6 @@ int main(int argc, char** argv)
     // Objects go with their hooks now, while everything they use still exists.
     World::Reset();
     AudioDevice::Close();
+    Preferences::ResetDefault();
     return status;
 }

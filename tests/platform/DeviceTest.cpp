@@ -1,6 +1,6 @@
 #include "platform/Device.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDataDir.h"
 
 #include "platform/Application.h"

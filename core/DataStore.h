@@ -1,0 +1,63 @@
+#pragma once
+// Typed values by name over the platform preferences, every name and value ciphered (Encryptor) with
+// the build's preference cipher key. Nothing is cached: every read goes to the preferences and every
+// write is saved to disk at once, so state survives the process being killed between two writes.
+// Deletions are not saved by themselves; they reach the disk with the next write.
+//
+// Values carry no type tag: read a name with the type it was written with. Arrays are one text, so
+// appending rewrites the whole text.
+//
+// Errors reach the caller: std::invalid_argument for an entry that is not Base64 and for an array or
+// matrix element that is not an integer, std::out_of_range for an element outside int and for a
+// matrix row shorter than the first. GetInt, GetFloat and GetBool never fail: they log an entry they
+// cannot decipher and read their default.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Int2DArray.h"
+#include "core/SingletonGameObject.h"
+
+namespace CORE {
+
+class DataStore : public SingletonGameObject<DataStore> {
+public:
+    std::string GetString(std::string_view name);
+    std::optional<std::vector<std::string>> GetStringArray(std::string_view name);
+    int GetInt(std::string_view name);
+    std::optional<std::vector<int>> GetIntArray(std::string_view name);
+    std::optional<Int2DArray> GetInt2DArray(std::string_view name);
+    float GetFloat(std::string_view name);
+    bool GetBool(std::string_view name);
+
+    void SetString(std::string_view name, std::string_view value);
+    // An absent array (std::nullopt) deletes the entry.
+    void SetStringArray(std::string_view name, const std::vector<std::string>& values);
+    void SetStringArray(std::string_view name, const std::optional<std::vector<std::string>>& values);
+    void SetInt(std::string_view name, int value);
+    void SetIntArray(std::string_view name, const std::vector<int>& values);
+    void SetIntArray(std::string_view name, const std::optional<std::vector<int>>& values);
+    void SetInt2DArray(std::string_view name, const Int2DArray& values);
+    void SetInt2DArray(std::string_view name, const std::optional<Int2DArray>& values);
+    void AddToIntArray(std::string_view name, int value);
+    void AddToStringArray(std::string_view name, std::string_view value);
+    void SetFloat(std::string_view name, float value);
+    void SetBool(std::string_view name, bool value);
+
+    bool ContainsKey(std::string_view name);
+    void Delete(std::string_view name);
+
+private:
+    const std::string& CipherKey();
+    std::string EntryKey(std::string_view name);
+    std::optional<std::string> ReadText(std::string_view name);
+    std::optional<std::string> ReadTextLeniently(std::string_view name, const char* defaultText);
+    void WriteText(std::string_view name, std::string_view text);
+    void Append(std::string_view name, std::string_view element);
+
+    std::string cipherKey;
+};
+
+} // namespace CORE

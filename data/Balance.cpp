@@ -1,0 +1,196 @@
+#include "data/Balance.h"
+
+#include <chrono>
+#include <clocale>
+#include <limits>
+#include <locale>
+#include <memory>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "core/NumberText.h"
+#include "data/QuestionsStorage.h"
+#include "platform/Log.h"
+#include "platform/TextResources.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* BankResource = "state_questions";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The member of this name as written, else the first one whose name differs only in letter case;
+// nullptr when there is none or its value is null.
+const Json* Member(const Json& object, std::string_view name)
+{
+    const Json* match = nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == name) {
+            match = &it.value();
+            break;
+        }
+        if (!match && EqualsIgnoringCase(it.key(), name))
+            match = &it.value();
+    }
+    return match && !match->is_null() ? match : nullptr;
+}
+
+[[noreturn]] void Fail(int number, const std::string& what)
+{
+    throw std::invalid_argument("question bank: question " + std::to_string(number) + ": " + what);
+}
+
+int ReadDelta(const Json& values, const char* name, int number, const std::string& answer)
+{
+    const Json* member = Member(values, name);
+    if (!member)
+        return 0;
+    if (!member->is_number_integer())
+        Fail(number, "\"" + std::string(name) + "\" of answer \"" + answer + "\" is not an integer");
+    if (member->is_number_unsigned() ? member->get<std::uint64_t>() > std::numeric_limits<int>::max()
+                                     : (member->get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                        member->get<std::int64_t>() > std::numeric_limits<int>::max()))
+        throw std::out_of_range("question bank: question " + std::to_string(number) + ": \"" + name +
+                                "\" of answer \"" + answer + "\" lies outside int");
+    return member->get<int>();
+}
+
+IndicatorsValues ReadValues(const Json& values, int number, const std::string& answer)
+{
+    if (!values.is_object())
+        Fail(number, "answer \"" + answer + "\" is not an object");
+    return IndicatorsValues(ReadDelta(values, "finance", number, answer), ReadDelta(values, "authority", number, answer),
+                            ReadDelta(values, "crime", number, answer), ReadDelta(values, "military", number, answer),
+                            ReadDelta(values, "science", number, answer));
+}
+
+void ReadText(const Json& text, const char* language, std::string& into, int number)
+{
+    const Json* member = Member(text, language);
+    if (!member)
+        return;
+    if (!member->is_string())
+        Fail(number, "the \"" + std::string(language) + "\" text is not a string");
+    into = member->get<std::string>();
+}
+
+std::shared_ptr<const Question> ReadQuestion(const Json& value, int number)
+{
+    auto question = std::make_shared<Question>();
+    if (value.is_null())
+        return question;
+    if (!value.is_object())
+        Fail(number, "the question is not an object");
+    if (const Json* text = Member(value, "question")) {
+        if (!text->is_object())
+            Fail(number, "\"question\" is not an object");
+        QuestionText texts;
+        ReadText(*text, "en", texts.en, number);
+        ReadText(*text, "ru", texts.ru, number);
+        ReadText(*text, "de", texts.de, number);
+        ReadText(*text, "es", texts.es, number);
+        ReadText(*text, "fr", texts.fr, number);
+        ReadText(*text, "pt_BR", texts.pt_BR, number);
+        question->SetQuestion(std::move(texts));
+    }
+    if (const Json* answers = Member(value, "answers")) {
+        if (!answers->is_object())
+            Fail(number, "\"answers\" is not an object");
+        Question::AnswerList list;
+        for (auto it = answers->begin(); it != answers->end(); ++it)
+            list.emplace_back(it.key(), it.value().is_null() ? IndicatorsValues() : ReadValues(it.value(), number, it.key()));
+        question->SetAnswers(std::move(list));
+    }
+    return question;
+}
+
+// Numbers are written and read in one invariant form whatever the user's locale: our own texts never
+// depend on it, and this keeps C and stream formatting anywhere in the process in the same form.
+void MakeNumbersInvariant()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::locale::global(std::locale(std::locale(), std::locale::classic(), std::locale::numeric));
+}
+
+} // namespace
+
+bool Balance::isInit = false;
+
+void Balance::InitData()
+{
+    InitData([] { return Engine::TextResources::Load(BankResource); });
+}
+
+void Balance::InitData(const TextSource& source)
+{
+    MakeNumbersInvariant();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const auto text = source();
+            if (!text)
+                throw std::runtime_error("question bank: the resource \"" + std::string(BankResource) +
+                                         "\" is not available");
+            LoadText(*text);
+            isInit = true;
+            return;
+        } catch (const std::exception& error) {
+            if (attempt == 2)
+                throw;
+            Engine::Log::Warning(std::string("Balance: loading the question bank failed, trying again: ") + error.what());
+        }
+    }
+}
+
+void Balance::LoadText(const std::string& text)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto questions = Parse(text);
+    QuestionsStorage::SetAllQuestions(std::move(questions));
+    const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - started;
+    Engine::Log::Info("Time: " + CORE::NumberText::FormatFloat(elapsed.count()));
+}
+
+QuestionMap Balance::Parse(std::string_view text)
+{
+    Json bank;
+    try {
+        bank = Json::parse(text);
+    } catch (const Json::exception& error) {
+        throw std::invalid_argument(std::string("question bank: ") + error.what());
+    }
+    if (!bank.is_array())
+        throw std::invalid_argument("question bank: the text is not a JSON array");
+    QuestionMap questions;
+    std::size_t position = 0;
+    for (const Json& element : bank) {
+        ++position;
+        if (!element.is_object())
+            continue;
+        if (element.empty())
+            throw std::invalid_argument("question bank: element " + std::to_string(position) + " has no members");
+        const auto first = element.begin();
+        int number = 0;
+        try {
+            number = CORE::NumberText::ParseInt(first.key());
+        } catch (const std::invalid_argument&) {
+            throw std::invalid_argument("question bank: element " + std::to_string(position) + " is named \"" +
+                                        first.key() + "\", which is not a question number");
+        }
+        if (!questions.Add(number, ReadQuestion(first.value(), number)))
+            throw std::invalid_argument("question bank: question " + std::to_string(number) + " appears twice");
+    }
+    return questions;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The question bank in memory and the pool of questions not yet drawn in the current pass. The pool
+// mirrors PlayerData::ExcludedQuestions (the numbers drawn so far), so after a restart it is rebuilt
+// to the same content; it is refilled at the draw after the one that emptied it.
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "data/QuestionMap.h"
+
+class QuestionsStorage {
+public:
+    QuestionsStorage() = delete;
+
+    static const QuestionMap& AllQuestions() { return allQuestions; }
+    // Balance::InitData fills the bank; nothing else changes it.
+    static void SetAllQuestions(QuestionMap questions) { allQuestions = std::move(questions); }
+
+    // The pool: built from the bank minus the excluded numbers on first use, and refilled from the
+    // whole bank (the exclusion list emptied) whenever it is found empty.
+    static QuestionMap& Questions();
+    // Replaces the pool; std::nullopt makes the next access build it again from the exclusion list.
+    static void SetQuestions(std::optional<QuestionMap> pool) { questions = std::move(pool); }
+
+    // std::out_of_range for a number that is not in the bank.
+    static std::shared_ptr<const Question> GetQuestion(int number);
+    // Draws and removes the next question of the pool, chosen by the counted hash of the number of
+    // finished games. std::out_of_range when the bank is empty.
+    static std::pair<int, std::shared_ptr<const Question>> GetRandomQuestion();
+
+private:
+    static QuestionMap allQuestions;
+    static std::optional<QuestionMap> questions;
+};

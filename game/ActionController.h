@@ -1,0 +1,37 @@
+#pragma once
+// The event hub through which the game's parts talk without holding references to each other. Every
+// event holds a do-nothing handler from the start, so raisers call it directly. Subscribers append
+// (ActionController::DaysChanged.Subscribe(this, &DayCounter::OnDaysChanged)), remove exactly what they
+// added, and scene components do so on destruction. The events live for the whole process.
+
+#include <string>
+
+#include "data/Direction.h"
+#include "data/IndicatorsValues.h"
+#include "data/LocalizationType.h"
+#include "platform/Event.h"
+
+class ActionController {
+public:
+    ActionController() = delete;
+
+    static Engine::Event<bool> Start;                        // firstStart
+    static Engine::Event<> End;
+    static Engine::Event<> OpenPolicyDialog;
+    static Engine::Event<> UpdateTermsDialogAcceptClicked;
+    static Engine::Event<int> OpenMenuDialog;                // daysCount
+    static Engine::Event<int, bool> OpenGameOverDialog;      // days, isRecord
+    static Engine::Event<bool> OpenStartDialog;              // showInterstitial
+    static Engine::Event<int> HighscoreSubmit;               // days
+    static Engine::Event<std::string, int> MenuClick;        // menuButton, days
+    static Engine::Event<bool> ChangeSoundsState;            // isOn
+    static Engine::Event<bool> ChangeMusicState;             // isOn
+    static Engine::Event<> BannerIsReadyToShow;
+    static Engine::Event<int> OnAdShownEvent;                // count
+    static Engine::Event<int> OnAdClickEvent;                // count
+    static Engine::Event<LocalizationType, LocalizationType> LanguageChanged; // target, source
+    static Engine::Event<IndicatorsValues, Direction> AnswerButtonPressed;    // values, direction
+    static Engine::Event<int> DaysChanged;                   // days
+    static Engine::Event<int, bool> GameStart;               // gamesCount, restart
+    static Engine::Event<int, std::string> GameOver;         // days, indicatorType
+};

@@ -1,0 +1,60 @@
+#pragma once
+// A single-line text field: a click focuses it, typed text and backspace change it (up to a limit
+// of UTF-16 units, 0 for none), and every change is reported through its value-changed listeners.
+// It shows its text on a label and, while empty, its placeholder.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace Engine {
+
+class Graphic;
+class TextGraphic;
+
+class InputField : public Component, public IPointerClickHandler, public ITextInputHandler {
+public:
+    const std::string& GetText() const { return text; }
+    // Sets the text (cut to the limit); the listeners hear it when it differs from the old one.
+    void SetText(std::string value);
+    int CharacterLimit() const { return characterLimit; }
+    void SetCharacterLimit(int limit);
+    bool Interactable() const { return interactable; }
+    void SetInteractable(bool value) { interactable = value; }
+
+    void SetTextComponent(TextGraphic* label);
+    void SetPlaceholder(Graphic* placeholder);
+
+    ListenerList<const std::string&>& OnValueChanged() { return onValueChanged; }
+    ListenerList<const std::string&>& OnEndEdit() { return onEndEdit; }
+
+    bool IsFocused() const;
+    void Focus();
+
+    void OnPointerClick(const PointerEventData& data) override;
+    void OnTextInput(const std::string& utf8) override;
+    void OnBackspace() override;
+    void OnSubmit() override;
+    void OnFocusLost() override;
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Show();
+
+    std::string text;
+    int characterLimit = 0;
+    bool interactable = true;
+    Handle<TextGraphic> textComponent;
+    Handle<Graphic> placeholder;
+    ListenerList<const std::string&> onValueChanged;
+    ListenerList<const std::string&> onEndEdit;
+    bool caretShown = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,74 @@
+#pragma once
+// What plain and rich-text labels share: the text settings, a layout that is redone only when the
+// text, a setting or the rectangle's size changed, and drawing through the shared glyph atlas.
+
+#include <string>
+
+#include "platform/text/TextLayoutResult.h"
+#include "platform/text/TextLayoutSettings.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutElement.h"
+
+namespace Engine {
+
+class TextGraphic : public Graphic, public ILayoutElement {
+public:
+    const std::string& GetText() const { return text; }
+    void SetText(std::string value);
+
+    const std::string& Font() const { return settings.fontFamily; }
+    void SetFont(std::string family);
+    float FontSize() const { return settings.fontSize; }
+    void SetFontSize(float size);
+    FontStyle GetFontStyle() const { return settings.fontStyle; }
+    void SetFontStyle(FontStyle style);
+    TextAnchor Alignment() const { return settings.alignment; }
+    void SetAlignment(TextAnchor alignment);
+    float LineSpacing() const { return settings.lineSpacing; }
+    void SetLineSpacing(float spacing);
+    HorizontalWrapMode HorizontalOverflow() const { return settings.horizontalOverflow; }
+    void SetHorizontalOverflow(HorizontalWrapMode mode);
+    VerticalWrapMode VerticalOverflow() const { return settings.verticalOverflow; }
+    void SetVerticalOverflow(VerticalWrapMode mode);
+    bool BestFit() const { return settings.bestFit; }
+    void SetBestFit(bool enabled, int minSize = 10, int maxSize = 40);
+    void SetColor(Color value) override;
+
+    // The font size the layout actually used (after best fit).
+    float FontSizeUsed();
+
+    const ILayoutElement* AsLayoutElement() const override { return this; }
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
+
+    TextureRef MainTexture() const override;
+
+protected:
+    TextGraphic() = default;
+    void PopulateMesh(Mesh& mesh) override;
+    bool NeedsRebuild() const override;
+
+    // Lays out the text now when anything changed since the last layout.
+    void EnsureLayout();
+    bool LayoutDirty() const;
+    TextLayoutSettings CurrentSettings() const;
+    void MarkLayoutDirty();
+
+    // The subclasses' layout: plain text or markup.
+    virtual void RunLayout(const TextLayoutSettings& settings) = 0;
+    virtual TextLayoutResult& LaidOut() = 0;
+    virtual const TextLayoutResult& LaidOut() const = 0;
+
+    std::string text;
+    TextLayoutSettings settings;
+
+private:
+    TextLayoutSettings laidOutWith;
+    bool layoutDirty = true;
+    bool everLaidOut = false;
+};
+
+Color32 ToColor32(Color color);
+Color ToColor(Color32 color);
+
+} // namespace Engine

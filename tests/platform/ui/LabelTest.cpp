@@ -1,0 +1,118 @@
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
+#include "support/UiTest.h"
+
+using namespace Engine;
+
+namespace {
+class Labels : public TestSupport::UiTest {};
+} // namespace
+
+TEST_F(Labels, PlainLabelHasFourVerticesPerUtf16UnitIncludingBlanks)
+{
+    RectTransform& rect = MakeRect("Name", {600, 100});
+    Text* label = rect.gameObject().AddComponent<Text>();
+    label->SetFontSize(40);
+    const std::string text = "A \u2001B\xF0\x9F\x98\x80"; // A, space, em quad, B, an astral emoji (2 units)
+    label->SetText(text);
+    const auto vertices = label->GeneratedVertices();
+    ASSERT_GE(vertices.size(), 4u * 6);
+    // The em quad stands after the space and before B, at the pen position between them.
+    const float emQuadX = vertices[4 * 2].x;
+    EXPECT_GT(emQuadX, vertices[4 * 0].x);
+    EXPECT_LT(emQuadX, vertices[4 * 3].x);
+    // Vertices are in screen pixels: twice the canvas scale gives twice the distance.
+    const float unscaled = label->Layout().vertices[4 * 3].x - label->Layout().vertices[0].x;
+    EXPECT_NEAR(vertices[4 * 3].x - vertices[0].x, unscaled * canvas->ScaleFactor(), 0.01f);
+}
+
+TEST_F(Labels, BestFitReportsTheSizeItUsed)
+{
+    RectTransform& rect = MakeRect("Title", {300, 60});
+    Text* label = rect.gameObject().AddComponent<Text>();
+    label->SetBestFit(true, 10, 80);
+    label->SetText("A rather long title for a small box");
+    const float used = label->FontSizeUsed();
+    EXPECT_GE(used, 10);
+    EXPECT_LT(used, 80);
+    EXPECT_TRUE(label->Layout().fits);
+    rect.SetSizeDelta({1200, 60}); // more room: a larger size fits
+    EXPECT_GT(label->FontSizeUsed(), used);
+}
+
+TEST_F(Labels, RichTextCharacterColoursChangeWithoutANewLayout)
+{
+    RectTransform& rect = MakeRect("Writer", {800, 200});
+    RichText* label = rect.gameObject().AddComponent<RichText>();
+    label->SetFontSize(36);
+    label->SetText("<color=#FF0000>Red</color> and <b>bold</b>\u2588");
+    EXPECT_EQ(label->CharacterCount(), 13u);
+    EXPECT_EQ(label->LastVisibleCharacter(), 12);
+    EXPECT_EQ(label->CharacterColor(0), Color(1, 0, 0, 1));
+
+    const auto before = label->Layout().Result().vertices;
+    ASSERT_TRUE(label->SetCharacterColor(12, Color::Clear()));
+    label->UpdateVertexColors();
+    const Mesh& mesh = label->GetMesh();
+    EXPECT_FALSE(mesh.vertices.empty());
+    const auto& after = label->Layout().Result().vertices;
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].x, after[i].x);
+        EXPECT_EQ(before[i].y, after[i].y);
+    }
+    EXPECT_EQ(after[4 * 12].color.a, 0);
+    EXPECT_FALSE(label->SetCharacterColor(99, Color::White()));
+}
+
+TEST_F(Labels, LinkHitTestAtAScreenPoint)
+{
+    RectTransform& rect = MakeRect("Policy", {900, 200});
+    RichText* label = rect.gameObject().AddComponent<RichText>();
+    label->SetFontSize(40);
+    label->SetAlignment(TextAnchor::MiddleLeft);
+    label->SetText("Read the <link=\"terms\">terms</link> now");
+    const auto& layout = label->Layout();
+    const int first = layout.FirstVertexOfCharacter(9); // the "t" of terms
+    const auto& v = layout.Result().vertices;
+    const Vector3 inside = rect.TransformPoint(Vector3(v[first].x + 2, (v[first].y + v[first + 3].y) / 2));
+    const int link = label->FindIntersectingLink(inside.XY());
+    ASSERT_GE(link, 0);
+    EXPECT_EQ(label->LinkId(link), "terms");
+    const Vector3 outside = rect.TransformPoint(Vector3(v[0].x + 2, (v[0].y + v[3].y) / 2));
+    EXPECT_EQ(label->FindIntersectingLink(outside.XY()), -1);
+}
+
+TEST_F(Labels, InputFieldReportsEveryChangeAndKeepsToItsLimit)
+{
+    RectTransform& rect = MakeRect("Field", {600, 100});
+    rect.gameObject().AddComponent<Image>();
+    auto* field = rect.gameObject().AddComponent<InputField>();
+    RectTransform& textRect = MakeRect("Text", {580, 80}, {}, &rect.gameObject());
+    auto* label = textRect.gameObject().AddComponent<Text>();
+    label->SetRaycastTarget(false);
+    field->SetTextComponent(label);
+    field->SetCharacterLimit(5);
+    std::vector<std::string> changes;
+    field->OnValueChanged().AddListener([&](const std::string& value) { changes.push_back(value); });
+
+    EventSystem::TextInput("x"); // not focused: ignored
+    EventSystem::Click(CentreOf(rect));
+    EXPECT_TRUE(field->IsFocused());
+    EventSystem::TextInput("ab");
+    EventSystem::TextInput("\xF0\x9F\x98\x80"); // two units
+    EventSystem::TextInput("cd");               // only c fits
+    EventSystem::Backspace();
+    EventSystem::Backspace(); // removes the whole emoji
+    EXPECT_EQ(changes, (std::vector<std::string>{"ab", "ab\xF0\x9F\x98\x80", "ab\xF0\x9F\x98\x80" "c",
+                                                 "ab\xF0\x9F\x98\x80", "ab"}));
+    field->SetText("ab"); // unchanged: no event
+    EXPECT_EQ(changes.size(), 5u);
+
+    EventSystem::Click(CentreOf(rect) + Vector2{0, 500}); // elsewhere: focus lost
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(label->GetText(), "ab");
+}
