@@ -1,10 +1,11 @@
 #include "app/scenes/DemoScene.h"
 
-#include <cmath>
+#include <string>
 
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/Ease.h"
+#include "platform/Tween.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -12,26 +13,48 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using namespace Engine;
 
 namespace {
 
-// Moves its rectangle from side to side, one full swing every two seconds.
-class Swing : public Component {
-public:
-    Vector2 centre;
-    float reach = 0;
+// Swings the rectangle to one side and back without end, one way per second.
+void Swing(RectTransform& rect, Vector2 centre, float reach)
+{
+    const Handle<RectTransform> target(&rect);
+    Tween::To([target] { return target ? target->AnchoredPosition() : Vector2{}; },
+              [target](Vector2 position) {
+                  if (target)
+                      target->SetAnchoredPosition(position);
+              },
+              centre + Vector2{reach, 0}, 1.0f)
+        .SetEase(Ease::InOutQuad)
+        .SetTarget(&rect.gameObject())
+        .OnComplete([target, centre, reach] {
+            if (target)
+                Swing(*target, centre, -reach);
+        });
+}
 
-protected:
-    void Update() override
-    {
-        const auto phase = static_cast<float>(Engine::Time::TimeSinceStart() * M_PI);
-        RectOf(gameObject()).SetAnchoredPosition(centre + Vector2{reach * std::sin(phase), 0});
-    }
-};
+Text* AddLabel(const char* name, Transform& parent, Vector2 centre, Vector2 size, std::string text, float fontSize,
+               Color color)
+{
+    GameObject* object = GameObject::Create(name, parent);
+    RectTransform& rect = RectOf(*object);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(centre);
+    auto* label = object->AddComponent<Text>();
+    label->SetText(std::move(text));
+    label->SetFontSize(fontSize);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetColor(color);
+    label->SetRaycastTarget(false);
+    return label;
+}
 
 RectTransform& Place(GameObject& object, Vector2 centre, Vector2 size)
 {
@@ -63,6 +86,9 @@ void Build()
     backgroundRect.SetSizeDelta({0, 0});
     background->AddComponent<Image>()->SetSprite(
         Sprite::Make("background", Texture::FromAsset("demo/background.png")));
+
+    Text* title = AddLabel("Title", top, DemoScene::TitleCentre, {1000, 160}, "Quorvane", 110, Color::White());
+    title->SetFontStyle(FontStyle::Bold);
 
     Transform& card =
         AddImage("Card", top, DemoScene::CardCentre, DemoScene::CardSize, DemoScene::CardColor)->transform();
@@ -105,21 +131,39 @@ void Build()
     click->SetOutputAudioMixerGroup(sounds);
     auto* button = buttonImage->gameObject().AddComponent<Button>();
     button->SetTargetGraphic(buttonImage);
+    Text* clicks = AddLabel("Label", buttonImage->transform(), {0, 0}, {420, 120}, "Click me", 56, {0.2f, 0.1f, 0});
     Handle<AudioSource> clickHandle(click);
     Handle<Image> fillHandle(fill);
-    button->OnClick().AddListener([clickHandle, fillHandle] {
+    Handle<Text> labelHandle(clicks);
+    auto count = std::make_shared<int>(0);
+    button->OnClick().AddListener([clickHandle, fillHandle, labelHandle, count] {
         if (AudioSource* source = clickHandle.Get())
             source->Play();
         if (Image* bar = fillHandle.Get()) {
             const float next = bar->FillAmount() + 0.1f;
             bar->SetFillAmount(next > 1.001f ? 0.1f : next);
         }
+        if (Text* label = labelHandle.Get())
+            label->SetText("Clicks: " + std::to_string(++*count));
     });
 
-    Image* swinging = AddImage("Swing", top, DemoScene::SwingCentre, {80, 80}, {1, 0.85f, 0.2f});
-    auto* swing = swinging->gameObject().AddComponent<Swing>();
-    swing->centre = DemoScene::SwingCentre;
-    swing->reach = DemoScene::SwingReach;
+    Image* fieldImage = AddImage("Field", card, onCard(DemoScene::FieldCentre), DemoScene::FieldSize,
+                                 {0.9f, 0.9f, 0.93f});
+    auto* field = fieldImage->gameObject().AddComponent<InputField>();
+    field->SetCharacterLimit(24);
+    const Vector2 inside = DemoScene::FieldSize - Vector2{40, 10};
+    Text* typed = AddLabel("Text", fieldImage->transform(), {0, 0}, inside, "", 44, {0.1f, 0.1f, 0.1f});
+    typed->SetAlignment(TextAnchor::MiddleLeft);
+    Text* placeholder = AddLabel("Placeholder", fieldImage->transform(), {0, 0}, inside, "Type here...", 44,
+                                 {0.55f, 0.55f, 0.6f});
+    placeholder->SetAlignment(TextAnchor::MiddleLeft);
+    placeholder->SetFontStyle(FontStyle::Italic);
+    field->SetTextComponent(typed);
+    field->SetPlaceholder(placeholder);
+
+    Image* swinging = AddImage("Swing", top, DemoScene::SwingCentre - Vector2{DemoScene::SwingReach, 0}, {80, 80},
+                               {1, 0.85f, 0.2f});
+    Swing(RectOf(swinging->gameObject()), DemoScene::SwingCentre, DemoScene::SwingReach);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // A scene that shows what the desktop backend draws until the game's own scenes exist: a background
-// picture, flat and faded squares, a badge with transparent edges kept to its aspect, a part-filled
-// bar, a clipped strip and a button that clicks. Screenshot tests look for its known colours at the
-// places given here, in canvas reference units (1080 × 1920) from the canvas centre, y up.
+// picture, a title, flat and faded squares, a badge with transparent edges kept to its aspect, a
+// part-filled bar, a clipped strip, a button that clicks and counts, a field to type into and a
+// square that a tween swings to and fro. Screenshot tests look for its known colours at the places
+// given here, in canvas reference units (1080 × 1920) from the canvas centre, y up.
 
 #include "platform/Math.h"
 
@@ -42,8 +43,14 @@ struct DemoScene {
     static constexpr Engine::Vector2 ButtonCentre{0, -200};
     static constexpr Engine::Vector2 ButtonSize{520, 150};
     static constexpr Engine::Color ButtonColor{1, 0.5f, 0};
+    // A point of the button that its label leaves clear.
+    static constexpr Engine::Vector2 ButtonEdge{-240, -200};
 
-    // Something that moves every frame, so frames are never all the same.
-    static constexpr Engine::Vector2 SwingCentre{0, -420};
+    static constexpr Engine::Vector2 TitleCentre{0, 800};
+    static constexpr Engine::Vector2 FieldCentre{0, -350};
+    static constexpr Engine::Vector2 FieldSize{600, 90};
+
+    // Swung by a tween, so frames are never all the same.
+    static constexpr Engine::Vector2 SwingCentre{0, -480};
     static constexpr float SwingReach = 300;
 };

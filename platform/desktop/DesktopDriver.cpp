@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <exception>
 #include <system_error>
@@ -45,6 +46,19 @@ bool RasterisesOnCpu(SDL_Renderer* renderer)
         if (std::strstr(name, cpu))
             return true;
     return false;
+}
+
+// Whether the machine may have a GPU at all. On Linux every GPU driver makes a device under
+// /dev/dri; without one, OpenGL could only rasterise on the CPU, and loading it just to find that
+// out would cost tens of megabytes.
+bool MayHaveGpu()
+{
+#if defined(__linux__)
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/dri", error) && !std::filesystem::is_empty("/dev/dri", error);
+#else
+    return true;
+#endif
 }
 
 int RenderDriverIndex(std::string_view name)
@@ -98,9 +112,14 @@ bool DesktopDriver::Open()
         return false;
     }
     videoStarted = true;
-    if (!CreateWindowAndRenderer(false))
+    const bool chosenOutside = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!chosenOutside && !MayHaveGpu()) {
+        Log::Info("No GPU here; drawing with SDL's software renderer");
+        if (!CreateWindowAndRenderer(true))
+            return false;
+    } else if (!CreateWindowAndRenderer(false)) {
         return false;
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnCpu(renderer)) {
+    } else if (!chosenOutside && RasterisesOnCpu(renderer)) {
         Log::Info("OpenGL rasterises on the CPU here; drawing with SDL's software renderer instead");
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);

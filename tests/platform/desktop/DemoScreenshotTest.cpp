@@ -86,6 +86,22 @@ public:
         const float scale = std::exp2((logWidth + logHeight) / 2);
         return At(static_cast<int>(Width() / 2.0f + point.x * scale), static_cast<int>(Height() / 2.0f - point.y * scale));
     }
+    // The share of the pixels in a box of the canvas (centre and size in reference units) that lie
+    // within the tolerance of a colour.
+    double ShareNear(Engine::Vector2 centre, Engine::Vector2 size, Rgb colour, int tolerance) const
+    {
+        int near = 0, all = 0;
+        for (float y = centre.y - size.y / 2; y < centre.y + size.y / 2; y += 2)
+            for (float x = centre.x - size.x / 2; x < centre.x + size.x / 2; x += 2) {
+                const Rgb c = AtCanvas({x, y});
+                near += std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+                                std::abs(c.b - colour.b) <= tolerance
+                            ? 1
+                            : 0;
+                ++all;
+            }
+        return all ? static_cast<double>(near) / all : 0;
+    }
     std::size_t DistinctColours() const
     {
         std::set<int> colours;
@@ -132,8 +148,10 @@ TEST(DemoScreenshot, TheGameDrawsTheDemoScenesKnownColours)
     if (xvfbRun.empty())
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb), so the window cannot be opened here";
 
+    // The game looks at OpenGL only where a GPU device exists; elsewhere it goes straight to software.
+    const bool gpuDevice = std::filesystem::exists("/dev/dri");
     const RendererCase cases[] = {
-        {"the renderer the game picks", "", false},
+        {"the renderer the game picks", "", !gpuDevice},
         {"SDL's software renderer", "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0", true},
         {"OpenGL", "SDL_RENDER_DRIVER=opengl", false},
     };
@@ -184,7 +202,11 @@ TEST(DemoScreenshot, TheGameDrawsTheDemoScenesKnownColours)
         ExpectColour(picture.AtCanvas(DemoScene::MaskCentre), DemoScene::StripColor, 2, "the strip inside its mask");
         ExpectColour(picture.AtCanvas(DemoScene::MaskCentre + Engine::Vector2{DemoScene::MaskSize.x / 2 + 50, 0}),
                      DemoScene::CardColor, 2, "the strip clipped away outside its mask");
-        ExpectColour(picture.AtCanvas(DemoScene::ButtonCentre), DemoScene::ButtonColor, 2, "button");
+        ExpectColour(picture.AtCanvas(DemoScene::ButtonEdge), DemoScene::ButtonColor, 2, "button");
+        // The title: white glyphs over the background, covering some of its box but far from all of it.
+        const double covered = picture.ShareNear(DemoScene::TitleCentre, {600, 100}, {255, 255, 255}, 40);
+        EXPECT_GT(covered, 0.1) << "no title text drawn";
+        EXPECT_LT(covered, 0.7) << "the title is a block, not text";
         // The background picture is teal at its top and navy at its bottom: drawn upright from the PNG.
         ExpectColour(picture.At(270, 3), {40 / 255.0f, 110 / 255.0f, 140 / 255.0f}, 8, "background top");
         ExpectColour(picture.At(270, 956), {12 / 255.0f, 20 / 255.0f, 48 / 255.0f}, 8, "background bottom");

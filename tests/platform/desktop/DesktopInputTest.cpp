@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "support/UiTest.h"
 
 using namespace Engine;
@@ -57,7 +59,7 @@ SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0)
     return event;
 }
 
-SDL_Event Text(const char* utf8)
+SDL_Event Typed(const char* utf8)
 {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
@@ -122,11 +124,11 @@ TEST_F(DesktopInputTest, TheLeftButtonAndTheFirstFingerAreThePointer)
 
 TEST_F(DesktopInputTest, TypedKeysReachOnlyTheFocusedControl)
 {
-    Press({Text("a"), Key(SDLK_BACKSPACE), Key(SDLK_RETURN)});
+    Press({Typed("a"), Key(SDLK_BACKSPACE), Key(SDLK_RETURN)});
     EXPECT_TRUE(probe->heard.empty());
 
     EventSystem::SetFocus(&probe->gameObject());
-    Press({Text("ж"), Key(SDLK_BACKSPACE), Key(SDLK_BACKSPACE, 1), Key(SDLK_RETURN), Key(SDLK_RETURN, 1),
+    Press({Typed("ж"), Key(SDLK_BACKSPACE), Key(SDLK_BACKSPACE, 1), Key(SDLK_RETURN), Key(SDLK_RETURN, 1),
            Key(SDLK_KP_ENTER)});
     EXPECT_EQ(probe->heard,
               (std::vector<std::string>{"text ж", "backspace", "backspace", "submit", "submit"}));
@@ -154,4 +156,17 @@ TEST_F(DesktopInputTest, TheWheelScrollsWhatIsUnderTheMouse)
     flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     Press({move, wheel, flipped});
     EXPECT_EQ(probe->heard, (std::vector<std::string>{"scroll 3", "scroll -3"}));
+}
+
+TEST_F(DesktopInputTest, AClickedInputFieldTakesTheTypedText)
+{
+    RectTransform& rect = MakeRect("Field", {400, 100}, {0, -480}); // window point (270, 720)
+    rect.gameObject().AddComponent<Image>();
+    auto* field = rect.gameObject().AddComponent<InputField>();
+    GameObject* labelObject = GameObject::Create("Text", rect.gameObject().transform());
+    field->SetTextComponent(labelObject->AddComponent<Text>());
+    Press({MouseButton(SDL_MOUSEBUTTONDOWN, 270, 720), MouseButton(SDL_MOUSEBUTTONUP, 270, 720), Typed("Ann"),
+           Typed("e"), Key(SDLK_BACKSPACE), Typed("a")});
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_EQ(field->GetText(), "Anna");
 }
