@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <string_view>
 #include <exception>
+#include <filesystem>
+#include <set>
+#include <string_view>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -71,12 +72,12 @@ int RenderDriverIndex(std::string_view name)
     return -1;
 }
 
+// A failure that repeats every frame is logged the first time only.
 void ReportOnce(const std::string& message)
 {
-    static std::string last;
-    if (message != last)
+    static std::set<std::string> reported;
+    if (reported.insert(message).second)
         Log::Error(message);
-    last = message;
 }
 
 } // namespace
