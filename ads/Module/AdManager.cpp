@@ -38,10 +38,18 @@ std::string QualifiedName(const std::type_info& type)
 {
     int status = 0;
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
+    const std::string full = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
-    for (auto scope = name.find("::"); scope != std::string::npos; scope = name.find("::", scope + 1))
-        name.replace(scope, 2, ".");
+    // Built anew rather than replaced in place, which also keeps GCC 12's -O3 overlap warning quiet.
+    std::string name;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (full.compare(i, 2, "::") == 0) {
+            name.push_back('.');
+            ++i;
+        } else {
+            name.push_back(full[i]);
+        }
+    }
     return name;
 }
 

@@ -16,7 +16,15 @@
 #include "core/UI/PopUpText.h"
 #include "core/UI/PopUpTextItem.h"
 #include "core/UI/ProgressBar.h"
+#include "game/DifficultyPanel.h"
 #include "game/DifficultyStarSpawner.h"
+#include "game/GameController.h"
+#include "game/OptionButton.h"
+#include "game/OptionButtonSpawner.h"
+#include "game/QuestionPanel.h"
+#include "game/QuestionPanelSpawner.h"
+#include "game/UIController.h"
+#include "ui/TypeWriter.h"
 #include "game/Indicator.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
@@ -96,4 +104,33 @@ struct SceneSetup {
         indicator.m_ValueDecreasedColor = valueDecreasedColor;
         indicator.m_Value = value;
     }
+
+    static void Configure(OptionButtonSpawner& spawner, Engine::TemplateRef button) { spawner.m_OptionButton = std::move(button); }
+    static void Configure(QuestionPanelSpawner& spawner, Engine::TemplateRef card) { spawner.m_QuestionPanel = std::move(card); }
+
+    static void Configure(QuestionPanel& card, DifficultyPanel* difficultyPanel, TypeWriter* questionWriter,
+                          Engine::Transform* optionsPanel)
+    {
+        card.m_DifficultyPanel = difficultyPanel;
+        card.m_QuestionWriter = questionWriter;
+        card.m_OptionsPanel = optionsPanel;
+    }
+
+    static void Configure(OptionButton& button, Engine::RichText* optionName, Engine::RichText* debugText)
+    {
+        button.m_OptionName = optionName;
+        button.m_DebugText = debugText;
+    }
+
+    static void Configure(GameController& controller, Engine::Transform* questionParent,
+                          std::vector<IndicatorSettingsRef> indicatorsSettings, Engine::TemplateRef indicatorTemplate,
+                          Engine::Transform* indicatorsParent)
+    {
+        controller.m_QuestionParent = questionParent;
+        controller.m_IndicatorsSettings = std::move(indicatorsSettings);
+        controller.m_IndicatorTemplate = std::move(indicatorTemplate);
+        controller.m_IndicatorsParent = indicatorsParent;
+    }
+
+    static void Configure(UIController& counter, Engine::RichText* daysPassed) { counter.m_DaysPassed = daysPassed; }
 };
