@@ -1,6 +1,8 @@
 #include <cstdio>
 
 #include "app/scenes/DemoScene.h"
+#include "app/scenes/GameScene.h"
+#include "data/Balance.h"
 #include "platform/CommandLine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
@@ -61,9 +63,19 @@ int main(int argc, char** argv)
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
 
-    // Until the game's scenes exist, the demo scene shows what the engine draws.
-    DemoScene::Register();
-    SceneManager::LoadScene(DemoScene::Name);
+    if (options.demo) {
+        DemoScene::Register();
+        SceneManager::LoadScene(DemoScene::Name);
+    } else {
+        // Until the boot scene exists, load the bank here and start the day loop at once.
+        try {
+            Balance::InitData();
+        } catch (const std::exception& error) {
+            Log::Error(std::string("The question bank could not be loaded: ") + error.what());
+        }
+        GameScene::Register({.startAtOnce = true, .autoplay = options.autoplay});
+        SceneManager::LoadScene(GameScene::Name);
+    }
 
     const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
     // Objects go with their hooks now, while everything they use still exists.

@@ -168,7 +168,7 @@ TEST(DemoScreenshot, TheGameDrawsTheDemoScenesKnownColours)
         }
 #endif
         const std::string command = "env " + environment + " timeout 120 " + xvfbRun.string() + " -a '" +
-                                    QUORVANE_BINARY + "' --frames 20 --screenshot '" + shot.string() +
+                                    QUORVANE_BINARY + "' --demo --frames 20 --screenshot '" + shot.string() +
                                     "' --data-dir '" + data.Path().string() + "' > '" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         const std::string said = ReadFile(output);
