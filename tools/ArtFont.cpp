@@ -22,18 +22,20 @@ ArtFont::~ArtFont() = default;
 std::unique_ptr<ArtFont> ArtFont::Open(const std::string& pattern, std::string& error)
 {
     std::filesystem::path path;
-    {
+    // A configuration of our own, freed here: fontconfig's implicit default one is never released.
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
         FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        FcConfigSubstitute(nullptr, request, FcMatchPattern);
+        FcConfigSubstitute(config, request, FcMatchPattern);
         FcDefaultSubstitute(request);
         FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, request, &result);
+        FcPattern* match = FcFontMatch(config, request, &result);
         FcChar8* found = nullptr;
         if (match && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch)
             path = reinterpret_cast<const char*>(found);
         if (match)
             FcPatternDestroy(match);
         FcPatternDestroy(request);
+        FcConfigDestroy(config);
     }
     if (path.empty()) {
         error = "no installed font matches \"" + pattern + "\"";

@@ -39,7 +39,15 @@ bool IsTermKey(std::string_view key)
     return true;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
+}
 
 // Parses JSON and lists the names that appear twice in one object, which the reader would silently merge.
 Json ParseNotingRepeats(std::string_view text, std::vector<std::string>& repeats)
