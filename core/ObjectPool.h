@@ -32,7 +32,7 @@ public:
         Engine::Log::Info("Pool = " + gameObject().Name() + "  " + std::to_string(pool.size()));
         TObject* object = TakeFree();
         if (object)
-            object->WakeUp();
+            static_cast<PoolObject<TPool, TObject, void>*>(object)->WakeUp(); // past the WakeUp(info) that hides it
         return object;
     }
 
@@ -72,11 +72,13 @@ protected:
         return made;
     }
 
-    // The free wrapper with the lowest index, or a new one; taken out of the pool.
+    // The free wrapper with the lowest index, or a new one; taken out of the pool. A wrapper whose
+    // object someone else destroyed stays in the list but is never handed out again: it would hand
+    // out nothing (a card without its buttons).
     TObject* TakeFree()
     {
         for (auto& wrapper : pool)
-            if (wrapper->inPool) {
+            if (wrapper->inPool && wrapper->instance) {
                 wrapper->inPool = false;
                 return wrapper.get();
             }

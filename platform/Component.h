@@ -18,6 +18,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+struct ILayoutElement;
 class World;
 namespace detail {
 struct RoutineAccess;
@@ -34,6 +35,9 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
+
+    // The sizes this component gives layouts, or nullptr; saves layouts a cross-cast per component.
+    virtual const ILayoutElement* AsLayoutElement() const { return nullptr; }
 
     // Runs the routine at once up to its first wait. On an inactive object nothing starts (logged).
     RoutineHandle StartRoutine(Routine routine, std::string name = {});

@@ -10,8 +10,14 @@
 
 namespace Engine {
 
+class RectTransform;
+
 class Transform : public Component {
 public:
+    // This transform as a rectangle transform, or nullptr; cheaper than a dynamic_cast on hot paths.
+    virtual RectTransform* AsRect() { return nullptr; }
+    virtual const RectTransform* AsRect() const { return nullptr; }
+
     Vector3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(Vector3 value);
     Quaternion LocalRotation() const { return localRotation; }

@@ -409,6 +409,8 @@ void World::Reset()
     Resetting().Raise();
     std::vector<GameObject*> roots = state.roots;
     DestroyNow(roots);
+    // Destruction hooks may have started tweens or other work on the objects just freed: clear again.
+    Resetting().Raise();
     detail::Routines::Clear();
     state.objects.clear();
     state.roots.clear();

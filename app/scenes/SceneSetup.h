@@ -1,9 +1,136 @@
 #pragma once
 // The one place that sets the scene-configured (m_) fields of the game's components: scene builders
-// and tests configure components through it, and the fields stay private to everyone else.
+// and tests configure components through it, and the fields stay private to everyone else. Build the
+// object inside a World::ConstructionScope and configure it there, so its creation hooks see the fields.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/FrameAnimator.h"
+#include "core/UI/ComeOutDialog.h"
+#include "core/UI/CustomButton.h"
+#include "core/UI/Dialog.h"
+#include "core/UI/JumpingDialog.h"
+#include "core/UI/PopUpDialog.h"
+#include "core/UI/PopUpText.h"
+#include "core/UI/PopUpTextItem.h"
+#include "core/UI/ProgressBar.h"
+#include "game/DifficultyPanel.h"
 #include "game/DifficultyStarSpawner.h"
+#include "game/GameController.h"
+#include "game/OptionButton.h"
+#include "game/OptionButtonSpawner.h"
+#include "game/QuestionPanel.h"
+#include "game/QuestionPanelSpawner.h"
+#include "game/UIController.h"
+#include "ui/TypeWriter.h"
+#include "game/Indicator.h"
+#include "game/IndicatorSettings.h"
+#include "game/ProgressBar.h"
+#include "platform/SpriteRenderer.h"
 
 struct SceneSetup {
     static void Configure(DifficultyStarSpawner& spawner, Engine::TemplateRef star) { spawner.m_DifficultyStar = std::move(star); }
+
+    static void Configure(CORE::FrameAnimator& animator, Engine::SpriteRenderer* spriteRenderer,
+                          std::vector<CORE::FrameAnimation> frameAnimations)
+    {
+        animator.m_SpriteRenderer = spriteRenderer;
+        animator.m_FrameAnimations = std::move(frameAnimations);
+    }
+
+    static void Configure(CORE::UI::CustomButton& button, std::string buttonName)
+    {
+        button.m_ButtonName = std::move(buttonName);
+    }
+
+    static void Configure(CORE::UI::Dialog& dialog, std::string dialogName)
+    {
+        dialog.m_DialogName = std::move(dialogName);
+    }
+
+    static void Configure(CORE::UI::ProgressBar& bar, Engine::RectTransform* progress) { bar.m_Progress = progress; }
+
+    static void Configure(ProgressBar& bar, Engine::Image* progress) { bar.m_Progress = progress; }
+
+    static void Configure(IndicatorSettings& settings, IndicatorType type, Engine::SpriteRef icon,
+                          Engine::SpriteRef iconGray, int startValue, int maxValue)
+    {
+        settings.m_Type = type;
+        settings.m_Icon = std::move(icon);
+        settings.m_IconGray = std::move(iconGray);
+        settings.m_StartValue = startValue;
+        settings.maxValue = maxValue;
+    }
+
+    // The inner panel and the group fade of an animated dialog (its name is set by the overload above).
+    static void Configure(CORE::UI::PopUpDialog& dialog, Engine::Transform* panel, Engine::CanvasGroup* group)
+    {
+        dialog.m_Dialog = panel;
+        dialog.m_CanvasGroup = group;
+    }
+    static void Configure(CORE::UI::JumpingDialog& dialog, Engine::Transform* panel, Engine::CanvasGroup* group)
+    {
+        dialog.m_Dialog = panel;
+        dialog.m_CanvasGroup = group;
+    }
+    static void Configure(CORE::UI::ComeOutDialog& dialog, Engine::Transform* panel, Engine::CanvasGroup* group)
+    {
+        dialog.m_Dialog = panel;
+        dialog.m_CanvasGroup = group;
+    }
+
+    static void Configure(CORE::UI::PopUpText& service, std::vector<Engine::TemplateRef> popUpTextItems)
+    {
+        service.m_PopUpTextItems = std::move(popUpTextItems);
+    }
+
+    static void Configure(CORE::UI::PopUpTextItem& item, Engine::Text* text, Engine::CanvasGroup* canvasGroup,
+                          Engine::RectTransform* parentRectTransform, Engine::RectTransform* rectTransform)
+    {
+        item.m_Text = text;
+        item.m_CanvasGroup = canvasGroup;
+        item.m_ParentRectTransform = parentRectTransform;
+        item.m_RectTransform = rectTransform;
+    }
+
+    static void Configure(Indicator& indicator, Engine::Image* indicatorIcon, ProgressBar* progressBar,
+                          Engine::Color valueIncreasedColor, Engine::Color valueDecreasedColor, Engine::RichText* value)
+    {
+        indicator.m_IndicatorIcon = indicatorIcon;
+        indicator.m_ProgressBar = progressBar;
+        indicator.m_ValueIncreasedColor = valueIncreasedColor;
+        indicator.m_ValueDecreasedColor = valueDecreasedColor;
+        indicator.m_Value = value;
+    }
+
+    static void Configure(OptionButtonSpawner& spawner, Engine::TemplateRef button) { spawner.m_OptionButton = std::move(button); }
+    static void Configure(QuestionPanelSpawner& spawner, Engine::TemplateRef card) { spawner.m_QuestionPanel = std::move(card); }
+
+    static void Configure(QuestionPanel& card, DifficultyPanel* difficultyPanel, TypeWriter* questionWriter,
+                          Engine::Transform* optionsPanel)
+    {
+        card.m_DifficultyPanel = difficultyPanel;
+        card.m_QuestionWriter = questionWriter;
+        card.m_OptionsPanel = optionsPanel;
+    }
+
+    static void Configure(OptionButton& button, Engine::RichText* optionName, Engine::RichText* debugText)
+    {
+        button.m_OptionName = optionName;
+        button.m_DebugText = debugText;
+    }
+
+    static void Configure(GameController& controller, Engine::Transform* questionParent,
+                          std::vector<IndicatorSettingsRef> indicatorsSettings, Engine::TemplateRef indicatorTemplate,
+                          Engine::Transform* indicatorsParent)
+    {
+        controller.m_QuestionParent = questionParent;
+        controller.m_IndicatorsSettings = std::move(indicatorsSettings);
+        controller.m_IndicatorTemplate = std::move(indicatorTemplate);
+        controller.m_IndicatorsParent = indicatorsParent;
+    }
+
+    static void Configure(UIController& counter, Engine::RichText* daysPassed) { counter.m_DaysPassed = daysPassed; }
 };

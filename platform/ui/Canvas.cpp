@@ -7,6 +7,7 @@
 #include "platform/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/UiAnimatedProperties.h"
 
 namespace Engine {
 namespace {
@@ -28,6 +29,7 @@ void Canvas::SetMatchWidthOrHeight(float value)
 
 void Canvas::Awake()
 {
+    RegisterUiAnimatedProperties();
     static int layoutCallback = 0;
     if (layoutCallback == 0)
         layoutCallback = World::AddFrameCallback(FrameStage::Input, [] {

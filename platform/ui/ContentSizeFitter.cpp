@@ -13,6 +13,9 @@ void ContentSizeFitter::Awake()
     LayoutGroup::KeepLayoutsUpdated();
 }
 
+void ContentSizeFitter::OnEnable() { LayoutGroup::Track(*this, true); }
+void ContentSizeFitter::OnDisable() { LayoutGroup::Track(*this, false); }
+
 void ContentSizeFitter::Fit(int axis)
 {
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;

@@ -16,6 +16,8 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     FitMode horizontalFit = FitMode::Unconstrained;

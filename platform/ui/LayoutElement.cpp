@@ -8,40 +8,42 @@ namespace Engine {
 
 bool IgnoresLayout(const GameObject& object)
 {
-    auto* element = object.GetComponent<LayoutElement>();
-    return element && element->Enabled() && element->IgnoreLayout();
+    for (const auto& component : object.Components())
+        if (const ILayoutElement* provider = component->AsLayoutElement())
+            if (auto* element = dynamic_cast<const LayoutElement*>(provider))
+                return element->Enabled() && element->IgnoreLayout();
+    return false;
+}
+
+LayoutSizes ILayoutElement::SizesAlong(int axis) const
+{
+    return axis == 0 ? LayoutSizes{MinWidth(), PreferredWidth(), FlexibleWidth()}
+                     : LayoutSizes{MinHeight(), PreferredHeight(), FlexibleHeight()};
 }
 
 LayoutSizes GetLayoutSizes(const GameObject& object, int axis)
 {
-    float values[3] = {-1, -1, -1};
-    bool stated[3] = {false, false, false};
-    auto read = [axis](const ILayoutElement& e, int which) {
-        switch (which) {
-        case 0: return axis == 0 ? e.MinWidth() : e.MinHeight();
-        case 1: return axis == 0 ? e.PreferredWidth() : e.PreferredHeight();
-        default: return axis == 0 ? e.FlexibleWidth() : e.FlexibleHeight();
-        }
-    };
-    if (auto* element = object.GetComponent<LayoutElement>(); element && element->Enabled())
-        for (int which = 0; which < 3; ++which)
-            if (float value = read(*element, which); value >= 0) {
-                values[which] = value;
-                stated[which] = true;
-            }
+    // A LayoutElement states values outright; other providers give the largest of theirs.
+    LayoutSizes stated{-1, -1, -1};
+    LayoutSizes provided{-1, -1, -1};
     for (const auto& component : object.Components()) {
-        if (dynamic_cast<const LayoutElement*>(component.get()) || !component->Enabled())
+        const ILayoutElement* provider = component->AsLayoutElement();
+        if (!provider || !component->Enabled())
             continue;
-        if (auto* provider = dynamic_cast<const ILayoutElement*>(component.get()))
-            for (int which = 0; which < 3; ++which)
-                if (!stated[which])
-                    values[which] = std::max(values[which], read(*provider, which));
+        const LayoutSizes sizes = provider->SizesAlong(axis);
+        if (dynamic_cast<const LayoutElement*>(provider)) {
+            stated = sizes;
+        } else {
+            provided.min = std::max(provided.min, sizes.min);
+            provided.preferred = std::max(provided.preferred, sizes.preferred);
+            provided.flexible = std::max(provided.flexible, sizes.flexible);
+        }
     }
-    LayoutSizes sizes;
-    sizes.min = std::max(values[0], 0.0f);
-    sizes.preferred = std::max(values[1], sizes.min);
-    sizes.flexible = std::max(values[2], 0.0f);
-    return sizes;
+    LayoutSizes result;
+    result.min = std::max(stated.min >= 0 ? stated.min : provided.min, 0.0f);
+    result.preferred = std::max(stated.preferred >= 0 ? stated.preferred : provided.preferred, result.min);
+    result.flexible = std::max(stated.flexible >= 0 ? stated.flexible : provided.flexible, 0.0f);
+    return result;
 }
 
 } // namespace Engine

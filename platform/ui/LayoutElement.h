@@ -9,8 +9,18 @@ namespace Engine {
 
 class GameObject;
 
+// The sizes of an object along one axis (0 horizontal, 1 vertical), as a layout sees them:
+// min ≥ 0, preferred ≥ min, flexible ≥ 0 once GetLayoutSizes has combined them.
+struct LayoutSizes {
+    float min = 0;
+    float preferred = 0;
+    float flexible = 0;
+};
+
 struct ILayoutElement {
     virtual ~ILayoutElement() = default;
+    // Min, preferred and flexible along one axis (0 horizontal, 1 vertical) at once; negative = not given.
+    virtual LayoutSizes SizesAlong(int axis) const;
     virtual float MinWidth() const { return -1; }
     virtual float PreferredWidth() const { return -1; }
     virtual float FlexibleWidth() const { return -1; }
@@ -21,6 +31,7 @@ struct ILayoutElement {
 
 class LayoutElement : public Component, public ILayoutElement {
 public:
+    const ILayoutElement* AsLayoutElement() const override { return this; }
     bool IgnoreLayout() const { return ignoreLayout; }
     void SetIgnoreLayout(bool value) { ignoreLayout = value; }
     float MinWidth() const override { return minWidth; }
@@ -42,13 +53,6 @@ private:
     float minHeight = -1, preferredHeight = -1, flexibleHeight = -1;
 };
 
-// The sizes of an object along one axis (0 horizontal, 1 vertical), as a layout sees them:
-// min ≥ 0, preferred ≥ min, flexible ≥ 0.
-struct LayoutSizes {
-    float min = 0;
-    float preferred = 0;
-    float flexible = 0;
-};
 LayoutSizes GetLayoutSizes(const GameObject& object, int axis);
 bool IgnoresLayout(const GameObject& object);
 

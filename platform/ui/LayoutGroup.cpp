@@ -22,10 +22,13 @@ float Along(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 void PlaceAlongAxis(RectTransform& child, int axis, float fromStart, float size)
 {
     // Children a layout drives hang from the parent's top-left corner.
-    child.SetAnchors({0, 1}, {0, 1});
     Vector2 delta = child.SizeDelta();
     Vector2 position = child.AnchoredPosition();
     const Vector2 pivot = child.Pivot();
+    if (!(child.AnchorMin() == Vector2{0, 1}) || !(child.AnchorMax() == Vector2{0, 1})) {
+        // Collapsing stretched anchors: keep the current size on the axis not placed in this pass.
+        delta = child.Size();
+    }
     if (axis == 0) {
         delta.x = size;
         position.x = fromStart + size * pivot.x;
@@ -33,8 +36,23 @@ void PlaceAlongAxis(RectTransform& child, int axis, float fromStart, float size)
         delta.y = size;
         position.y = -fromStart - size * (1 - pivot.y);
     }
-    child.SetSizeDelta(delta);
-    child.SetAnchoredPosition(position);
+    child.SetLayoutPlacement({0, 1}, {0, 1}, delta, position);
+}
+
+std::vector<Handle<Component>>& Tracked()
+{
+    static std::vector<Handle<Component>> controllers;
+    return controllers;
+}
+
+// Where an object stands in the hierarchy: the sibling indices from its root down.
+std::vector<std::size_t> TreePosition(const GameObject& object)
+{
+    std::vector<std::size_t> position;
+    for (const GameObject* current = &object; current; current = current->ParentObject())
+        position.push_back(current->transform().GetSiblingIndex());
+    std::reverse(position.begin(), position.end());
+    return position;
 }
 
 void CollectControllers(GameObject& object, std::vector<Component*>& out)
@@ -55,6 +73,18 @@ void Control(Component* controller, int axis)
         fitter->Fit(axis);
     else if (auto* group = dynamic_cast<LayoutGroup*>(controller))
         group->Arrange(axis);
+}
+
+void RunPasses(const std::vector<Component*>& controllers)
+{
+    for (int axis = 0; axis < 2; ++axis) {
+        // Inner fitters first, so that the groups above them read sizes already fitted.
+        for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
+            if (dynamic_cast<ContentSizeFitter*>(*it))
+                Control(*it, axis);
+        for (Component* controller : controllers)
+            Control(controller, axis);
+    }
 }
 
 } // namespace
@@ -173,25 +203,39 @@ void LayoutGroup::Arrange(int axis)
     }
 }
 
+void LayoutGroup::Track(Component& controller, bool enabled)
+{
+    auto& tracked = Tracked();
+    tracked.erase(std::remove_if(tracked.begin(), tracked.end(),
+                                 [&](const Handle<Component>& h) { return !h || h.Get() == &controller; }),
+                  tracked.end());
+    if (enabled)
+        tracked.emplace_back(&controller);
+}
+
+void LayoutGroup::OnEnable() { Track(*this, true); }
+void LayoutGroup::OnDisable() { Track(*this, false); }
+
 void LayoutGroup::RebuildNow(GameObject& root)
 {
     std::vector<Component*> controllers;
     CollectControllers(root, controllers);
-    for (int axis = 0; axis < 2; ++axis) {
-        // Inner fitters first, so that the groups above them read sizes already fitted.
-        for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
-            if (dynamic_cast<ContentSizeFitter*>(*it))
-                Control(*it, axis);
-        for (Component* controller : controllers)
-            Control(controller, axis);
-    }
+    RunPasses(controllers);
 }
 
 void LayoutGroup::RebuildAll()
 {
-    const auto roots = World::Roots();
-    for (GameObject* root : roots)
-        RebuildNow(*root);
+    // The enabled controllers in hierarchy order (parents before their children), as a walk would meet them.
+    std::vector<std::pair<std::vector<std::size_t>, Component*>> ordered;
+    for (const auto& handle : Tracked())
+        if (Component* controller = handle.Get(); controller && controller->IsActiveAndEnabled())
+            ordered.emplace_back(TreePosition(controller->gameObject()), controller);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Component*> controllers;
+    for (auto& entry : ordered)
+        controllers.push_back(entry.second);
+    RunPasses(controllers);
 }
 
 } // namespace Engine

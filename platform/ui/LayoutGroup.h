@@ -38,6 +38,8 @@ public:
         forceExpandHeight = height;
     }
 
+    const ILayoutElement* AsLayoutElement() const override { return this; }
+    LayoutSizes SizesAlong(int axis) const override { return Sizes(axis); }
     float MinWidth() const override { return Sizes(0).min; }
     float PreferredWidth() const override { return Sizes(0).preferred; }
     float FlexibleWidth() const override { return Sizes(0).flexible; }
@@ -54,10 +56,14 @@ public:
     static void RebuildAll();
     // Makes the layout stage of every frame rebuild the layouts (done by the first group or fitter).
     static void KeepLayoutsUpdated();
+    // Groups and fitters enter this list while they are enabled; the layout stage works from it.
+    static void Track(Component& controller, bool enabled);
 
 protected:
     explicit LayoutGroup(bool vertical);
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     LayoutSizes Sizes(int axis) const;

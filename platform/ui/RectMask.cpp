@@ -12,7 +12,7 @@ std::optional<Rect> RectMask::ClipRectFor(const GameObject& object)
     std::optional<Rect> clip;
     for (const GameObject* current = object.ParentObject(); current; current = current->ParentObject()) {
         auto* mask = current->GetComponent<RectMask>();
-        auto* rect = dynamic_cast<const RectTransform*>(&current->transform());
+        const RectTransform* rect = current->transform().AsRect();
         if (!mask || !mask->Enabled() || !rect)
             continue;
         const auto corners = rect->GetWorldCorners();

@@ -4,12 +4,18 @@
 
 namespace Engine {
 
-RectTransform& RectOf(GameObject& object) { return *object.UseTransform<RectTransform>(); }
+RectTransform& RectOf(GameObject& object)
+{
+    if (RectTransform* rect = object.transform().AsRect())
+        return *rect;
+    return *object.UseTransform<RectTransform>();
+}
 
 Rect RectTransform::ParentRect() const
 {
-    if (auto* parent = dynamic_cast<const RectTransform*>(Parent()))
-        return parent->GetRect();
+    if (const Transform* parent = Parent())
+        if (const RectTransform* rect = parent->AsRect())
+            return rect->GetRect();
     return {};
 }
 
@@ -36,24 +42,30 @@ void RectTransform::Recalculate()
     StoreLocalPosition({reference.x + anchoredPosition.x, reference.y + anchoredPosition.y, LocalPosition().z});
     placing = false;
     for (std::size_t i = 0; i < ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i)))
+        if (RectTransform* child = GetChild(i)->AsRect())
             child->Recalculate();
 }
 
 void RectTransform::SetAnchorMin(Vector2 value)
 {
+    if (anchorMin == value)
+        return;
     anchorMin = value;
     Recalculate();
 }
 
 void RectTransform::SetAnchorMax(Vector2 value)
 {
+    if (anchorMax == value)
+        return;
     anchorMax = value;
     Recalculate();
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max)
 {
+    if (anchorMin == min && anchorMax == max)
+        return;
     anchorMin = min;
     anchorMax = max;
     Recalculate();
@@ -61,19 +73,36 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max)
 
 void RectTransform::SetPivot(Vector2 value)
 {
+    if (pivot == value)
+        return;
     pivot = value;
     Recalculate();
 }
 
 void RectTransform::SetSizeDelta(Vector2 value)
 {
+    if (sizeDelta == value)
+        return;
     sizeDelta = value;
     Recalculate();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value)
 {
+    if (anchoredPosition == value)
+        return;
     anchoredPosition = value;
+    Recalculate();
+}
+
+void RectTransform::SetLayoutPlacement(Vector2 min, Vector2 max, Vector2 size, Vector2 position)
+{
+    if (anchorMin == min && anchorMax == max && sizeDelta == size && anchoredPosition == position)
+        return;
+    anchorMin = min;
+    anchorMax = max;
+    sizeDelta = size;
+    anchoredPosition = position;
     Recalculate();
 }
 
@@ -146,7 +175,7 @@ void RectTransform::OnParentChanged()
 {
     OnPlacementChanged();
     for (std::size_t i = 0; i < ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i)))
+        if (RectTransform* child = GetChild(i)->AsRect())
             child->Recalculate();
 }
 

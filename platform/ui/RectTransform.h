@@ -14,6 +14,9 @@ namespace Engine {
 
 class RectTransform : public Transform {
 public:
+    RectTransform* AsRect() override { return this; }
+    const RectTransform* AsRect() const override { return this; }
+
     enum class Axis { Horizontal, Vertical };
 
     Vector2 AnchorMin() const { return anchorMin; }
@@ -27,6 +30,8 @@ public:
     void SetPivot(Vector2 value);
     void SetSizeDelta(Vector2 value);
     void SetAnchoredPosition(Vector2 value);
+    // Sets what a layout drives in one step, placing the children once (and not at all when nothing changed).
+    void SetLayoutPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 anchoredPosition);
 
     // Edges relative to the anchor corners: offsetMin is the lower-left, offsetMax the upper-right.
     Vector2 OffsetMin() const;

@@ -37,6 +37,7 @@ public:
     // The font size the layout actually used (after best fit).
     float FontSizeUsed();
 
+    const ILayoutElement* AsLayoutElement() const override { return this; }
     float PreferredWidth() const override;
     float PreferredHeight() const override;
 

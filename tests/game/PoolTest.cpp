@@ -85,3 +85,16 @@ TEST_F(Pools, ASpawnerWithoutATemplateHandsOutNothing)
     EXPECT_EQ(spawner->transform().ChildCount(), 0u);
     EXPECT_TRUE(log.Lines().empty());
 }
+
+TEST_F(Pools, AnObjectDestroyedWhileOutIsNeverHandedOutAgain)
+{
+    Image* star = spawner->Get();
+    Destroy(&star->gameObject());
+    driver.Step();
+    spawner->ReturnAll(); // parks the dead wrapper too
+    Image* next = spawner->Get();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->gameObject().ActiveInHierarchy());
+    auto* pool = spawner->transform().Find("DifficultyButtonPool")->gameObject().GetComponent<DifficultyStarPool>();
+    EXPECT_EQ(pool->pool.size(), 2u); // the dead wrapper stays listed
+}

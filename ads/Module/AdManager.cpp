@@ -1,0 +1,296 @@
+#include "ads/Module/AdManager.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+#include "ads/BannerMaxApplovin.h"
+#include "ads/InterstitialMaxApplovin.h"
+#include "ads/RewardedMaxApplovin.h"
+#include "game/ActionController.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/ads/MediationSdk.h"
+
+using Engine::Log::Info;
+using Engine::AdSdk::MediationSdk;
+
+namespace Ads::Module {
+
+Engine::Event<> AdManager::Action_ShowRewardedVideo{Engine::WithDefaultHandler{}};
+Engine::Event<> AdManager::Action_VideoIsRewarded{Engine::WithDefaultHandler{}};
+Engine::Event<> AdManager::Action_VideoIsClosed{Engine::WithDefaultHandler{}};
+Engine::Event<> AdManager::Action_AdIsClosed{Engine::WithDefaultHandler{}};
+Engine::Event<std::string, std::string, Engine::AdSdk::AdInfo> AdManager::OnAdRevenuePaid{
+    Engine::WithDefaultHandler{}};
+
+namespace {
+
+constexpr float ShowInterstitialDelay = 0.2f;
+constexpr float InterstitialClosedPoll = 0.1f;
+constexpr float RewardedClosedPoll = 0.5f;
+
+// "Ads.BannerMaxApplovin": the class name with its namespaces, dotted as the game's logs have it.
+std::string QualifiedName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const std::string full = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    // Built anew rather than replaced in place, which also keeps GCC 12's -O3 overlap warning quiet.
+    std::string name;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (full.compare(i, 2, "::") == 0) {
+            name.push_back('.');
+            ++i;
+        } else {
+            name.push_back(full[i]);
+        }
+    }
+    return name;
+}
+
+// A closing event's listener that fails must not keep the unit from loading its next ad.
+void RaiseClosing(const Engine::Event<>& event, const char* name)
+{
+    try {
+        event();
+    } catch (const std::exception& error) {
+        Engine::Log::Error(std::string("A listener of AdManager.") + name + " failed: " + error.what());
+    } catch (...) {
+        Engine::Log::Error(std::string("A listener of AdManager.") + name + " failed");
+    }
+}
+
+} // namespace
+
+void AdManager::Start()
+{
+    if (!IsRegisteredInstance())
+        return;
+    LoadAd();
+}
+
+void AdManager::OnDestroy()
+{
+    StopAllRoutines();
+    ActionController::BannerIsReadyToShow.Unsubscribe(this, &AdManager::BannerShow);
+    MediationSdk::InitializedEvent().Unsubscribe(this, &AdManager::OnSdkInitialized);
+}
+
+void AdManager::LoadAd()
+{
+    if (isInitialized)
+        return;
+    isInitialized = true;
+    MediationSdk::InitializedEvent().Subscribe(this, &AdManager::OnSdkInitialized);
+    MediationSdk::SetSdkKey(Engine::Settings::Get("AdSdkKey"));
+    MediationSdk::InitializeSdk();
+    ActionController::BannerIsReadyToShow.Subscribe(this, &AdManager::BannerShow);
+}
+
+void AdManager::OnSdkInitialized(Engine::AdSdk::SdkConfiguration)
+{
+    _rewardedVideo = std::make_unique<RewardedMaxApplovin>(Engine::Settings::Get("AdUnitRewarded"), 10);
+    _interstitial = std::make_unique<InterstitialMaxApplovin>(Engine::Settings::Get("AdUnitInterstitial"), 10);
+    _banner = std::make_unique<BannerMaxApplovin>(Engine::Settings::Get("AdUnitBanner"), 30, 30);
+    StartRoutine(RequestBanner(), "RequestBanner");
+    StartRoutine(RequestInter(), "RequestInter");
+    StartRoutine(RequestRewarded(), "RequestRewarded");
+    RestartCountdown();
+}
+
+Engine::Routine AdManager::RequestInter()
+{
+    Info("Preload inter");
+    _interstitial->Preload();
+    co_await Engine::WaitUntil([this] { return _interstitial->IsReady() || _interstitial->IsFailed(); });
+    if (_interstitial->IsReady()) {
+        Info("Interstitial isReady");
+        isLoad = true;
+    } else if (_interstitial->IsFailed()) {
+        isLoad = false;
+        StartRoutine(WaitTimeInter(_interstitial->TimeRequest()), "WaitTimeInter");
+    }
+}
+
+Engine::Routine AdManager::WaitTimeInter(float time)
+{
+    co_await Engine::WaitForSeconds(time);
+    isLoad = false;
+    StartRoutine(RequestInter(), "RequestInter");
+}
+
+Engine::Routine AdManager::RequestRewarded()
+{
+    Info("Preload rewarded");
+    _rewardedVideo->Preload();
+    co_await Engine::WaitUntil([this] { return _rewardedVideo->IsReady() || _rewardedVideo->IsFailed(); });
+    if (_rewardedVideo->IsReady()) {
+        Info("Rewarded isReady");
+        isLoadRewarded = true;
+    } else if (_rewardedVideo->IsFailed()) {
+        isLoadRewarded = false;
+        StartRoutine(WaitTimeRewarded(_rewardedVideo->TimeRequest()), "WaitTimeRewarded");
+    }
+}
+
+Engine::Routine AdManager::WaitTimeRewarded(float time)
+{
+    co_await Engine::WaitForSeconds(time);
+    isLoadRewarded = false;
+    StartRoutine(RequestRewarded(), "RequestRewarded");
+}
+
+Engine::Routine AdManager::RequestBanner()
+{
+    _banner->Preload();
+    _currentBanner = _banner.get();
+    co_return;
+}
+
+void AdManager::ShowInterstitialAd()
+{
+    if (IsInterstitialReadyToShow())
+        StartRoutine(ShowInterAfter(ShowInterstitialDelay), "Inter");
+}
+
+Engine::Routine AdManager::ShowInterAfter(float delay)
+{
+    co_await Engine::WaitForSeconds(delay);
+    Inter();
+}
+
+void AdManager::Inter()
+{
+    Info("Show Interstitial");
+    _interstitial->Show();
+    isLoad = false;
+    StopRoutine(interstitialClosedCheck);
+    interstitialClosedCheck = StartRoutine(CheckInterstitialIsClosed(), "CheckInterstitialIsClosed");
+    RestartCountdown();
+}
+
+Engine::Routine AdManager::CheckInterstitialIsClosed()
+{
+    if (!_interstitial)
+        co_return;
+    while (true) {
+        if (_interstitial->IsClosed() || _interstitial->IsFailed()) {
+            RaiseClosing(Action_AdIsClosed, "Action_AdIsClosed");
+            StartRoutine(RequestInter(), "RequestInter");
+            co_return;
+        }
+        Info("Wait Interstitial");
+        co_await Engine::WaitForSecondsRealtime(InterstitialClosedPoll);
+    }
+}
+
+void AdManager::InterstitialRewardedShow() { IntersitialRewarded(); }
+
+void AdManager::IntersitialRewarded()
+{
+    if (!_interstitial || !_interstitial->IsReady())
+        return;
+    Info("Show Interstitial");
+    _interstitial->Show();
+    isLoad = false;
+    StopRoutine(interstitialRewardedClosedCheck);
+    interstitialRewardedClosedCheck =
+        StartRoutine(CheckInterstitialRewardedIsClosed(), "CheckInterstitialRewardedIsClosed");
+}
+
+Engine::Routine AdManager::CheckInterstitialRewardedIsClosed()
+{
+    if (!_interstitial)
+        co_return;
+    while (true) {
+        if (_interstitial->IsClosed()) {
+            RaiseClosing(Action_VideoIsRewarded, "Action_VideoIsRewarded");
+            StartRoutine(RequestInter(), "RequestInter");
+            co_return;
+        }
+        if (_interstitial->IsFailed()) {
+            // Nothing was watched, so nothing is rewarded.
+            RaiseClosing(Action_VideoIsClosed, "Action_VideoIsClosed");
+            StartRoutine(RequestInter(), "RequestInter");
+            co_return;
+        }
+        Info("Wait Interstitial");
+        co_await Engine::WaitForSecondsRealtime(InterstitialClosedPoll);
+    }
+}
+
+void AdManager::RewardedShow()
+{
+    if (!_rewardedVideo || !_rewardedVideo->IsReady())
+        return;
+    Info("Show rewarded");
+    _rewardedVideo->Show();
+    isLoadRewarded = false;
+    RaiseClosing(Action_ShowRewardedVideo, "Action_ShowRewardedVideo");
+    StopRoutine(videoRewardedCheck);
+    videoRewardedCheck = StartRoutine(CheckVideoIsRewarded(), "CheckVideoIsRewarded");
+}
+
+Engine::Routine AdManager::CheckVideoIsRewarded()
+{
+    if (!_rewardedVideo)
+        co_return;
+    while (true) {
+        if (_rewardedVideo->IsClosed()) {
+            if (_rewardedVideo->IsRewarded())
+                RaiseClosing(Action_VideoIsRewarded, "Action_VideoIsRewarded");
+            else
+                RaiseClosing(Action_VideoIsClosed, "Action_VideoIsClosed");
+            StartRoutine(RequestRewarded(), "RequestRewarded");
+            co_return;
+        }
+        if (_rewardedVideo->IsFailed()) {
+            RaiseClosing(Action_VideoIsClosed, "Action_VideoIsClosed");
+            StartRoutine(RequestRewarded(), "RequestRewarded");
+            co_return;
+        }
+        co_await Engine::WaitForSecondsRealtime(RewardedClosedPoll);
+    }
+}
+
+bool AdManager::IsInterstitialReadyToShow() const { return IsInterstitialLoad() && currCountdownValue == 0; }
+
+bool AdManager::IsInterstitialLoad() const { return _interstitial && _interstitial->IsReady(); }
+
+bool AdManager::IsRewardedVideoLoad() const { return _rewardedVideo && isLoadRewarded; }
+
+void AdManager::BannerShow()
+{
+    Info("Current Banner " + (_currentBanner ? QualifiedName(typeid(*_currentBanner)) : std::string()));
+    if (_currentBanner)
+        _currentBanner->Show();
+}
+
+void AdManager::HideBanner()
+{
+    if (_currentBanner)
+        _currentBanner->Hide();
+}
+
+void AdManager::RestartCountdown()
+{
+    StopRoutine(countdown);
+    countdown = StartRoutine(StartCountdown(interstitialDelay), "StartCountdown");
+}
+
+Engine::Routine AdManager::StartCountdown(float countdownValue)
+{
+    // Kept at 0 or above, so that any start value ends at exactly 0, which the show test asks for.
+    currCountdownValue = std::max(countdownValue, 0.0f);
+    while (currCountdownValue > 0) {
+        co_await Engine::WaitForSeconds(1.0f);
+        currCountdownValue = std::max(currCountdownValue - 1, 0.0f);
+    }
+}
+
+} // namespace Ads::Module

@@ -1,0 +1,138 @@
+#include "ads/RewardedMaxApplovin.h"
+
+#include <utility>
+
+#include "ads/AdReporting.h"
+#include "platform/Log.h"
+#include "platform/ads/MediationSdk.h"
+
+using Engine::AdSdk::MediationSdk;
+
+namespace Ads {
+
+RewardedMaxApplovin::RewardedMaxApplovin(std::string adsId, float requestTime)
+    : _adsId(std::move(adsId)), _timeRequest(requestTime)
+{
+}
+
+// The game keeps its units for the whole run; one that goes earlier must not leave handlers behind.
+RewardedMaxApplovin::~RewardedMaxApplovin()
+{
+    if (!_isInitialized)
+        return;
+    auto& events = MediationSdk::RewardedEvents();
+    events.Loaded.Unsubscribe(this, &RewardedMaxApplovin::OnLoaded);
+    events.LoadFailed.Unsubscribe(this, &RewardedMaxApplovin::OnFailed);
+    events.DisplayFailed.Unsubscribe(this, &RewardedMaxApplovin::OnDisplayFailed);
+    events.Clicked.Unsubscribe(this, &RewardedMaxApplovin::OnClick);
+    events.Displayed.Unsubscribe(this, &RewardedMaxApplovin::OnDisplayed);
+    events.Hidden.Unsubscribe(this, &RewardedMaxApplovin::OnClosed);
+    events.RewardReceived.Unsubscribe(this, &RewardedMaxApplovin::OnRewarded);
+    events.RevenuePaid.Unsubscribe(this, &RewardedMaxApplovin::OnAdRevenuePaidEvent);
+}
+
+void RewardedMaxApplovin::Preload()
+{
+    Engine::Log::Info(std::string("Max Applovin Video") + (_isLoaded ? "True" : "False"));
+    if (_isLoaded)
+        return;
+    if (!_isInitialized) {
+        auto& events = MediationSdk::RewardedEvents();
+        events.Loaded.Subscribe(this, &RewardedMaxApplovin::OnLoaded);
+        events.LoadFailed.Subscribe(this, &RewardedMaxApplovin::OnFailed);
+        events.DisplayFailed.Subscribe(this, &RewardedMaxApplovin::OnDisplayFailed);
+        events.Clicked.Subscribe(this, &RewardedMaxApplovin::OnClick);
+        events.Displayed.Subscribe(this, &RewardedMaxApplovin::OnDisplayed);
+        events.Hidden.Subscribe(this, &RewardedMaxApplovin::OnClosed);
+        events.RewardReceived.Subscribe(this, &RewardedMaxApplovin::OnRewarded);
+        events.RevenuePaid.Subscribe(this, &RewardedMaxApplovin::OnAdRevenuePaidEvent);
+        _isInitialized = true;
+    }
+    // The flags are reset after the request: the SDK never answers from inside it.
+    MediationSdk::LoadRewardedAd(_adsId);
+    _isClosed = false;
+    _isOpened = false;
+    _isLoaded = false;
+    _isFailed = false;
+    _isRewarded = false;
+}
+
+void RewardedMaxApplovin::Show()
+{
+    if (!_isLoaded)
+        return;
+    _isRewarded = false;
+    _isClosed = false;
+    MediationSdk::ShowRewardedAd(_adsId);
+}
+
+void RewardedMaxApplovin::OnLoaded(std::string adUnitId, Engine::AdSdk::AdInfo)
+{
+    if (!IsOurs(adUnitId))
+        return;
+    Engine::Log::Info("Max Applovin Video loaded" + _adsId);
+    _isLoaded = true;
+    _isFailed = false;
+}
+
+void RewardedMaxApplovin::OnFailed(std::string adUnitId, Engine::AdSdk::AdError)
+{
+    if (!IsOurs(adUnitId))
+        return;
+    Engine::Log::Info("Max Applovin Video failed " + _adsId);
+    _isLoaded = false;
+    _isFailed = true;
+}
+
+void RewardedMaxApplovin::OnDisplayFailed(std::string adUnitId, Engine::AdSdk::AdError, Engine::AdSdk::AdInfo)
+{
+    if (!IsOurs(adUnitId))
+        return;
+    Engine::Log::Info("Max Applovin Video failed " + _adsId);
+    _isLoaded = false;
+    _isFailed = true;
+}
+
+void RewardedMaxApplovin::OnClick(std::string adUnitId, Engine::AdSdk::AdInfo)
+{
+    if (IsOurs(adUnitId))
+        AdReporting::CountClick();
+}
+
+void RewardedMaxApplovin::OnDisplayed(std::string adUnitId, Engine::AdSdk::AdInfo)
+{
+    if (!IsOurs(adUnitId))
+        return;
+    Engine::Log::Info("Max Applovin Rewarded displayed " + _adsId);
+    AdReporting::CountDisplay();
+    _isFailed = false;
+    _isClosed = false;
+    _isOpened = true;
+    _isLoaded = false;
+}
+
+void RewardedMaxApplovin::OnClosed(std::string adUnitId, Engine::AdSdk::AdInfo)
+{
+    if (!IsOurs(adUnitId))
+        return;
+    Engine::Log::Info("Max Applovin Video closed " + _adsId);
+    _isClosed = true;
+    _isLoaded = false;
+    _isFailed = false;
+}
+
+void RewardedMaxApplovin::OnRewarded(std::string adUnitId, Engine::AdSdk::AdReward, Engine::AdSdk::AdInfo)
+{
+    if (!IsOurs(adUnitId))
+        return;
+    Engine::Log::Info("Max Applovin Video rewarded " + _adsId);
+    _isRewarded = true;
+}
+
+void RewardedMaxApplovin::OnAdRevenuePaidEvent(std::string adUnitId, Engine::AdSdk::AdInfo adInfo)
+{
+    if (IsOurs(adUnitId))
+        AdReporting::ForwardRevenue("rewarded", adInfo);
+}
+
+} // namespace Ads

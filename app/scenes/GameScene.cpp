@@ -1,0 +1,287 @@
+#include "app/scenes/GameScene.h"
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DevelopmentStart.h"
+#include "app/scenes/SceneSetup.h"
+#include "app/scenes/UiBuilder.h"
+#include "platform/AnimationClip.h"
+#include "platform/Animator.h"
+#include "platform/AnimatorController.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteAssets.h"
+#include "platform/TextResources.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/UiAnimatedProperties.h"
+
+using namespace Engine;
+using UiBuilder::AddImage;
+using UiBuilder::AddLabel;
+
+namespace {
+
+constexpr Color Background{0.09f, 0.11f, 0.16f, 1};
+constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
+constexpr Color Paper{0.97f, 0.95f, 0.90f, 1};
+constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
+constexpr Vector2 CardSize{920, 1180};
+
+struct IndicatorLook {
+    IndicatorType type;
+    const char* icon;
+    const char* grayIcon;
+};
+constexpr IndicatorLook Looks[] = {
+    {IndicatorType::Finance, "sprites/icon_finance", "sprites/icon_finance_gray"},
+    {IndicatorType::Authority, "sprites/icon_authority", "sprites/icon_authority_gray"},
+    {IndicatorType::Crime, "sprites/icon_crime", "sprites/icon_crime_gray"},
+    {IndicatorType::Military, "sprites/icon_military", "sprites/icon_military_gray"},
+    {IndicatorType::Science, "sprites/icon_science", "sprites/icon_science_gray"},
+};
+
+// Start values and bounds come from the balance the designers chose ("indicators" in the assets);
+// without it every indicator starts at 10 with the bound worked out from that.
+std::pair<int, int> StartAndMax(IndicatorType type)
+{
+    static const nlohmann::json balance = [] {
+        auto text = TextResources::Load("indicators");
+        if (!text)
+            return nlohmann::json::object();
+        auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (!parsed.is_object()) {
+            Log::Warning("The indicator balance \"indicators\" is not a JSON object; using start value 10");
+            return nlohmann::json::object();
+        }
+        return parsed;
+    }();
+    int start = 10, max = 0;
+    const auto entry = balance.find(ToString(type));
+    if (entry != balance.end() && entry->is_object()) {
+        start = entry->value("StartValue", start);
+        max = entry->value("MaxValue", max);
+    } else if (balance.contains("StartValue") && balance["StartValue"].is_number_integer()) {
+        start = balance["StartValue"].get<int>();
+    }
+    return {start, max};
+}
+
+AnimationClip ComeInClip()
+{
+    AnimationClip clip(0.35f);
+    clip.AddVector3Track("", "RectTransform.anchoredPosition", {{0, {0, -160, 0}}, {0.35f, {0, 0, 0}, Ease::OutQuad}})
+        .AddLocalScaleTrack("", {{0, {0.9f, 0.9f, 1}}, {0.35f, {1, 1, 1}, Ease::OutQuad}})
+        .AddLocalEulerAnglesTrack("", {{0, {0, 0, 0}}})
+        .AddFloatTrack("", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f}});
+    return clip;
+}
+
+AnimationClip ReadyClip()
+{
+    AnimationClip clip(0.2f);
+    clip.AddLocalScaleTrack("", {{0, {1, 1, 1}}, {0.1f, {1.02f, 1.02f, 1}}, {0.2f, {1, 1, 1}}});
+    return clip;
+}
+
+// Leaves along `to` with a tilt, fading, and gives the card back at the end.
+AnimationClip LeaveClip(Vector3 to, float tilt)
+{
+    AnimationClip clip(0.4f);
+    clip.AddVector3Track("", "RectTransform.anchoredPosition", {{0, {0, 0, 0}}, {0.4f, to, Ease::InQuad}})
+        .AddLocalEulerAnglesTrack("", {{0, {0, 0, 0}}, {0.4f, {0, 0, tilt}, Ease::InQuad}})
+        .AddFloatTrack("", "CanvasGroup.alpha", {{0, 1.0f}, {0.4f, 0.0f, Ease::InQuad}})
+        .AddEvent(0.4f, "DestroyPanel");
+    return clip;
+}
+
+std::shared_ptr<const AnimatorController> CardAnimation()
+{
+    static const auto controller = [] {
+        auto made = std::make_shared<AnimatorController>();
+        made->AddInteger("Direction").AddTrigger("Destroy").AddTrigger("Ready");
+        made->AddState("ComeIn", ComeInClip())
+            .AddState("Waiting", AnimationClip(1.0f, true))
+            .AddState("Ready", ReadyClip())
+            .AddState("LeaveRight", LeaveClip({1400, -120, 0}, -18))
+            .AddState("LeaveLeft", LeaveClip({-1400, -120, 0}, 18))
+            .AddState("LeaveDown", LeaveClip({0, -1700, 0}, 0));
+        made->AddTransition("ComeIn", "Waiting").AtClipEnd();
+        made->AddAnyStateTransition("Ready").When(AnimatorCondition::Trigger("Ready"));
+        made->AddAnyStateTransition("LeaveRight")
+            .When(AnimatorCondition::Trigger("Destroy"))
+            .When(AnimatorCondition::Equals("Direction", 0));
+        made->AddAnyStateTransition("LeaveLeft")
+            .When(AnimatorCondition::Trigger("Destroy"))
+            .When(AnimatorCondition::Equals("Direction", 1));
+        made->AddAnyStateTransition("LeaveDown")
+            .When(AnimatorCondition::Trigger("Destroy"))
+            .When(AnimatorCondition::Greater("Direction", 1));
+        return std::shared_ptr<const AnimatorController>(made);
+    }();
+    return controller;
+}
+
+GameObject& MakeCanvas()
+{
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
+    return *canvas;
+}
+
+} // namespace
+
+namespace GameScene {
+
+std::vector<IndicatorSettingsRef> IndicatorsSettings()
+{
+    std::vector<IndicatorSettingsRef> settings;
+    for (const IndicatorLook& look : Looks) {
+        auto entry = std::make_shared<IndicatorSettings>();
+        const auto [start, max] = StartAndMax(look.type);
+        SceneSetup::Configure(*entry, look.type, SpriteAssets::Load(look.icon), SpriteAssets::Load(look.grayIcon), start, max);
+        settings.push_back(std::move(entry));
+    }
+    return settings;
+}
+
+TemplateRef IndicatorTemplate()
+{
+    static const auto made = MakeTemplate("Indicator", [](GameObject& root) {
+        RectOf(root).SetSizeDelta({190, 200});
+        root.AddComponent<LayoutElement>()->SetPreferredWidth(190);
+        auto* indicator = root.AddComponent<Indicator>();
+        Image& icon = AddImage(UiBuilder::Rect(root, "Icon", {150, 150}, {0, 15}).gameObject(), nullptr);
+        icon.SetRaycastTarget(false);
+        RectTransform& barRect = UiBuilder::Rect(root, "Bar", {150, 150}, {0, 15});
+        Image& mask = AddImage(barRect.gameObject(), nullptr, Color(1, 1, 1, 0.0f));
+        mask.SetRaycastTarget(false);
+        auto* bar = barRect.gameObject().AddComponent<ProgressBar>();
+        // The empty part of the indicator darkens the icon from the top down.
+        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Color(0.05f, 0.06f, 0.1f, 0.72f));
+        empty.SetType(Image::Type::Filled);
+        empty.SetFillMethod(Image::FillMethod::Vertical);
+        empty.SetFillOrigin(Image::FillOrigin::End);
+        empty.SetRaycastTarget(false);
+        SceneSetup::Configure(*bar, &empty);
+        RichText& value = AddLabel(UiBuilder::Rect(root, "Value", {190, 40}, {0, -85}).gameObject(), "", 30, Color::White());
+        SceneSetup::Configure(*indicator, &icon, bar, Color(0.45f, 0.95f, 0.45f, 1), Color(1, 0.35f, 0.3f, 1), &value);
+    });
+    return made;
+}
+
+TemplateRef StarTemplate()
+{
+    static const auto made = MakeTemplate("Star", [](GameObject& root) {
+        RectOf(root).SetSizeDelta({54, 54});
+        auto* element = root.AddComponent<LayoutElement>();
+        element->SetPreferredWidth(54);
+        element->SetPreferredHeight(54);
+        AddImage(root, "sprites/star", Gold).SetRaycastTarget(false);
+    });
+    return made;
+}
+
+TemplateRef OptionButtonTemplate()
+{
+    static const auto made = MakeTemplate("OptionButton", [](GameObject& root) {
+        RectOf(root).SetSizeDelta({820, 128});
+        root.AddComponent<LayoutElement>()->SetPreferredHeight(128);
+        AddImage(root, "sprites/button", Color(0.22f, 0.36f, 0.62f, 1));
+        root.AddComponent<Engine::Button>();
+        auto* option = root.AddComponent<OptionButton>();
+        RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", 18).gameObject(), "", 44, Color::White());
+        name.SetBestFit(true, 24, 44);
+        name.SetFontStyle(FontStyle::Bold);
+        RichText& debug = AddLabel(UiBuilder::Rect(root, "Debug", {200, 30}, {0, -50}).gameObject(), "", 20, Color::White());
+        SceneSetup::Configure(*option, &name, &debug);
+    });
+    return made;
+}
+
+TemplateRef CardTemplate()
+{
+    static const auto made = MakeTemplate("QuestionPanel", [](GameObject& root) {
+        RectOf(root).SetSizeDelta(CardSize);
+        AddImage(root, "sprites/card", Paper).SetRaycastTarget(false);
+        root.AddComponent<CanvasGroup>();
+        auto* card = root.AddComponent<QuestionPanel>();
+        root.AddComponent<Animator>()->SetController(CardAnimation());
+
+        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {800, 60}, {0, -60}, {0.5f, 1});
+        auto* stars = starsRect.gameObject().AddComponent<DifficultyPanel>();
+        auto* starRow = starsRect.gameObject().AddComponent<HorizontalLayoutGroup>();
+        starRow->SetChildAlignment(TextAnchor::MiddleCenter);
+        starRow->SetChildForceExpand(false, false);
+        starRow->SetSpacing(8);
+
+        RectTransform& questionRect = UiBuilder::Rect(root, "Question", {820, 560}, {0, -400}, {0.5f, 1});
+        RichText& question = AddLabel(questionRect.gameObject(), "", 50, Ink, TextAnchor::UpperCenter);
+        question.SetBestFit(true, 30, 50);
+        auto* writer = questionRect.gameObject().AddComponent<TypeWriter>();
+
+        RectTransform& optionsRect = UiBuilder::Rect(root, "Options", {820, 440}, {0, 250}, {0.5f, 0});
+        auto* options = optionsRect.gameObject().AddComponent<VerticalLayoutGroup>();
+        options->SetSpacing(22);
+        options->SetChildAlignment(TextAnchor::LowerCenter);
+        options->SetControlChildSize(true, true);
+        options->SetChildForceExpand(true, false);
+        SceneSetup::Configure(*card, stars, writer, &optionsRect);
+    });
+    return made;
+}
+
+void Build(const GameSceneOptions& options)
+{
+    RegisterUiAnimatedProperties();
+    GameObject& canvas = MakeCanvas();
+
+    RectTransform& indicatorsRect = UiBuilder::Rect(canvas, "Indicators", {1040, 220}, {0, -130}, {0.5f, 1});
+    auto* row = indicatorsRect.gameObject().AddComponent<HorizontalLayoutGroup>();
+    row->SetChildAlignment(TextAnchor::MiddleCenter);
+    row->SetChildForceExpand(true, false);
+    row->SetControlChildSize(true, false);
+
+    GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -290}, {0.5f, 1}).gameObject();
+    RichText& days = AddLabel(counter, "0", 64, Gold, TextAnchor::MiddleLeft);
+    days.SetFontStyle(FontStyle::Bold);
+    auto* uiController = counter.AddComponent<UIController>();
+    SceneSetup::Configure(*uiController, &days);
+
+    GameObject& pause = UiBuilder::Rect(canvas, "Pause", {110, 110}, {-90, -290}, {1, 1}).gameObject();
+    AddImage(pause, "sprites/pause", Color(0.85f, 0.87f, 0.92f, 1));
+    Handle<UIController> pauseTarget(uiController);
+    pause.AddComponent<Engine::Button>()->OnClick().AddListener([pauseTarget] {
+        if (UIController* target = pauseTarget.Get())
+            target->Pause();
+    });
+
+    RectTransform& questionParent = UiBuilder::Rect(canvas, "QuestionParent", CardSize, {0, -130});
+
+    GameObject* spawners = GameObject::Create("Spawners");
+    SceneSetup::Configure(*spawners->AddComponent<QuestionPanelSpawner>(), CardTemplate());
+    SceneSetup::Configure(*spawners->AddComponent<OptionButtonSpawner>(), OptionButtonTemplate());
+    SceneSetup::Configure(*spawners->AddComponent<DifficultyStarSpawner>(), StarTemplate());
+
+    GameObject* controllerObject = GameObject::Create("GameController");
+    auto* controller = controllerObject->AddComponent<GameController>();
+    SceneSetup::Configure(*controller, &questionParent, IndicatorsSettings(), IndicatorTemplate(), &indicatorsRect);
+    if (options.startAtOnce)
+        controllerObject->AddComponent<DevelopmentStart>();
+    if (options.autoplay)
+        controllerObject->AddComponent<AutoPlayer>();
+}
+
+void Register(GameSceneOptions options)
+{
+    SceneManager::Register(Name, [options] { Build(options); });
+}
+
+} // namespace GameScene

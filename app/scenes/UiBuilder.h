@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers for building user interface trees in scene code: rectangles, images and labels with
+// the game's look, so scene builders read as the layout they describe.
+
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+
+namespace UiBuilder {
+
+// A child rectangle with fixed anchors at `anchor`, the given size and position.
+Engine::RectTransform& Rect(Engine::GameObject& parent, std::string name, Engine::Vector2 size,
+                            Engine::Vector2 position = {}, Engine::Vector2 anchor = {0.5f, 0.5f});
+// A child stretched over its parent, inset by `inset` on every side.
+Engine::RectTransform& Stretch(Engine::GameObject& parent, std::string name, float inset = 0);
+// An image on the object: the sprite at that path below assets/ (or a plain colour when it is missing).
+Engine::Image& AddImage(Engine::GameObject& object, const char* spritePath, Engine::Color color = Engine::Color::White());
+Engine::RichText& AddLabel(Engine::GameObject& object, std::string text, float fontSize, Engine::Color color,
+                           Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
+
+} // namespace UiBuilder

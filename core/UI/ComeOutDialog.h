@@ -1,0 +1,35 @@
+#pragma once
+// A dialog whose motion lies in its animation controller: triggers "Open" and "Close", and a close
+// animation that ends with the event "DialogClosed". After CloseDialog it stays visible, already not
+// open, until that event hides it.
+
+#include "core/UI/Dialog.h"
+#include "platform/AnimationEventReceiver.h"
+#include "platform/Animator.h"
+#include "platform/Object.h"
+#include "platform/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+
+struct SceneSetup;
+
+namespace CORE::UI {
+
+class ComeOutDialog : public Dialog, public Engine::AnimationEventReceiver {
+public:
+    ComeOutDialog();
+
+protected:
+    void Awake() override;
+    void openDialogAnimation() override;
+    void closeDialogAnimation() override;
+
+private:
+    friend struct ::SceneSetup;
+    // Kept for the scene's layout; the animation controller moves the dialog.
+    Engine::Handle<Engine::Transform> m_Dialog;
+    Engine::Handle<Engine::CanvasGroup> m_CanvasGroup;
+
+    Engine::Handle<Engine::Animator> animator;
+};
+
+} // namespace CORE::UI

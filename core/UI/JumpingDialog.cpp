@@ -1,0 +1,40 @@
+#include "core/UI/JumpingDialog.h"
+
+#include "platform/GameObject.h"
+#include "platform/Tween.h"
+
+namespace CORE::UI {
+
+void JumpingDialog::openDialogAnimation()
+{
+    transform().SetLocalPosition(Engine::Vector3::Zero());
+    if (Engine::CanvasGroup* group = m_CanvasGroup.Get())
+        group->SetAlpha(0);
+    gameObject().SetActive(true);
+
+    animation.Kill();
+    animation = Engine::Sequence::Create();
+    if (m_CanvasGroup) {
+        const Engine::Handle<Engine::CanvasGroup> group = m_CanvasGroup;
+        animation.Append(Engine::Tween::To([group] { return group ? group->Alpha() : 0.0f; },
+                                           [group](float value) {
+                                               if (group)
+                                                   group->SetAlpha(value);
+                                           },
+                                           1.0f, 0.04f)
+                             .SetTarget(group));
+    }
+    if (Engine::Transform* panel = m_Dialog.Get()) {
+        animation.Append(Engine::Tween::LocalScale(*panel, {1.02f, 1.02f, 1}, 0.04f));
+        animation.Append(Engine::Tween::LocalScale(*panel, {1, 1, 1}, 0.06f));
+    }
+    animation.SetUpdate(true).SetTarget(this);
+}
+
+void JumpingDialog::OnDestroy()
+{
+    animation.Kill();
+    Dialog::OnDestroy();
+}
+
+} // namespace CORE::UI

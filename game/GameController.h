@@ -1,0 +1,52 @@
+#pragma once
+// Runs the day loop of the game scene: builds the indicator widgets, starts or resumes a game, shows
+// one card per day, applies the chosen answer, advances the day and ends the game when an indicator
+// is empty. Everything a game needs to resume is written to the player record as it happens.
+
+#include <memory>
+#include <vector>
+
+#include "core/SingletonGameObject.h"
+#include "data/Direction.h"
+#include "data/IndicatorsValues.h"
+#include "data/Question.h"
+#include "game/IndicatorSettings.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Template.h"
+
+class Indicator;
+class QuestionPanel;
+struct SceneSetup;
+
+class GameController : public CORE::SingletonGameObject<GameController> {
+public:
+    void StartGame();
+    void RestartGame();
+
+    int Days() const { return days; }
+    QuestionPanel* CurrentQuestion() const { return currentQuestion.Get(); }
+    std::vector<Indicator*> Indicators() const;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    friend struct SceneSetup;
+    void OnAnswer(IndicatorsValues values, Direction direction);
+    void CreateNewQuestion();
+    void RestoreQuestion();
+    void CreateQuestionPanel(std::shared_ptr<const Question> question);
+    Engine::Routine CheckGameProgress(IndicatorsValues values);
+    Engine::Routine gameOver(Engine::Handle<Indicator> emptyIndicator);
+
+    Engine::Handle<Engine::Transform> m_QuestionParent;
+    std::vector<IndicatorSettingsRef> m_IndicatorsSettings;
+    Engine::TemplateRef m_IndicatorTemplate;
+    Engine::Handle<Engine::Transform> m_IndicatorsParent;
+    int days = 1;
+    std::vector<Engine::Handle<Indicator>> indicators;
+    Engine::Handle<QuestionPanel> currentQuestion;
+    bool subscribed = false;
+};

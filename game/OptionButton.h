@@ -1,0 +1,36 @@
+#pragma once
+// One answer button of the question card. A click raises the named-button click with "" and then the
+// answer event with the answer's deltas and the side the card leaves to.
+
+#include "game/OptionButtonInfo.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RichText.h"
+
+class OptionButtonPoolObject;
+struct SceneSetup;
+
+class OptionButton : public Engine::Component {
+public:
+    void Init(const OptionButtonInfo& info);
+    void Press();
+    void Sleep();
+
+    Engine::Button* Button() const { return button.Get(); }
+    const OptionButtonInfo& Info() const { return info; }
+
+    OptionButtonPoolObject* PoolObject = nullptr;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    friend struct SceneSetup;
+    Engine::Handle<Engine::RichText> m_OptionName;
+    Engine::Handle<Engine::RichText> m_DebugText;
+    Engine::Handle<Engine::Button> button;
+    OptionButtonInfo info;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// One answer as the card hands it to a button.
+
+#include <string>
+
+#include "data/Direction.h"
+#include "data/IndicatorsValues.h"
+
+class OptionButtonInfo {
+public:
+    OptionButtonInfo() = default;
+    OptionButtonInfo(std::string optionName, IndicatorsValues values, Direction destroyAnimationDirection)
+        : Name(std::move(optionName)), Values(values), DestroyAnimationDirection(destroyAnimationDirection)
+    {
+    }
+
+    std::string Name;
+    IndicatorsValues Values;
+    Direction DestroyAnimationDirection = Direction::Right;
+};

@@ -1,0 +1,25 @@
+#include "game/UIController.h"
+
+#include <string>
+
+#include "core/UI/Dialog.h"
+#include "data/PlayerData.h"
+#include "game/ActionController.h"
+
+void UIController::Awake() { ActionController::DaysChanged.Subscribe(this, &UIController::SetDaysPassed); }
+
+void UIController::Start() { SetDaysPassed(PlayerData::DaysPerGameCount()); }
+
+void UIController::OnDestroy() { ActionController::DaysChanged.Unsubscribe(this, &UIController::SetDaysPassed); }
+
+void UIController::SetDaysPassed(int days)
+{
+    if (Engine::RichText* label = m_DaysPassed.Get())
+        label->SetText(std::to_string(days));
+}
+
+void UIController::Pause()
+{
+    ActionController::OpenMenuDialog(PlayerData::DaysPerGameCount());
+    CORE::UI::Dialog::OpenDialog("SettingsDialog");
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The day counter of the game screen and its pause button.
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/ui/RichText.h"
+
+struct SceneSetup;
+
+class UIController : public Engine::Component {
+public:
+    void SetDaysPassed(int days);
+    // Bound to the pause button: reports the menu, then opens the settings dialog.
+    void Pause();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    friend struct SceneSetup;
+    Engine::Handle<Engine::RichText> m_DaysPassed;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Engine::AdSdk {
+
+enum class AdFormat { Banner, Interstitial, Rewarded };
+
+} // namespace Engine::AdSdk

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Engine::AdSdk {
+
+enum class BannerPosition { TopCenter, BottomCenter };
+
+} // namespace Engine::AdSdk

@@ -1,0 +1,40 @@
+#include "app/scenes/SceneSetup.h"
+#include "game/IndicatorSettings.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(IndicatorSettings, AZeroBoundIsTwiceTheStartValueAndIsKept)
+{
+    IndicatorSettings settings;
+    SceneSetup::Configure(settings, IndicatorType::Military, nullptr, nullptr, 10, 0);
+    EXPECT_EQ(settings.MaxValue(), 20);
+    SceneSetup::Configure(settings, IndicatorType::Military, nullptr, nullptr, 30, 20);
+    EXPECT_EQ(settings.MaxValue(), 20);
+
+    IndicatorSettings bounded;
+    SceneSetup::Configure(bounded, IndicatorType::Science, nullptr, nullptr, 10, 15);
+    EXPECT_EQ(bounded.MaxValue(), 15);
+}
+
+TEST(IndicatorSettings, TheNameIsTheTranslationOfTheTypesTerm)
+{
+    TestSupport::TempDataDir dataDir; // the chosen language is remembered there
+    Engine::CapturingLogSink quiet;
+    Engine::Localization::Reload();
+    ASSERT_TRUE(Engine::Localization::SetLanguage("DE"));
+    const struct {
+        IndicatorType type;
+        const char* name;
+    } cases[] = {{IndicatorType::Finance, "Finanzen"},  {IndicatorType::Authority, "Autorität"},
+                 {IndicatorType::Crime, "Kriminalität"}, {IndicatorType::Military, "Militär"},
+                 {IndicatorType::Science, "Wissenschaft"}, {static_cast<IndicatorType>(9), ""}};
+    for (const auto& c : cases) {
+        IndicatorSettings settings;
+        SceneSetup::Configure(settings, c.type, nullptr, nullptr, 10, 0);
+        EXPECT_EQ(settings.GetName(), c.name);
+    }
+    Engine::Localization::Reload();
+}
