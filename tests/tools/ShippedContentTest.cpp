@@ -1,7 +1,8 @@
-// The shipped indicator settings: what the game scene reads and what the bank is balanced for.
+// The shipped indicator settings and pictures: what the game scene reads and what the bank is balanced for.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -10,24 +11,24 @@
 #include "data/IndicatorType.h"
 #include "platform/Paths.h"
 
-TEST(ShippedContent, IndicatorSettingsNameTheFiveIndicatorsInOrderWithTheirIcons)
+TEST(ShippedContent, EveryIndicatorHasOneSharedStartValueAndItsIcons)
 {
     const auto assets = Engine::Paths::AssetsDir();
-    std::ifstream file(assets / "resources" / "indicator_settings.json");
+    std::ifstream file(assets / "resources" / "indicators.json");
     ASSERT_TRUE(file);
     const auto settings = nlohmann::json::parse(file);
-    const auto& indicators = settings.at("indicators");
-    ASSERT_EQ(indicators.size(), 5u);
+    const int shared = settings.at("Finance").at("StartValue").get<int>();
+    EXPECT_GT(shared, 0);
     for (int i = 0; i < 5; ++i) {
-        const auto& indicator = indicators[static_cast<std::size_t>(i)];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(indicator.at("type").get<std::string>(), ToString(static_cast<IndicatorType>(i)));
-        EXPECT_GT(indicator.at("startValue").get<int>(), 0);
-        EXPECT_GE(indicator.at("maxValue").get<int>(), 0);
-        EXPECT_EQ(indicator.at("startValue"), indicators[0].at("startValue"))
-            << "the simulator measures one start value shared by all five";
-        for (const char* icon : {"icon", "grayIcon"})
-            EXPECT_TRUE(std::filesystem::is_regular_file(assets / indicator.at(icon).get<std::string>()))
-                << indicator.at(icon);
+        const std::string type = ToString(static_cast<IndicatorType>(i));
+        SCOPED_TRACE(type);
+        const auto& indicator = settings.at(type);
+        EXPECT_EQ(indicator.at("StartValue").get<int>(), shared) << "the simulator measures one start value for all five";
+        EXPECT_GE(indicator.at("MaxValue").get<int>(), 0);
+        std::string name = type;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(assets / "sprites" / ("icon_" + name + ".png")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(assets / "sprites" / ("icon_" + name + "_gray.png")));
     }
 }

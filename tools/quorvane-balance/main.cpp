@@ -146,14 +146,14 @@ void MirrorAssetsWithBank(const fs::path& assets, const fs::path& bank, const fs
 // The start value the game gives its indicators, when all five share one.
 std::optional<int> GameStartValue()
 {
-    const auto text = Engine::TextResources::Load("indicator_settings");
+    const auto text = Engine::TextResources::Load("indicators");
     if (!text)
         return std::nullopt;
     try {
         const auto settings = nlohmann::json::parse(*text);
         std::optional<int> shared;
-        for (const auto& indicator : settings.at("indicators")) {
-            const int value = indicator.at("startValue").get<int>();
+        for (const char* type : {"Finance", "Authority", "Crime", "Military", "Science"}) {
+            const int value = settings.at(type).at("StartValue").get<int>();
             if (shared && *shared != value)
                 return std::nullopt;
             shared = value;
