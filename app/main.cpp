@@ -2,7 +2,8 @@
 
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
-#include "data/Balance.h"
+#include "app/scenes/GameSceneDialogs.h"
+#include "app/scenes/LoadingScene.h"
 #include "platform/CommandLine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
@@ -18,16 +19,27 @@ using namespace Engine;
 
 namespace {
 
+void RegisterScenes(const CommandLine& options)
+{
+    LoadingScene::Register();
+    if (options.autoplay) {
+        // The auto-player answers cards on its own from the first frame; dialogs would stand in its way.
+        GameScene::Register({.startAtOnce = true, .autoplay = true});
+    } else {
+        GameSceneDialogs::RegisterGameSceneWithDialogs();
+    }
+}
+
 int RunHeadless(const CommandLine& options)
 {
     if (options.screenshot)
         Log::Warning("A screenshot needs the window; --headless writes none");
     HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 120;
+    const long frames = options.frames > 0 ? options.frames : 600;
     for (long frame = 0; frame < frames; ++frame)
         driver.Step();
-    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames of scene '" + SceneManager::ActiveSceneName() +
-              "' without a window.");
+    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames without a window; the scene is '" +
+              SceneManager::ActiveSceneName() + "'.");
     return 0;
 }
 
@@ -67,14 +79,8 @@ int main(int argc, char** argv)
         DemoScene::Register();
         SceneManager::LoadScene(DemoScene::Name);
     } else {
-        // Until the boot scene exists, load the bank here and start the day loop at once.
-        try {
-            Balance::InitData();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("The question bank could not be loaded: ") + error.what());
-        }
-        GameScene::Register({.startAtOnce = true, .autoplay = options.autoplay});
-        SceneManager::LoadScene(GameScene::Name);
+        RegisterScenes(options);
+        SceneManager::LoadScene(LoadingScene::Name);
     }
 
     const int status = options.headless ? RunHeadless(options) : RunWindowed(options);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/LoadingController.h"
 #include "core/FrameAnimator.h"
 #include "core/UI/ComeOutDialog.h"
 #include "core/UI/CustomButton.h"
@@ -29,6 +30,9 @@
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/SpriteRenderer.h"
+#include "ui/GameOverDialog.h"
+#include "ui/IndicatorStartInfo.h"
+#include "ui/StartDialog.h"
 
 struct SceneSetup {
     static void Configure(DifficultyStarSpawner& spawner, Engine::TemplateRef star) { spawner.m_DifficultyStar = std::move(star); }
@@ -133,4 +137,44 @@ struct SceneSetup {
     }
 
     static void Configure(UIController& counter, Engine::RichText* daysPassed) { counter.m_DaysPassed = daysPassed; }
+
+    // The shell: the start and game-over dialogs, the indicator lines, the boot.
+    static void Configure(StartDialog& dialog, TypeWriter* headerText, std::vector<IndicatorStartInfo*> indicatorsInfo,
+                          TypeWriter* warningText, Engine::RichText* startButtonText, Engine::CanvasGroup* buttonsGroup,
+                          Engine::Button* highscores)
+    {
+        dialog.m_HeaderText = headerText;
+        dialog.m_IndicatorsInfo.assign(indicatorsInfo.begin(), indicatorsInfo.end());
+        dialog.m_WarningText = warningText;
+        dialog.m_StartButtonText = startButtonText;
+        dialog.m_ButtonsGroup = buttonsGroup;
+        dialog.m_Highscores = highscores;
+    }
+
+    static void Configure(IndicatorStartInfo& line, IndicatorSettingsRef settings, Engine::Image* icon, TypeWriter* writerName)
+    {
+        line.m_IndicatorSettings = std::move(settings);
+        line.m_Icon = icon;
+        line.m_WriterName = writerName;
+    }
+
+    static void Configure(GameOverDialog& dialog, TypeWriter* headerText, TypeWriter* daysPassedText,
+                          TypeWriter* recordsText, TypeWriter* averageText, Engine::Color recordColor,
+                          Engine::CanvasGroup* buttonsGroup, Engine::RichText* highscoresButtonText)
+    {
+        dialog.m_HeaderText = headerText;
+        dialog.m_DaysPassedText = daysPassedText;
+        dialog.m_RecordsText = recordsText;
+        dialog.m_AverageText = averageText;
+        dialog.m_RecordColor = recordColor;
+        dialog.m_ButtonsGroup = buttonsGroup;
+        dialog.m_HighscoresButtonText = highscoresButtonText;
+    }
+
+    static void Configure(LoadingController& controller, Engine::Image* splashImage,
+                          std::vector<Engine::TemplateRef> serviceTemplates)
+    {
+        controller.m_SplashImage = splashImage;
+        controller.m_ServiceTemplates = std::move(serviceTemplates);
+    }
 };

@@ -1,0 +1,198 @@
+#include "app/scenes/GameSceneDialogs.h"
+
+#include <functional>
+#include <string>
+
+#include "app/scenes/SceneSetup.h"
+#include "app/scenes/UiBuilder.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "ui/GameOverDialog.h"
+#include "ui/IndicatorStartInfo.h"
+#include "ui/StartDialog.h"
+#include "ui/TypeWriter.h"
+
+using namespace Engine;
+using UiBuilder::AddImage;
+using UiBuilder::Stretch;
+
+namespace {
+
+constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+constexpr Color Paper{0.97f, 0.95f, 0.90f, 1};
+constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
+constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
+constexpr Color SecondaryButton{0.90f, 0.84f, 0.70f, 1};
+constexpr Color RecordColor{0.80f, 0.42f, 0.05f, 1};
+constexpr Vector2 Top{0.5f, 1};
+constexpr Vector2 Bottom{0.5f, 0};
+
+RichText& AddLabel(GameObject& object, float fontSize, Color color, TextAnchor alignment, bool bold = false)
+{
+    RichText& label = UiBuilder::AddLabel(object, "", fontSize, color, alignment);
+    if (bold)
+        label.SetFontStyle(FontStyle::Bold);
+    return label;
+}
+
+// A label typed by a typewriter at the given pace.
+TypeWriter& AddWriter(GameObject& parent, std::string name, Vector2 size, Vector2 position, float fontSize,
+                      TextAnchor alignment, float delay, float timeBtwChars, bool bold = false)
+{
+    GameObject& object = UiBuilder::Rect(parent, std::move(name), size, position, Top).gameObject();
+    AddLabel(object, fontSize, Ink, alignment, bold);
+    TypeWriter* writer = object.AddComponent<TypeWriter>();
+    writer->delay = delay;
+    writer->timeBtwChars = timeBtwChars;
+    return *writer;
+}
+
+struct BuiltButton {
+    Button* button;
+    RichText* label;
+};
+
+// A named button (its clicks reach the click sound) that runs `action` when pressed.
+BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
+                      std::function<void()> action)
+{
+    GameObject& object = UiBuilder::Rect(parent, name, size, position).gameObject();
+    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
+                                : AddImage(object, "sprites/button_secondary", SecondaryButton);
+    Button* button = object.AddComponent<Button>();
+    button->SetTargetGraphic(&background);
+    button->OnClick().AddListener(std::move(action));
+    SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
+    RectTransform& labelRect = Stretch(object, "Label");
+    RichText& label = AddLabel(labelRect.gameObject(), primary ? 52 : 42, primary ? Color::White() : Ink,
+                               TextAnchor::MiddleCenter, true);
+    return {button, &label};
+}
+
+// The dimmed full-screen root (its group fade is the dialog's) and the panel that slides in.
+struct DialogFrame {
+    GameObject* root;
+    CanvasGroup* group;
+    GameObject* panel;
+};
+
+DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
+{
+    RectTransform& rootRect = Stretch(canvas, name);
+    GameObject& root = rootRect.gameObject();
+    AddImage(root, nullptr, Dim); // also keeps the pointer off the game beneath
+    CanvasGroup* group = root.AddComponent<CanvasGroup>();
+    GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
+    AddImage(panel, "sprites/panel", Paper).SetRaycastTarget(false);
+    return {&root, group, &panel};
+}
+
+void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef>& indicators)
+{
+    const DialogFrame frame = AddFrame(canvas, GameSceneDialogs::StartDialogName, {960, 1500});
+    GameObject& panel = *frame.panel;
+    auto* dialog = frame.root->AddComponent<StartDialog>();
+    const Handle<StartDialog> target(dialog);
+
+    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -200}, 46, TextAnchor::MiddleCenter, 0.2f, 0.03f);
+
+    std::vector<IndicatorStartInfo*> lines;
+    const float lineHeight = 112;
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        const float y = -400 - lineHeight * (static_cast<float>(i) + 0.5f);
+        GameObject& line = UiBuilder::Rect(panel, "Indicator" + std::to_string(i), {700, lineHeight - 12}, {0, y}, Top).gameObject();
+        Image& icon = AddImage(UiBuilder::Rect(line, "Icon", {96, 96}, {-290, 0}).gameObject(), nullptr, Color(0, 0, 0, 0));
+        icon.SetRaycastTarget(false);
+        GameObject& name = UiBuilder::Rect(line, "Name", {540, 96}, {60, 0}).gameObject();
+        AddLabel(name, 44, Ink, TextAnchor::MiddleLeft, true);
+        TypeWriter* writer = name.AddComponent<TypeWriter>();
+        writer->delay = 0;
+        writer->timeBtwChars = 0.04f;
+        auto* info = line.AddComponent<IndicatorStartInfo>();
+        SceneSetup::Configure(*info, indicators[i], &icon, writer);
+        lines.push_back(info);
+    }
+    const float afterLines = -400 - lineHeight * static_cast<float>(indicators.size());
+    TypeWriter& warning =
+        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.2f, 0.03f);
+
+    GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 280}, {0, 170}, Bottom).gameObject();
+    CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
+    const BuiltButton start = AddButton(buttons, "Start", {620, 130}, {0, 60}, true, [target] {
+        if (StartDialog* opened = target.Get())
+            opened->StartGame();
+    });
+    const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
+        if (StartDialog* opened = target.Get())
+            opened->Highscores();
+    });
+    records.label->SetText("\xE2\x98\x85"); // a star: the records table
+
+    SceneSetup::Configure(*dialog, GameSceneDialogs::StartDialogName);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(*dialog, &header, std::move(lines), &warning, start.label, buttonsGroup, records.button);
+}
+
+void BuildGameOverDialog(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, GameSceneDialogs::GameOverDialogName, {960, 1100});
+    GameObject& panel = *frame.panel;
+    auto* dialog = frame.root->AddComponent<GameOverDialog>();
+    const Handle<GameOverDialog> target(dialog);
+
+    TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.2f, 0.05f, true);
+    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -300}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
+    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f, true);
+    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
+
+    GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
+    CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
+    AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
+        if (GameOverDialog* opened = target.Get())
+            opened->Restart();
+    }).label->SetText("\xE2\x86\xBB"); // a circling arrow: once more
+    const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
+        if (GameOverDialog* opened = target.Get())
+            opened->Highscores();
+    });
+
+    SceneSetup::Configure(*dialog, GameSceneDialogs::GameOverDialogName);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(*dialog, &header, &days, &best, &average, RecordColor, buttonsGroup, records.label);
+}
+
+} // namespace
+
+namespace GameSceneDialogs {
+
+void BuildStartAndGameOverDialogs(GameObject& canvas, const std::vector<IndicatorSettingsRef>& indicators)
+{
+    // The dialogs hide themselves at creation; their hooks must see the finished trees and fields.
+    World::ConstructionScope scope;
+    BuildStartDialog(canvas, indicators);
+    BuildGameOverDialog(canvas);
+}
+
+void RegisterGameSceneWithDialogs(GameSceneOptions options)
+{
+    SceneManager::Register(GameScene::Name, [options] {
+        GameScene::Build(options);
+        GameObject* canvas = GameObject::Find("Canvas");
+        if (!canvas) {
+            Log::Warning("The game scene has no object named 'Canvas'; it runs without its start and game-over dialogs");
+            return;
+        }
+        if (canvas->GetComponentInChildren<StartDialog>(true))
+            return;
+        BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
+    });
+}
+
+} // namespace GameSceneDialogs

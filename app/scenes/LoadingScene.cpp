@@ -1,0 +1,71 @@
+#include "app/scenes/LoadingScene.h"
+
+#include "ads/Module/AdManager.h"
+#include "app/LoadingController.h"
+#include "app/VibrationController.h"
+#include "app/scenes/SceneSetup.h"
+#include "app/scenes/UiBuilder.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/SpriteAssets.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr Color Background{0.09f, 0.11f, 0.16f, 1};
+constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
+
+// Stands in for the splash picture while none is shipped: a plain emblem in the game's gold. The boot
+// writes the splash colour as white with a changing alpha, so the pixels give the emblem its colour.
+SpriteRef SplashStandIn()
+{
+    static const SpriteRef standIn = [] {
+        const auto channel = [](float value) { return static_cast<std::uint8_t>(value * 255 + 0.5f); };
+        auto texture = Texture::FromPixels("splash", 1, 1, {channel(Gold.r), channel(Gold.g), channel(Gold.b), 255});
+        return Sprite::Make("splash", std::move(texture));
+    }();
+    return standIn;
+}
+
+} // namespace
+
+namespace LoadingScene {
+
+TemplateRef VibrationTemplate()
+{
+    static const auto made =
+        MakeTemplate("VibrationController", [](GameObject& root) { root.AddComponent<VibrationController>(); });
+    return made;
+}
+
+TemplateRef AdSchedulerTemplate()
+{
+    static const auto made = MakeTemplate("AdManager", [](GameObject& root) { root.AddComponent<Ads::Module::AdManager>(); });
+    return made;
+}
+
+std::vector<TemplateRef> ServiceTemplates() { return {VibrationTemplate(), AdSchedulerTemplate()}; }
+
+void Build()
+{
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    UiBuilder::AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
+
+    const SpriteRef shipped = SpriteAssets::Load("sprites/splash");
+    RectTransform& splashRect = shipped ? UiBuilder::Stretch(*canvas, "Splash") : UiBuilder::Rect(*canvas, "Splash", {420, 420});
+    Image& splash = UiBuilder::AddImage(splashRect.gameObject(), nullptr, Color(1, 1, 1, 0));
+    splash.SetSprite(shipped ? shipped : SplashStandIn());
+    splash.SetPreserveAspect(true);
+    splash.SetRaycastTarget(false);
+
+    auto* controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
+    SceneSetup::Configure(*controller, &splash, ServiceTemplates());
+}
+
+void Register() { SceneManager::Register(Name, [] { Build(); }); }
+
+} // namespace LoadingScene

@@ -1,0 +1,121 @@
+#include <string>
+#include <vector>
+
+#include "core/UI/Dialog.h"
+#include "data/PlayerData.h"
+#include "game/ActionController.h"
+#include "support/GameDialogsTest.h"
+
+using namespace Engine;
+
+namespace {
+
+class GameOverDialogTest : public TestSupport::GameDialogsTest {
+protected:
+    GameOverDialogTest()
+    {
+        ActionController::OpenStartDialog.Subscribe(this, [this](bool showInterstitial) { startRequests.push_back(showInterstitial); });
+    }
+    ~GameOverDialogTest() override { ActionController::OpenStartDialog.Unsubscribe(this); }
+
+    // The statistics as the game controller leaves them at the end of a game.
+    static void Store(int best, int allDays, int games)
+    {
+        PlayerData::SetMaxDaysPerGameCount(best);
+        PlayerData::SetAllDaysCount(allDays);
+        PlayerData::SetGamesCount(games);
+    }
+
+    RichText& Line(const char* name) { return Label(GameOverRoot(), std::string("Panel/") + name); }
+    RichText& RecordsLabel() { return Label(GameOverRoot(), "Panel/Buttons/Highscores/Label"); }
+    CanvasGroup& Buttons() { return Group(GameOverRoot(), "Panel/Buttons"); }
+    GameObject& RestartButton() { return At(GameOverRoot(), "Panel/Buttons/Restart"); }
+
+    std::vector<bool> startRequests;
+};
+
+} // namespace
+
+TEST_F(GameOverDialogTest, BuildsItsFourLinesFromTheStoredStatistics)
+{
+    struct Case {
+        int days, best, allDays, games;
+        bool isRecord;
+        const char* daysNumber;
+        std::string bestEnd;
+        const char* average;
+    };
+    const Case cases[] = {
+        {12, 12, 40, 5, true, "12", "12 " + T("days") + "!", "8"}, // a new best after a best of 10
+        {10, 10, 30, 3, false, "10", "10 " + T("days"), "10"},     // equal to the best: no new best
+        {3, 10, 25, 4, false, "3", "10 " + T("days"), "6"},        // 25 / 4 truncated
+        {0, 1, 0, 1, false, "0", "1 " + T("days"), "0"},           // over on the first card
+    };
+    for (const Case& c : cases) {
+        Store(c.best, c.allDays, c.games);
+        const auto lines = GameOverDialog::BuildLines(c.days, c.isRecord);
+        EXPECT_EQ(lines.header, T("gameover"));
+        EXPECT_EQ(lines.days, T("dayspassed") + ": " + c.daysNumber + " " + T("days"));
+        EXPECT_EQ(lines.best, T("best") + ": " + c.bestEnd);
+        EXPECT_EQ(lines.average, T("average") + ": " + c.average + " " + T("days"));
+    }
+}
+
+TEST_F(GameOverDialogTest, WithNoFinishedGameStoredTheAverageIsZeroInsteadOfADivisionByZero)
+{
+    Store(5, 17, 0);
+    EXPECT_EQ(GameOverDialog::BuildLines(5, false).average, T("average") + ": 0 " + T("days"));
+    EXPECT_TRUE(log.Contains("GameOverDialog: no finished game is stored; the average shows 0"));
+}
+
+TEST_F(GameOverDialogTest, ANewBestIsColouredAndOffersToSubmitIt)
+{
+    const Color labelColour = RecordsLabel().GetColor();
+    struct Case {
+        int days, best;
+        bool isRecord;
+        const char* buttonTerm;
+    };
+    for (const Case& c : {Case{12, 12, true, "submitrecord"}, Case{10, 10, false, "highscores"}}) {
+        Store(c.best, 50, 5);
+        ActionController::OpenGameOverDialog(c.days, c.isRecord);
+        EXPECT_TRUE(GameOver().IsOpened());
+        EXPECT_EQ(RecordsLabel().GetText(), T(c.buttonTerm));
+        const auto lines = GameOverDialog::BuildLines(c.days, c.isRecord);
+        ASSERT_GT(StepUntil([&] { return Line("Average").GetText() == lines.average; }), 0);
+        EXPECT_EQ(Line("Header").GetText(), lines.header);
+        EXPECT_EQ(Line("DaysPassed").GetText(), lines.days);
+        EXPECT_EQ(Line("Best").GetText(), lines.best);
+        const Color expected = c.isRecord ? Color(0.80f, 0.42f, 0.05f, 1) : labelColour;
+        EXPECT_EQ(Line("Best").GetColor(), expected) << c.isRecord;
+    }
+}
+
+TEST_F(GameOverDialogTest, TypesTheLinesInOrderAndTakesPressesFromTheStartOfTheButtonFade)
+{
+    Store(10, 25, 4);
+    ActionController::OpenGameOverDialog(3, false);
+    driver.Step();
+    EXPECT_FALSE(Buttons().Interactable());
+    EXPECT_EQ(Buttons().Alpha(), 0);
+
+    const auto lines = GameOverDialog::BuildLines(3, false);
+    const std::pair<const char*, std::string> order[] = {
+        {"Header", lines.header}, {"DaysPassed", lines.days}, {"Best", lines.best}, {"Average", lines.average}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GT(StepUntil([&] { return Line(order[i].first).GetText() == order[i].second; }), 0) << order[i].first;
+        for (std::size_t later = i + 1; later < 4; ++later)
+            EXPECT_EQ(Line(order[later].first).GetText(), "") << order[later].first;
+        if (i < 3)
+            ClickAt(RestartButton());
+    }
+    EXPECT_TRUE(GameOver().IsOpened()) << "restart pressed before the buttons were offered";
+    EXPECT_TRUE(startRequests.empty());
+
+    EXPECT_EQ(StepUntil([this] { return Buttons().Interactable(); }), 3); // the 0.05 s pause
+    EXPECT_LT(Buttons().Alpha(), 0.5f);
+    ClickAt(RestartButton());
+    EXPECT_FALSE(GameOver().IsOpened());
+    EXPECT_EQ(startRequests, std::vector<bool>{true});
+    EXPECT_TRUE(Start().IsOpened()) << "the start dialog opens for the next game";
+}

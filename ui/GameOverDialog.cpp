@@ -1,0 +1,113 @@
+#include "ui/GameOverDialog.h"
+
+#include "data/PlayerData.h"
+#include "game/ActionController.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "ui/TypeWriter.h"
+
+using Engine::Localization;
+
+namespace {
+constexpr float PauseSeconds = 0.05f;
+constexpr float ButtonsFadeSeconds = 0.2f;
+} // namespace
+
+void GameOverDialog::Awake()
+{
+    PopUpDialog::Awake();
+    ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
+    subscribed = true;
+}
+
+void GameOverDialog::OnDestroy()
+{
+    if (subscribed)
+        ActionController::OpenGameOverDialog.Unsubscribe(this, &GameOverDialog::open);
+    subscribed = false;
+    buttonsFade.Kill();
+    PopUpDialog::OnDestroy();
+}
+
+GameOverDialog::Lines GameOverDialog::BuildLines(int days, bool isRecord)
+{
+    const std::string daysWord = " " + Localization::Translate("days");
+    const int games = PlayerData::GamesCount();
+    int average = 0;
+    if (games != 0) {
+        average = PlayerData::AllDaysCount() / games;
+    } else {
+        // The controller counts the game before it opens this dialog; a count of 0 means the stored
+        // statistics were tampered with, and the average is shown as 0 rather than dividing by it.
+        Engine::Log::Warning("GameOverDialog: no finished game is stored; the average shows 0");
+    }
+    return {
+        Localization::Translate("gameover"),
+        Localization::Translate("dayspassed") + ": " + std::to_string(days) + daysWord,
+        Localization::Translate("best") + ": " + std::to_string(PlayerData::MaxDaysPerGameCount()) + daysWord +
+            (isRecord ? "!" : ""),
+        Localization::Translate("average") + ": " + std::to_string(average) + daysWord,
+    };
+}
+
+void GameOverDialog::open(int days, bool isRecord)
+{
+    for (const auto* writer : {&m_HeaderText, &m_DaysPassedText, &m_RecordsText, &m_AverageText})
+        if (TypeWriter* line = writer->Get())
+            line->Clear();
+    // An opening during an earlier one starts its typing over.
+    StopAllRoutines();
+
+    buttonsFade.Kill();
+    if (Engine::CanvasGroup* group = m_ButtonsGroup.Get()) {
+        group->SetInteractable(false);
+        group->SetAlpha(0);
+    }
+
+    OpenDialog();
+
+    Engine::RichText* buttonLabel = m_HighscoresButtonText.Get();
+    if (TypeWriter* records = m_RecordsText.Get())
+        records->SetTextColor(isRecord ? m_RecordColor : buttonLabel ? buttonLabel->GetColor() : Engine::Color::White());
+    if (buttonLabel)
+        buttonLabel->SetText(Localization::Translate(isRecord ? "submitrecord" : "highscores"));
+
+    StartRoutine(typeText(BuildLines(days, isRecord)), "typeText");
+}
+
+Engine::Routine GameOverDialog::typeText(Lines lines)
+{
+    const std::pair<Engine::Handle<TypeWriter>, std::string*> steps[] = {
+        {m_HeaderText, &lines.header},
+        {m_DaysPassedText, &lines.days},
+        {m_RecordsText, &lines.best},
+        {m_AverageText, &lines.average},
+    };
+    for (const auto& [writer, text] : steps) {
+        if (TypeWriter* line = writer.Get())
+            co_await line->TypeText(*text);
+        co_await Engine::WaitForSeconds(PauseSeconds);
+    }
+
+    Engine::CanvasGroup* group = m_ButtonsGroup.Get();
+    if (!group)
+        co_return;
+    const Engine::Handle<Engine::CanvasGroup> target(group);
+    buttonsFade = Engine::Tween::To([target] { return target ? target->Alpha() : 0.0f; },
+                                    [target](float alpha) {
+                                        if (target)
+                                            target->SetAlpha(alpha);
+                                    },
+                                    1.0f, ButtonsFadeSeconds)
+                      .SetUpdate(true)
+                      .SetTarget(target);
+    group->SetInteractable(true);
+}
+
+void GameOverDialog::Restart()
+{
+    CloseDialog();
+    ActionController::OpenStartDialog(true);
+}
+
+void GameOverDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }

@@ -1,0 +1,56 @@
+#pragma once
+// The dialog at the end of a game, opened through ActionController::OpenGameOverDialog after the
+// game's statistics have been stored. It types four lines — header, this game's days, the best
+// result (coloured and marked after a new best) and the average — then fades in its buttons:
+// restart, which goes back to the start dialog with an ad allowed, and records.
+
+#include <string>
+
+#include "core/UI/PopUpDialog.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Tween.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RichText.h"
+
+class TypeWriter;
+struct SceneSetup;
+
+class GameOverDialog : public CORE::UI::PopUpDialog {
+public:
+    // The four lines for a game of `days` days, from the stored statistics; `isRecord` marks a new best.
+    struct Lines {
+        std::string header;
+        std::string days;
+        std::string best;
+        std::string average;
+    };
+    static Lines BuildLines(int days, bool isRecord);
+
+    // Bound to the restart button.
+    void Restart();
+    // Bound to the records button: the name entry opens above this dialog.
+    void Highscores();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    friend struct SceneSetup;
+
+    void open(int days, bool isRecord);
+    Engine::Routine typeText(Lines lines);
+
+    Engine::Handle<TypeWriter> m_HeaderText;
+    Engine::Handle<TypeWriter> m_DaysPassedText;
+    Engine::Handle<TypeWriter> m_RecordsText;
+    Engine::Handle<TypeWriter> m_AverageText;
+    Engine::Color m_RecordColor{1, 0.8f, 0.2f, 1};
+    Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
+    Engine::Handle<Engine::RichText> m_HighscoresButtonText;
+
+    bool subscribed = false;
+    Engine::Tween buttonsFade;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// One indicator line of the start dialog: the indicator's grey icon fades in from transparent black,
+// then its upper-cased name is typed beside it. The dialog presents the lines one after another.
+
+#include "game/IndicatorSettings.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/ui/Image.h"
+
+class TypeWriter;
+struct SceneSetup;
+
+class IndicatorStartInfo : public Engine::Component {
+public:
+    // Presents the line; ends once the name has been typed.
+    Engine::Routine Enable();
+    // Empties the line: icon transparent, name cleared.
+    void Clear();
+
+protected:
+    void Start() override;
+
+private:
+    friend struct SceneSetup;
+
+    IndicatorSettingsRef m_IndicatorSettings;
+    Engine::Handle<Engine::Image> m_Icon;
+    Engine::Handle<TypeWriter> m_WriterName;
+};

@@ -1,0 +1,121 @@
+#include "ui/StartDialog.h"
+
+#include "ads/Module/AdManager.h"
+#include "data/PlayerData.h"
+#include "game/ActionController.h"
+#include "game/GameController.h"
+#include "game/QuestionPanel.h" // GameController.h reads its card through a handle
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "ui/IndicatorStartInfo.h"
+#include "ui/TypeWriter.h"
+
+using Ads::Module::AdManager;
+
+namespace {
+constexpr float PauseSeconds = 0.05f;
+constexpr float ButtonsFadeSeconds = 0.2f;
+} // namespace
+
+void StartDialog::Awake()
+{
+    PopUpDialog::Awake();
+    ActionController::OpenStartDialog.Subscribe(this, &StartDialog::open);
+    subscribed = true;
+}
+
+void StartDialog::OnDestroy()
+{
+    if (subscribed)
+        ActionController::OpenStartDialog.Unsubscribe(this, &StartDialog::open);
+    subscribed = false;
+    AdManager::Action_AdIsClosed.Unsubscribe(this, &StartDialog::ShowButtons);
+    buttonsFade.Kill();
+    PopUpDialog::OnDestroy();
+}
+
+void StartDialog::open(bool showInterstitial)
+{
+    ActionController::DaysChanged(PlayerData::DaysPerGameCount());
+
+    buttonsFade.Kill();
+    if (Engine::CanvasGroup* group = m_ButtonsGroup.Get()) {
+        group->SetInteractable(false);
+        group->SetAlpha(0);
+    }
+    // An opening during an earlier one starts over: its typing and its wait for an ad end here.
+    StopAllRoutines();
+    AdManager::Action_AdIsClosed.Unsubscribe(this, &StartDialog::ShowButtons);
+
+    if (TypeWriter* header = m_HeaderText.Get())
+        header->Clear();
+    if (TypeWriter* warning = m_WarningText.Get())
+        warning->Clear();
+    for (const auto& line : m_IndicatorsInfo)
+        if (IndicatorStartInfo* info = line.Get())
+            info->Clear();
+
+    if (Engine::Button* records = m_Highscores.Get())
+        records->gameObject().SetActive(PlayerData::GamesCount() != 0);
+    if (Engine::RichText* label = m_StartButtonText.Get())
+        label->SetText(Engine::Localization::Translate(PlayerData::CurrentQuestionID() < 0 ? "start" : "continue"));
+
+    OpenDialog();
+
+    StartRoutine(typeText(Engine::Localization::Translate("info"), Engine::Localization::Translate("warning"),
+                          showInterstitial),
+                 "typeText");
+}
+
+Engine::Routine StartDialog::typeText(std::string header, std::string warning, bool showInterstitial)
+{
+    if (TypeWriter* writer = m_HeaderText.Get())
+        co_await writer->TypeText(std::move(header));
+    co_await Engine::WaitForSeconds(PauseSeconds);
+
+    // A copy: the list is scene data, but a line may be destroyed while another is presented.
+    const auto lines = m_IndicatorsInfo;
+    for (const auto& line : lines) {
+        if (IndicatorStartInfo* info = line.Get())
+            co_await info->Enable();
+        co_await Engine::WaitForSeconds(PauseSeconds);
+    }
+
+    if (TypeWriter* writer = m_WarningText.Get())
+        co_await writer->TypeText(std::move(warning));
+    co_await Engine::WaitForSeconds(PauseSeconds);
+
+    if (showInterstitial && AdManager::Instance().IsInterstitialReadyToShow()) {
+        AdManager::Action_AdIsClosed.Subscribe(this, &StartDialog::ShowButtons);
+        AdManager::Instance().ShowInterstitialAd();
+    } else {
+        ShowButtons();
+    }
+}
+
+void StartDialog::ShowButtons()
+{
+    AdManager::Action_AdIsClosed.Unsubscribe(this, &StartDialog::ShowButtons);
+    Engine::CanvasGroup* group = m_ButtonsGroup.Get();
+    if (!group)
+        return;
+    buttonsFade.Kill();
+    const Engine::Handle<Engine::CanvasGroup> target(group);
+    buttonsFade = Engine::Tween::To([target] { return target ? target->Alpha() : 0.0f; },
+                                    [target](float alpha) {
+                                        if (target)
+                                            target->SetAlpha(alpha);
+                                    },
+                                    1.0f, ButtonsFadeSeconds)
+                      .SetUpdate(true)
+                      .SetTarget(target);
+    group->SetInteractable(true);
+}
+
+void StartDialog::StartGame()
+{
+    CloseDialog();
+    GameController::Instance().StartGame();
+}
+
+void StartDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }

@@ -1,0 +1,51 @@
+#pragma once
+// The dialog before every game. Opened through ActionController::OpenStartDialog: it types its
+// introduction, presents the indicators one by one, types a warning, then fades in its buttons —
+// start (or continue, while a saved game is in progress) and, once a game has been finished, the
+// records button. Opened with showInterstitial and an interstitial ready, it first shows the ad and
+// offers the buttons only once the ad has closed.
+
+#include <string>
+#include <vector>
+
+#include "core/UI/PopUpDialog.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RichText.h"
+
+class IndicatorStartInfo;
+class TypeWriter;
+struct SceneSetup;
+
+class StartDialog : public CORE::UI::PopUpDialog {
+public:
+    // Bound to the start button: closes the dialog and starts (or continues) the game.
+    void StartGame();
+    // Bound to the records button: the name entry opens above this dialog.
+    void Highscores();
+    // Fades the buttons in (0.2 s of real time) and makes them pressable at once.
+    void ShowButtons();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    friend struct SceneSetup;
+
+    void open(bool showInterstitial);
+    Engine::Routine typeText(std::string header, std::string warning, bool showInterstitial);
+
+    Engine::Handle<TypeWriter> m_HeaderText;
+    std::vector<Engine::Handle<IndicatorStartInfo>> m_IndicatorsInfo;
+    Engine::Handle<TypeWriter> m_WarningText;
+    Engine::Handle<Engine::RichText> m_StartButtonText;
+    Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
+    Engine::Handle<Engine::Button> m_Highscores;
+
+    bool subscribed = false;
+    Engine::Tween buttonsFade;
+};
