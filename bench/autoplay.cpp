@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ScratchDataDir.h"
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,28 +23,6 @@
 #include "tools/AutoPlayScene.h"
 
 namespace {
-
-class ScratchDataDir {
-public:
-    ScratchDataDir()
-    {
-        path = std::filesystem::temp_directory_path() / ("quorvane-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-        Engine::Paths::SetDataDir(path);
-        Engine::Preferences::ResetDefault();
-        Engine::World::Reset();
-    }
-    ~ScratchDataDir()
-    {
-        Engine::World::Reset();
-        Engine::Preferences::ResetDefault();
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-
-private:
-    std::filesystem::path path;
-};
 
 void BM_AutoPlayWholeRunOnTheShippedBank(benchmark::State& state)
 {
