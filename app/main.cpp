@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
@@ -11,6 +12,8 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/desktop/DesktopDriver.h"
 
 using namespace Engine;
 
@@ -25,6 +28,29 @@ void RegisterScenes(const CommandLine& options)
     } else {
         GameSceneDialogs::RegisterGameSceneWithDialogs();
     }
+}
+
+int RunHeadless(const CommandLine& options)
+{
+    if (options.screenshot)
+        Log::Warning("A screenshot needs the window; --headless writes none");
+    HeadlessDriver driver(1.0f / 60.0f);
+    const long frames = options.frames > 0 ? options.frames : 600;
+    for (long frame = 0; frame < frames; ++frame)
+        driver.Step();
+    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames without a window; the scene is '" +
+              SceneManager::ActiveSceneName() + "'.");
+    return 0;
+}
+
+int RunWindowed(const CommandLine& options)
+{
+    DesktopDriver driver({.frames = options.frames, .screenshot = options.screenshot});
+    if (!driver.Open()) {
+        std::fprintf(stderr, "quorvane: no window can be opened here; --headless runs without one\n");
+        return 1;
+    }
+    return driver.Run() ? 0 : 1;
 }
 
 } // namespace
@@ -46,17 +72,21 @@ int main(int argc, char** argv)
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log"))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
-    RegisterScenes(options);
-    SceneManager::LoadScene(LoadingScene::Name);
-
+    AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
-    HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 600;
-    for (long frame = 0; frame < frames; ++frame)
-        driver.Step();
-    Log::Info("Quorvane: ran " + std::to_string(frames) + " frames; the scene is '" + SceneManager::ActiveSceneName() + "'.");
+
+    if (options.demo) {
+        DemoScene::Register();
+        SceneManager::LoadScene(DemoScene::Name);
+    } else {
+        RegisterScenes(options);
+        SceneManager::LoadScene(LoadingScene::Name);
+    }
+
+    const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
     // Objects go with their hooks now, while everything they use still exists.
     World::Reset();
+    AudioDevice::Close();
     Preferences::ResetDefault();
-    return 0;
+    return status;
 }

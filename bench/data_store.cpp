@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ScratchDataDir.h"
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,29 +15,6 @@
 #include "platform/World.h"
 
 namespace {
-
-// A fresh data directory for one benchmark, removed afterwards.
-class ScratchDataDir {
-public:
-    ScratchDataDir()
-    {
-        path = std::filesystem::temp_directory_path() / ("quorvane-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-        Engine::Paths::SetDataDir(path);
-        Engine::Preferences::ResetDefault();
-        Engine::World::Reset();
-    }
-    ~ScratchDataDir()
-    {
-        Engine::World::Reset();
-        Engine::Preferences::ResetDefault();
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-
-private:
-    std::filesystem::path path;
-};
 
 void DataStoreGetInt(benchmark::State& state)
 {

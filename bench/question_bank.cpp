@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ScratchDataDir.h"
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -16,28 +18,6 @@
 #include "platform/World.h"
 
 namespace {
-
-class ScratchDataDir {
-public:
-    ScratchDataDir()
-    {
-        path = std::filesystem::temp_directory_path() / ("quorvane-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-        Engine::Paths::SetDataDir(path);
-        Engine::Preferences::ResetDefault();
-        Engine::World::Reset();
-    }
-    ~ScratchDataDir()
-    {
-        Engine::World::Reset();
-        Engine::Preferences::ResetDefault();
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-
-private:
-    std::filesystem::path path;
-};
 
 // A bank shaped like the shipped one: six texts of a sentence or two and three answers per question.
 std::string BankText(int questions)

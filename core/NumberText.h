@@ -24,4 +24,7 @@ int ParseInt(std::string_view text);
 // allowed, and the names "NaN", "Infinity" and "-Infinity". Empty when the text does not parse.
 std::optional<float> TryParseFloat(std::string_view text);
 
+// ASCII letters compared without their case; the culture never changes what matches.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 } // namespace CORE::NumberText

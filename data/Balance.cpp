@@ -20,18 +20,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* BankResource = "state_questions";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The member of this name as written, else the first one whose name differs only in letter case;
 // nullptr when there is none or its value is null.
 const Json* Member(const Json& object, std::string_view name)
@@ -42,7 +30,7 @@ const Json* Member(const Json& object, std::string_view name)
             match = &it.value();
             break;
         }
-        if (!match && EqualsIgnoringCase(it.key(), name))
+        if (!match && CORE::NumberText::EqualsIgnoringCase(it.key(), name))
             match = &it.value();
     }
     return match && !match->is_null() ? match : nullptr;

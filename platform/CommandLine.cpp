@@ -41,6 +41,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
                 line.screenshot = std::filesystem::path(*path);
         } else if (option == "--autoplay") {
             line.autoplay = true;
+        } else if (option == "--demo") {
+            line.demo = true;
         } else if (option == "--help" || option == "-h") {
             line.help = true;
         } else {
@@ -53,7 +55,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--autoplay]";
+           "[--autoplay] [--demo]";
 }
 
 void CommandLine::Apply() const

@@ -6,6 +6,7 @@
 //   --frames N          stop after N frames (0: run until closed)
 //   --screenshot PATH   write the last frame to a PNG (desktop)
 //   --autoplay          let the game answer its own cards
+//   --demo              show the engine's demo scene instead of the game
 
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,7 @@ struct CommandLine {
     long frames = 0;
     std::optional<std::filesystem::path> screenshot;
     bool autoplay = false;
+    bool demo = false;
     bool help = false;
     std::vector<std::string> errors;
 

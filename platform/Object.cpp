@@ -22,8 +22,10 @@ struct SlotTable {
 
 SlotTable& Table()
 {
-    static SlotTable table;
-    return table;
+    // Never destroyed: objects still alive when the process exits free their slots after every
+    // other static is gone.
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 } // namespace

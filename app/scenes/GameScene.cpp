@@ -30,7 +30,6 @@ namespace {
 
 constexpr Color Background{0.09f, 0.11f, 0.16f, 1};
 constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
-constexpr Color Paper{0.97f, 0.95f, 0.90f, 1};
 constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
 constexpr Vector2 CardSize{920, 1180};
 
@@ -184,7 +183,7 @@ TemplateRef StarTemplate()
         auto* element = root.AddComponent<LayoutElement>();
         element->SetPreferredWidth(54);
         element->SetPreferredHeight(54);
-        AddImage(root, "sprites/star", Gold).SetRaycastTarget(false);
+        AddImage(root, "sprites/star").SetRaycastTarget(false);
     });
     return made;
 }
@@ -194,7 +193,7 @@ TemplateRef OptionButtonTemplate()
     static const auto made = MakeTemplate("OptionButton", [](GameObject& root) {
         RectOf(root).SetSizeDelta({820, 128});
         root.AddComponent<LayoutElement>()->SetPreferredHeight(128);
-        AddImage(root, "sprites/button", Color(0.22f, 0.36f, 0.62f, 1));
+        AddImage(root, "sprites/button");
         root.AddComponent<Engine::Button>();
         auto* option = root.AddComponent<OptionButton>();
         RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", 18).gameObject(), "", 44, Color::White());
@@ -210,7 +209,7 @@ TemplateRef CardTemplate()
 {
     static const auto made = MakeTemplate("QuestionPanel", [](GameObject& root) {
         RectOf(root).SetSizeDelta(CardSize);
-        AddImage(root, "sprites/card", Paper).SetRaycastTarget(false);
+        AddImage(root, "sprites/card").SetRaycastTarget(false);
         root.AddComponent<CanvasGroup>();
         auto* card = root.AddComponent<QuestionPanel>();
         root.AddComponent<Animator>()->SetController(CardAnimation());
@@ -256,7 +255,7 @@ void Build(const GameSceneOptions& options)
     SceneSetup::Configure(*uiController, &days);
 
     GameObject& pause = UiBuilder::Rect(canvas, "Pause", {110, 110}, {-90, -290}, {1, 1}).gameObject();
-    AddImage(pause, "sprites/pause", Color(0.85f, 0.87f, 0.92f, 1));
+    AddImage(pause, "sprites/pause");
     Handle<UIController> pauseTarget(uiController);
     pause.AddComponent<Engine::Button>()->OnClick().AddListener([pauseTarget] {
         if (UIController* target = pauseTarget.Get())

@@ -1,5 +1,7 @@
 #include "platform/ui/Texture.h"
 
+#include "platform/ui/TextureLoader.h"
+
 namespace Engine {
 
 std::shared_ptr<Texture> Texture::FromAsset(std::string path, int width, int height)
@@ -28,6 +30,14 @@ void Texture::SetPixels(int width_, int height_, std::vector<std::uint8_t> rgba)
     ++revision;
 }
 
+void Texture::EnsureLoaded()
+{
+    if (loadAttempted || assetPath.empty())
+        return;
+    loadAttempted = true;
+    TextureLoader::Load(*this);
+}
+
 std::shared_ptr<Sprite> Sprite::Make(std::string name, std::shared_ptr<Texture> texture, Rect rect)
 {
     auto sprite = std::make_shared<Sprite>();
@@ -39,6 +49,9 @@ std::shared_ptr<Sprite> Sprite::Make(std::string name, std::shared_ptr<Texture> 
 
 Vector2 Sprite::PixelSize() const
 {
+    // Loaded here so that whoever asks a sprite's size (aspect fitting, UVs) finds the texture's too.
+    if (texture)
+        texture->EnsureLoaded();
     if (rect.width > 0 && rect.height > 0)
         return rect.Size();
     if (texture)

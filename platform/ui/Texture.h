@@ -42,6 +42,9 @@ public:
     // Changes whenever the pixels change, so renderers know to upload them again.
     std::uint64_t Revision() const { return revision; }
     void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Reads an asset texture's file the first time it is called (headless too, so sizes are known);
+    // a file that cannot be read leaves a flat placeholder. Textures made in code are left alone.
+    void EnsureLoaded();
 
 private:
     std::string name;
@@ -50,6 +53,7 @@ private:
     int height = 0;
     std::vector<std::uint8_t> pixels;
     std::uint64_t revision = 0;
+    bool loadAttempted = false;
 };
 
 struct Sprite {

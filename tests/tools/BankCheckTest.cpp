@@ -1,0 +1,173 @@
+#include "tools/BankCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Paths.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string ShippedResource(const char* name)
+{
+    std::ifstream file(Engine::Paths::AssetsDir() / "resources" / name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Json Texts(const std::string& text)
+{
+    return Json{{"EN", text}, {"RU", text}, {"DE", text}, {"ES", text}, {"PT_BR", text}, {"FR", text}};
+}
+
+// A bank of two questions and a table that holds every term they and the screens need.
+struct Content {
+    Json bank = Json::parse(R"([
+      {"1": {"question": {"en": "Raise taxes?", "ru": "Поднять налоги?", "de": "Steuern erhöhen?",
+                          "es": "¿Subir impuestos?", "fr": "Hausser les impôts ?", "pt_BR": "Aumentar impostos?"},
+             "answers": {"tax": {"finance": 3, "authority": -2, "crime": 1, "military": 0, "science": 0},
+                         "refuse": {"finance": -1, "authority": 1}}}},
+      {"2": {"question": {"en": "Q", "ru": "В", "de": "F", "es": "P", "fr": "Q", "pt_BR": "P"},
+             "answers": {"tax": {"finance": 2, "science": -1}, "refuse": {"crime": 2, "military": 1},
+                         "arrest": {"crime": -2, "finance": -1}}}}
+    ])");
+    Json table = Json::object();
+
+    Content()
+    {
+        for (const auto& term : BankCheck::InterfaceTerms())
+            table[term] = Texts("Text of " + term);
+        table["sharemessage_android"] = Texts("Play {0}: {1}");
+        table["policy"] = Texts(R"(Read the <link="https://example.org/privacy">privacy policy</link>.)");
+        table["tax"] = Texts("Tax");
+        table["refuse"] = Texts("Refuse");
+        table["arrest"] = Texts("Arrest");
+    }
+
+    BankCheck::Result Check() const { return BankCheck::Check(bank.dump(), table.dump()); }
+};
+
+bool HasProblem(const BankCheck::Result& result, const std::string& part)
+{
+    for (const auto& problem : result.problems)
+        if (problem.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string Listed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(BankCheck, ShippedBankAndTablePass)
+{
+    const auto result = BankCheck::Check(ShippedResource("state_questions.json"), ShippedResource("localization.json"));
+    EXPECT_TRUE(result.Passed()) << Listed(result.problems);
+    EXPECT_GE(result.questions, 200);
+    EXPECT_TRUE(result.notes.empty()) << Listed(result.notes);
+}
+
+TEST(BankCheck, ASoundBankPasses)
+{
+    const auto result = Content().Check();
+    EXPECT_TRUE(result.Passed()) << Listed(result.problems);
+    EXPECT_EQ(result.questions, 2);
+    EXPECT_EQ(result.answers, 5);
+    EXPECT_EQ(result.answerTerms, 3);
+}
+
+TEST(BankCheck, EachFaultIsReported)
+{
+    struct Case {
+        const char* fault;
+        std::function<void(Content&)> make;
+        const char* problem;
+    } cases[] = {
+        {"a language missing", [](Content& c) { c.bank[0]["1"]["question"].erase("de"); }, "question 1: no \"de\" text"},
+        {"an empty text", [](Content& c) { c.bank[1]["2"]["question"]["pt_BR"] = " "; }, "question 2: no \"pt_BR\" text"},
+        {"a number twice", [](Content& c) { c.bank.push_back(Json{{"1", c.bank[1]["2"]}}); }, "question 1: the number is used twice"},
+        {"a name that is no number", [](Content& c) { c.bank.push_back(Json{{"x1", c.bank[1]["2"]}}); }, "\"x1\" is not a question number"},
+        {"one answer", [](Content& c) { c.bank[0]["1"]["answers"].erase("refuse"); }, "question 1: 1 answers"},
+        {"five answers", [](Content& c) {
+             auto& answers = c.bank[1]["2"]["answers"];
+             answers["a4"] = Json{{"finance", -1}};
+             answers["a5"] = Json{{"finance", -1}};
+         }, "question 2: 5 answers"},
+        {"a question too long", [](Content& c) { c.bank[0]["1"]["question"]["ru"] = std::string(221, 'x'); },
+         "the \"ru\" text has 221 characters, over 220"},
+        {"a delta out of range", [](Content& c) { c.bank[0]["1"]["answers"]["tax"]["finance"] = 9; },
+         "\"finance\" of answer \"tax\" is 9"},
+        {"a delta that is no integer", [](Content& c) { c.bank[0]["1"]["answers"]["tax"]["science"] = 1.5; },
+         "\"science\" of answer \"tax\" is not an integer"},
+        {"an unknown indicator", [](Content& c) { c.bank[0]["1"]["answers"]["tax"]["religion"] = 1; },
+         "has the member \"religion\""},
+        {"an answer good for everything", [](Content& c) {
+             c.bank[0]["1"]["answers"]["refuse"] = Json{{"finance", 1}, {"crime", -1}};
+         }, "answer \"refuse\" costs nothing"},
+        {"an answer that changes nothing", [](Content& c) { c.bank[0]["1"]["answers"]["refuse"] = Json::object(); },
+         "answer \"refuse\" changes nothing"},
+        {"too many stars", [](Content& c) {
+             c.bank[1]["2"]["answers"]["tax"] = Json{{"finance", 5}, {"science", -5}, {"crime", 5}};
+             c.bank[1]["2"]["answers"]["refuse"] = Json{{"finance", -4}, {"military", 5}};
+         }, "question 2: difficulty 27 (stars), over 20"},
+        {"an answer key not in the table", [](Content& c) { c.table.erase("arrest"); },
+         "question 2: the answer \"arrest\" is not in the table"},
+        {"an answer untranslated", [](Content& c) { c.table["tax"].erase("FR"); }, "term \"tax\": no FR text"},
+        {"an answer label too long", [](Content& c) { c.table["refuse"]["DE"] = "Ablehnen und abwarten!!"; },
+         "the DE button label \"Ablehnen und abwarten!!\" has 23 characters"},
+        {"a label that grows in upper case", [](Content& c) { c.table["refuse"]["DE"] = "Straße der Gerechtigke"; },
+         "label \"Straße der Gerechtigke\" has 23 characters"},
+        {"an interface term missing", [](Content& c) { c.table.erase("gameover"); },
+         "term \"gameover\": shown by the game but not in the table"},
+        {"an interface term untranslated", [](Content& c) { c.table["loading"]["RU"] = ""; }, "term \"loading\": no RU text"},
+        {"a share text without its link", [](Content& c) { c.table["sharemessage_android"]["ES"] = "Juega {0}"; },
+         "the ES text lacks {0} (the game's name) or {1}"},
+        {"a policy text without links", [](Content& c) { c.table["policy"]["PT_BR"] = "Leia a política."; },
+         "term \"policy\": the PT_BR text has no link"},
+        {"a policy link that is no address", [](Content& c) {
+             c.table["policy"]["FR"] = R"(Lisez <link="privacy">la politique</link>.)";
+         }, "the FR link \"privacy\" is not an https address"},
+    };
+    for (const auto& c : cases) {
+        Content content;
+        c.make(content);
+        const auto result = content.Check();
+        EXPECT_TRUE(HasProblem(result, c.problem)) << c.fault << ":\n" << Listed(result.problems);
+    }
+}
+
+TEST(BankCheck, NamesThatAppearTwiceInOneObjectAreReported)
+{
+    Content content;
+    std::string bank = content.bank.dump();
+    const std::string answer = R"("refuse":{"finance":-1,"authority":1})";
+    bank.replace(bank.find(answer), answer.size(), answer + "," + answer);
+    auto result = BankCheck::Check(bank, content.table.dump());
+    EXPECT_TRUE(HasProblem(result, "bank: the name \"refuse\" appears twice in one object")) << Listed(result.problems);
+
+    std::string table = content.table.dump();
+    table.insert(1, R"("tax":{"EN":"Tax"},)");
+    result = BankCheck::Check(content.bank.dump(), table);
+    EXPECT_TRUE(HasProblem(result, "table: the name \"tax\" appears twice in one object")) << Listed(result.problems);
+}
+
+TEST(BankCheck, TextsThatAreNoContentFailWithoutThrowing)
+{
+    EXPECT_TRUE(HasProblem(BankCheck::Check("[{\"1\": ", "{}"), "bank: not valid JSON"));
+    EXPECT_TRUE(HasProblem(BankCheck::Check("{}", "{}"), "bank: not a JSON array"));
+    EXPECT_TRUE(HasProblem(BankCheck::Check("[]", "[]"), "table: not a JSON object of terms"));
+    EXPECT_TRUE(HasProblem(BankCheck::Check("[]", "{}"), "bank: no questions"));
+}

@@ -1,0 +1,68 @@
+#include "tools/GameArt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <png.h>
+#include <set>
+#include <vector>
+
+#include "tools/TempDirectory.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Picture Read(const std::filesystem::path& file)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        picture.width = static_cast<int>(image.width);
+        picture.height = static_cast<int>(image.height);
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST(GameArt, EveryIndicatorHasAColourIconAndAGreyOneOfTheSameShape)
+{
+    TempDirectory folder("quorvane-art-test");
+    const auto written = GameArt::WriteAll(folder.Path());
+    std::set<std::string> files;
+    for (const auto& picture : written)
+        files.insert(picture.file);
+    for (const char* name : {"card.png", "button.png", "star.png", "panel.png", "splash.png"})
+        EXPECT_TRUE(files.count(name)) << name;
+
+    for (const char* indicator : {"finance", "authority", "crime", "military", "science"}) {
+        SCOPED_TRACE(indicator);
+        const auto colour = Read(folder.Path() / (std::string("icon_") + indicator + ".png"));
+        const auto grey = Read(folder.Path() / (std::string("icon_") + indicator + "_gray.png"));
+        ASSERT_EQ(colour.width, 128);
+        ASSERT_EQ(grey.width, 128);
+        int colourful = 0, opaque = 0;
+        for (std::size_t i = 0; i < colour.rgba.size(); i += 4) {
+            if (colour.rgba[i + 3] > 200) {
+                ++opaque;
+                colourful += colour.rgba[i] != colour.rgba[i + 1] || colour.rgba[i + 1] != colour.rgba[i + 2];
+            }
+            EXPECT_EQ(grey.rgba[i], grey.rgba[i + 1]);
+            EXPECT_EQ(grey.rgba[i + 1], grey.rgba[i + 2]);
+            EXPECT_EQ(grey.rgba[i + 3] > 0, colour.rgba[i + 3] > 0) << "the grey icon keeps the outline";
+        }
+        EXPECT_GT(opaque, 128 * 128 / 8) << "the emoji fills a good part of its square";
+        EXPECT_GT(colourful, opaque / 2);
+    }
+}

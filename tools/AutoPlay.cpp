@@ -1,0 +1,96 @@
+#include "tools/AutoPlay.h"
+
+#include <algorithm>
+
+#include "data/Balance.h"
+#include "data/QuestionsStorage.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "tools/AutoPlayStatistics.h"
+
+Engine::Event<const AutoPlayGame&>& AutoPlay::GameFinished()
+{
+    static Engine::Event<const AutoPlayGame&> event{Engine::WithDefaultHandler{}};
+    return event;
+}
+
+Engine::Event<const std::string&>& AutoPlay::Finished()
+{
+    static Engine::Event<const std::string&> event{Engine::WithDefaultHandler{}};
+    return event;
+}
+
+void AutoPlay::Start()
+{
+    // The statistics divide by the number of games, and a run of none says nothing about the bank.
+    if (m_GamesForPlay < 1) {
+        Engine::Log::Error("AutoPlay: m_GamesForPlay is " + std::to_string(m_GamesForPlay) +
+                           "; at least 1 game per start value is needed, so nothing is simulated");
+        return;
+    }
+    // A headless run never pauses in the background, so there is nothing to keep running here.
+    questionsCountForAllGames.clear();
+    maxValue = 2 * m_IndicatorsStartValue;
+    Balance::InitData();
+    iterationText = gameObject().GetComponent<Engine::Text>();
+
+    for (int startValue = FirstStartValue; startValue <= LastStartValue; ++startValue) {
+        questionsCountForAllGames.clear();
+        m_IndicatorsStartValue = startValue;
+        maxValue = 2 * startValue;
+        Play();
+    }
+    Engine::Log::Info(finalResult);
+    Finished().Raise(finalResult);
+}
+
+void AutoPlay::Play()
+{
+    reportedCut = false;
+    for (int game = 0; game < m_GamesForPlay; ++game) {
+        if (iterationText)
+            iterationText->SetText(std::to_string(game));
+        questionsCount = 0;
+        crimeValue = scienceValue = authorityValue = militaryValue = financeValue = m_IndicatorsStartValue;
+        for (;;) {
+            const auto [number, question] = QuestionsStorage::GetRandomQuestion();
+            const auto& answers = question->Answers();
+            if (answers.empty()) {
+                if (std::find(reportedEmptyQuestions.begin(), reportedEmptyQuestions.end(), number) ==
+                    reportedEmptyQuestions.end()) {
+                    reportedEmptyQuestions.push_back(number);
+                    Engine::Log::Error("AutoPlay: question " + std::to_string(number) +
+                                       " has no answers; it counts as a day that changes nothing");
+                }
+            } else {
+                const auto pick = Engine::Random::Range(0, static_cast<int>(answers.size()));
+                const IndicatorsValues& values = answers[static_cast<std::size_t>(pick)].second;
+                crimeValue += values.crime;
+                militaryValue += values.military;
+                financeValue += values.finance;
+                scienceValue += values.science;
+                authorityValue += values.authority;
+            }
+            ++questionsCount;
+            crimeValue = std::min(crimeValue, maxValue);
+            militaryValue = std::min(militaryValue, maxValue);
+            financeValue = std::min(financeValue, maxValue);
+            scienceValue = std::min(scienceValue, maxValue);
+            authorityValue = std::min(authorityValue, maxValue);
+            if (scienceValue < 1 || crimeValue < 1 || militaryValue < 1 || financeValue < 1 || authorityValue < 1)
+                break;
+            if (questionsCount >= MaxQuestionsPerGame) {
+                if (!reportedCut)
+                    Engine::Log::Warning("AutoPlay: a game at start value " + std::to_string(m_IndicatorsStartValue) +
+                                         " lasted " + std::to_string(MaxQuestionsPerGame) +
+                                         " questions without an empty value; such games are cut there");
+                reportedCut = true;
+                break;
+            }
+        }
+        questionsCountForAllGames.push_back(questionsCount);
+        GameFinished().Raise(AutoPlayGame{m_IndicatorsStartValue, game, questionsCount, financeValue, authorityValue,
+                                          crimeValue, militaryValue, scienceValue});
+    }
+    finalResult += AutoPlayStatistics::Line(m_IndicatorsStartValue, questionsCountForAllGames, m_GamesForPlay);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The game's pictures, painted in code so they can be made again: the indicator icons (from the
+// system's colour emoji font) and their grey variants, the question card, buttons, difficulty star,
+// dialog panel, records row, input field, pause button, indicator fill and the splash screen.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class GameArt {
+public:
+    struct Written {
+        std::string file;
+        int width = 0;
+        int height = 0;
+    };
+
+    // Writes every picture into `folder` (created when missing). Throws std::runtime_error naming the
+    // picture and the reason when a font is missing or a file cannot be written.
+    static std::vector<Written> WriteAll(const std::filesystem::path& folder);
+};
