@@ -1,6 +1,7 @@
 #include "app/scenes/LoadingScene.h"
 
 #include "ads/Module/AdManager.h"
+#include "app/AudioController.h"
 #include "app/LoadingController.h"
 #include "app/VibrationController.h"
 #include "app/scenes/SceneSetup.h"
@@ -8,6 +9,9 @@
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/SpriteAssets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -34,6 +38,33 @@ SpriteRef SplashStandIn()
 
 namespace LoadingScene {
 
+TemplateRef AudioTemplate()
+{
+    static const auto made = MakeTemplate("AudioController", [](GameObject& root) {
+        // Effects play into "Sounds", whose volume the sounds setting moves; the music has a group of its own.
+        const AudioMixerRef mixer = AudioMixer::Create("MainMixer");
+        const AudioMixerGroupRef sounds = mixer->AddGroup("Sounds");
+        const AudioMixerGroupRef music = mixer->AddGroup("Music");
+        mixer->ExposeVolume(AudioController::SoundsVolume, sounds);
+        const auto source = [&root](const char* name, const char* file, const AudioMixerGroupRef& group) {
+            AudioSource* made = GameObject::Create(name, root.transform())->AddComponent<AudioSource>();
+            made->SetClip(AudioClip::FromAsset(std::string("sounds/") + file));
+            made->SetOutputAudioMixerGroup(group);
+            return made;
+        };
+        AudioSource* click = source("Click", "click.wav", sounds);
+        AudioSource* start = source("GameStart", "game_start.wav", sounds);
+        AudioSource* writing = source("Writing", "writing.wav", sounds);
+        AudioSource* gameOver = source("GameOver", "game_over.wav", sounds);
+        AudioSource* cardSwipe = source("CardSwipe", "card_swipe.wav", sounds);
+        AudioSource* loop = source("Music", "music.wav", music);
+        loop->SetLoop(true);
+        loop->SetVolume(0.6f);
+        SceneSetup::Configure(*root.AddComponent<AudioController>(), mixer, click, start, writing, gameOver, cardSwipe, loop);
+    });
+    return made;
+}
+
 TemplateRef VibrationTemplate()
 {
     static const auto made =
@@ -47,7 +78,7 @@ TemplateRef AdSchedulerTemplate()
     return made;
 }
 
-std::vector<TemplateRef> ServiceTemplates() { return {VibrationTemplate(), AdSchedulerTemplate()}; }
+std::vector<TemplateRef> ServiceTemplates() { return {AudioTemplate(), VibrationTemplate(), AdSchedulerTemplate()}; }
 
 void Build()
 {

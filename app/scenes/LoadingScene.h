@@ -17,6 +17,7 @@ void Build();
 
 // The long-lived services, in the order the boot makes them.
 std::vector<Engine::TemplateRef> ServiceTemplates();
+Engine::TemplateRef AudioTemplate();
 Engine::TemplateRef VibrationTemplate();
 Engine::TemplateRef AdSchedulerTemplate();
 

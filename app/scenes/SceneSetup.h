@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AudioController.h"
 #include "app/LoadingController.h"
 #include "core/FrameAnimator.h"
 #include "core/UI/ComeOutDialog.h"
@@ -176,5 +177,18 @@ struct SceneSetup {
     {
         controller.m_SplashImage = splashImage;
         controller.m_ServiceTemplates = std::move(serviceTemplates);
+    }
+
+    static void Configure(AudioController& audio, Engine::AudioMixerRef mainMixer, Engine::AudioSource* click,
+                          Engine::AudioSource* start, Engine::AudioSource* chatWriting, Engine::AudioSource* gameOver,
+                          Engine::AudioSource* cardSwipe, Engine::AudioSource* music)
+    {
+        audio.m_MainMixer = std::move(mainMixer);
+        audio.m_Click = click;
+        audio.m_Start = start;
+        audio.m_ChatWriting = chatWriting;
+        audio.m_GameOver = gameOver;
+        audio.m_CardSwipe = cardSwipe;
+        audio.m_Music = music;
     }
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/Module/AdManager.h"
+#include "app/AudioController.h"
 #include "app/Vibration.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
@@ -20,6 +21,7 @@
 #include "platform/Time.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/MediationSdk.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -151,6 +153,11 @@ protected:
         return name;
     }
 
+    static AudioSource& Sound(const char* key)
+    {
+        return *FindObjectOfType<AudioController>()->transform().Find(key)->gameObject().GetComponent<AudioSource>();
+    }
+
     TestSupport::TempAssetsDir assets{Bank};
     std::vector<std::string> events;
     std::vector<int> vibrations;
@@ -176,9 +183,16 @@ TEST_F(GameFlowTest, AWholeGameFromTheLoadingSceneToARestartAfterAnInterstitial)
     Click(Part("StartDialog", "Panel/Buttons/Start"));
     EXPECT_FALSE(Start().IsOpened());
 
-    // Three answers: the third empties the treasury after two days survived, a new best.
-    for (int answer = 0; answer < 3; ++answer)
+    EXPECT_TRUE(Sound("Music").IsPlaying());
+    EXPECT_TRUE(Sound("GameStart").IsPlaying());
+
+    // Three answers: the third empties the treasury after two days survived, a new best. Each press
+    // clicks and swipes (checked at the press: the clips are over within a few frames).
+    for (int answer = 0; answer < 3; ++answer) {
         AnswerCard();
+        EXPECT_TRUE(Sound("Click").IsPlaying()) << answer;
+        EXPECT_TRUE(Sound("CardSwipe").IsPlaying()) << answer;
+    }
     ASSERT_TRUE(RunUntil([] { return GameOver().IsOpened(); }, 3));
     EXPECT_EQ(events, (Strings{"Start first", "OpenStartDialog", "GameStart 0", "GameOver 2 Finance",
                                "OpenGameOverDialog 2 record"}));
