@@ -6,7 +6,9 @@
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/GameObject.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/SpriteAssets.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
@@ -20,19 +22,29 @@
 #include "ui/TypeWriter.h"
 
 using namespace Engine;
-using UiBuilder::AddImage;
 using UiBuilder::Stretch;
 
 namespace {
 
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
-constexpr Color Paper{0.97f, 0.95f, 0.90f, 1};
-constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
-constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
-constexpr Color SecondaryButton{0.90f, 0.84f, 0.70f, 1};
-constexpr Color RecordColor{0.80f, 0.42f, 0.05f, 1};
+// The colours stand in for the pictures while they are not shipped; pictures are drawn as painted.
+constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.75f};
+constexpr Color Panel{0.15f, 0.18f, 0.35f, 1};
+constexpr Color Cream{0.96f, 0.93f, 0.85f, 1};
+constexpr Color PrimaryButton{0.16f, 0.22f, 0.50f, 1};
+constexpr Color SecondaryButton{0.55f, 0.13f, 0.17f, 1};
+constexpr Color RecordColor{0.96f, 0.78f, 0.33f, 1};
 constexpr Vector2 Top{0.5f, 1};
 constexpr Vector2 Bottom{0.5f, 0};
+
+// The picture at the path as painted, or the plain colour while it is not shipped.
+Image& AddPicture(GameObject& object, const char* spritePath, Color standIn)
+{
+    Image* image = object.AddComponent<Image>();
+    SpriteRef sprite = spritePath ? SpriteAssets::Load(spritePath) : nullptr;
+    image->SetColor(sprite ? Color::White() : standIn);
+    image->SetSprite(std::move(sprite));
+    return *image;
+}
 
 RichText& AddLabel(GameObject& object, float fontSize, Color color, TextAnchor alignment, bool bold = false)
 {
@@ -47,7 +59,7 @@ TypeWriter& AddWriter(GameObject& parent, std::string name, Vector2 size, Vector
                       TextAnchor alignment, float delay, float timeBtwChars, bool bold = false)
 {
     GameObject& object = UiBuilder::Rect(parent, std::move(name), size, position, Top).gameObject();
-    AddLabel(object, fontSize, Ink, alignment, bold);
+    AddLabel(object, fontSize, Cream, alignment, bold);
     TypeWriter* writer = object.AddComponent<TypeWriter>();
     writer->delay = delay;
     writer->timeBtwChars = timeBtwChars;
@@ -64,15 +76,14 @@ BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector
                       std::function<void()> action)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
-                                : AddImage(object, "sprites/button_secondary", SecondaryButton);
+    Image& background = primary ? AddPicture(object, "sprites/button", PrimaryButton)
+                                : AddPicture(object, "sprites/button_secondary", SecondaryButton);
     Button* button = object.AddComponent<Button>();
     button->SetTargetGraphic(&background);
     button->OnClick().AddListener(std::move(action));
     SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
     RectTransform& labelRect = Stretch(object, "Label");
-    RichText& label = AddLabel(labelRect.gameObject(), primary ? 52 : 42, primary ? Color::White() : Ink,
-                               TextAnchor::MiddleCenter, true);
+    RichText& label = AddLabel(labelRect.gameObject(), primary ? 52 : 42, Cream, TextAnchor::MiddleCenter, true);
     return {button, &label};
 }
 
@@ -87,10 +98,10 @@ DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
 {
     RectTransform& rootRect = Stretch(canvas, name);
     GameObject& root = rootRect.gameObject();
-    AddImage(root, nullptr, Dim); // also keeps the pointer off the game beneath
+    AddPicture(root, nullptr, Dim); // also keeps the pointer off the game beneath
     CanvasGroup* group = root.AddComponent<CanvasGroup>();
     GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
-    AddImage(panel, "sprites/panel", Paper).SetRaycastTarget(false);
+    AddPicture(panel, "sprites/panel", Panel).SetRaycastTarget(false);
     return {&root, group, &panel};
 }
 
@@ -101,17 +112,17 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     auto* dialog = frame.root->AddComponent<StartDialog>();
     const Handle<StartDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -200}, 46, TextAnchor::MiddleCenter, 0.2f, 0.03f);
+    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.2f, 0.03f);
 
     std::vector<IndicatorStartInfo*> lines;
     const float lineHeight = 112;
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         const float y = -400 - lineHeight * (static_cast<float>(i) + 0.5f);
         GameObject& line = UiBuilder::Rect(panel, "Indicator" + std::to_string(i), {700, lineHeight - 12}, {0, y}, Top).gameObject();
-        Image& icon = AddImage(UiBuilder::Rect(line, "Icon", {96, 96}, {-290, 0}).gameObject(), nullptr, Color(0, 0, 0, 0));
+        Image& icon = AddPicture(UiBuilder::Rect(line, "Icon", {96, 96}, {-290, 0}).gameObject(), nullptr, Color(0, 0, 0, 0));
         icon.SetRaycastTarget(false);
         GameObject& name = UiBuilder::Rect(line, "Name", {540, 96}, {60, 0}).gameObject();
-        AddLabel(name, 44, Ink, TextAnchor::MiddleLeft, true);
+        AddLabel(name, 44, Cream, TextAnchor::MiddleLeft, true);
         TypeWriter* writer = name.AddComponent<TypeWriter>();
         writer->delay = 0;
         writer->timeBtwChars = 0.04f;
@@ -133,7 +144,7 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         if (StartDialog* opened = target.Get())
             opened->Highscores();
     });
-    records.label->SetText("\xE2\x98\x85"); // a star: the records table
+    records.label->SetText(Localization::Translate("highscores"));
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::StartDialogName);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);

@@ -86,7 +86,7 @@ TEST_F(GameOverDialogTest, ANewBestIsColouredAndOffersToSubmitIt)
         EXPECT_EQ(Line("Header").GetText(), lines.header);
         EXPECT_EQ(Line("DaysPassed").GetText(), lines.days);
         EXPECT_EQ(Line("Best").GetText(), lines.best);
-        const Color expected = c.isRecord ? Color(0.80f, 0.42f, 0.05f, 1) : labelColour;
+        const Color expected = c.isRecord ? Color(0.96f, 0.78f, 0.33f, 1) : labelColour;
         EXPECT_EQ(Line("Best").GetColor(), expected) << c.isRecord;
     }
 }
