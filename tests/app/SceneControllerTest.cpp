@@ -10,6 +10,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneTransition.h"
 #include "platform/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "support/UiTest.h"
@@ -29,6 +30,9 @@ protected:
         SceneManager::LoadScene("GameScene");
         driver.Step();
         builds.clear();
+        // The load took the fixture's canvas with the old scene: give this one its own.
+        canvasObject = GameObject::Create("Canvas");
+        canvas = canvasObject->AddComponent<Canvas>();
     }
 
     Dialog& MakeDialog(const char* name)
