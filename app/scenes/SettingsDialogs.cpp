@@ -33,9 +33,7 @@ namespace {
 constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
 constexpr Color Light{0.96f, 0.94f, 0.89f, 1};
 constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
-constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
 constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
-constexpr Color SecondaryButton{0.90f, 0.84f, 0.70f, 1};
 constexpr Vector2 Top{0.5f, 1};
 
 std::string T(const char* term) { return Localization::Translate(term); }
@@ -78,13 +76,13 @@ RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, Top).gameObject();
     Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
-                                : AddImage(object, "sprites/button_secondary", SecondaryButton);
+                                : AddImage(object, "sprites/button_secondary");
     Button* button = object.AddComponent<Button>();
     button->SetTargetGraphic(&background);
     button->OnClick().AddListener(std::move(action));
     SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
     RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 46 : 40,
-                                          primary ? Color::White() : Ink, TextAnchor::MiddleCenter);
+                                          primary ? Color::White() : Light, TextAnchor::MiddleCenter);
     label.SetFontStyle(FontStyle::Bold);
     return label;
 }
@@ -121,7 +119,7 @@ constexpr float MenuStep = 122;
 
 void BuildSettingsDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, SettingsDialog::Name, {920, 1560});
+    const DialogFrame frame = AddFrame(canvas, SettingsDialog::Name, {920, 1480});
     GameObject& panel = *frame.panel;
     frame.root->AddComponent<Animator>()->SetController(ComeOutController());
     auto* dialog = frame.root->AddComponent<SettingsDialog>();
@@ -180,7 +178,7 @@ void BuildPolicy(GameObject& canvas)
     GameObject& panel = *frame.panel;
     auto* dialog = frame.root->AddComponent<PolicyDialog>();
 
-    RichText& text = AddText(panel, "PrivacyText", {820, 620}, {0, -90}, T("policy"), 46, Light);
+    RichText& text = AddText(panel, "PrivacyText", {820, 620}, {0, -390}, T("policy"), 46, Light);
     text.SetLineSpacing(1.15f);
     text.SetRaycastTarget(true); // its clicks reach the dialog, which finds the link under them
     AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
@@ -197,7 +195,7 @@ void BuildRateUsDialog(GameObject& canvas)
     auto* dialog = frame.root->AddComponent<RateUsDialog>();
 
     AddText(panel, "Header", {820, 120}, {0, -90}, T("rate"), 60, Gold, true);
-    AddText(panel, "Message", {800, 280}, {0, -200}, T("ratemessage"), 46, Light);
+    AddText(panel, "Message", {800, 280}, {0, -300}, T("ratemessage"), 46, Light);
     AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
     AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
 
