@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/SceneSetup.h"
+#include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -192,6 +193,7 @@ void RegisterGameSceneWithDialogs(GameSceneOptions options)
         if (canvas->GetComponentInChildren<StartDialog>(true))
             return;
         BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
+        SettingsDialogs::BuildSettingsDialogs(*canvas);
     });
 }
 

@@ -32,6 +32,8 @@
 #include "platform/SpriteRenderer.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/PolicyDialog.h"
+#include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
 
 struct SceneSetup {
@@ -177,4 +179,15 @@ struct SceneSetup {
         controller.m_SplashImage = splashImage;
         controller.m_ServiceTemplates = std::move(serviceTemplates);
     }
+
+    // The settings menu's three state labels, and the policy text with its links.
+    static void Configure(SettingsDialog& dialog, Engine::RichText* soundStateText, Engine::RichText* musicStateText,
+                          Engine::RichText* vibroStateText)
+    {
+        dialog.m_SoundStateText = soundStateText;
+        dialog.m_MusicStateText = musicStateText;
+        dialog.m_VibroStateText = vibroStateText;
+    }
+
+    static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
 };
