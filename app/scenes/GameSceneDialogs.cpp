@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/SceneSetup.h"
+#include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
@@ -203,6 +204,7 @@ void RegisterGameSceneWithDialogs(GameSceneOptions options)
         if (canvas->GetComponentInChildren<StartDialog>(true))
             return;
         BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
+        SettingsDialogs::BuildSettingsDialogs(*canvas);
     });
 }
 

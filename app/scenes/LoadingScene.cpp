@@ -5,6 +5,7 @@
 #include "app/LoadingController.h"
 #include "app/VibrationController.h"
 #include "app/scenes/SceneSetup.h"
+#include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -92,6 +93,7 @@ void Build()
     splash.SetSprite(shipped ? shipped : SplashStandIn());
     splash.SetPreserveAspect(true);
     splash.SetRaycastTarget(false);
+    SettingsDialogs::BuildPolicyDialog(*canvas);
 
     auto* controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     SceneSetup::Configure(*controller, &splash, ServiceTemplates());

@@ -33,6 +33,8 @@
 #include "platform/SpriteRenderer.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/PolicyDialog.h"
+#include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
 
 struct SceneSetup {
@@ -191,4 +193,15 @@ struct SceneSetup {
         audio.m_CardSwipe = cardSwipe;
         audio.m_Music = music;
     }
+
+    // The settings menu's three state labels, and the policy text with its links.
+    static void Configure(SettingsDialog& dialog, Engine::RichText* soundStateText, Engine::RichText* musicStateText,
+                          Engine::RichText* vibroStateText)
+    {
+        dialog.m_SoundStateText = soundStateText;
+        dialog.m_MusicStateText = musicStateText;
+        dialog.m_VibroStateText = vibroStateText;
+    }
+
+    static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
 };

@@ -30,7 +30,7 @@ protected:
         SceneManager::LoadScene("GameScene");
         driver.Step();
         builds.clear();
-        // The fixture's canvas went with the scene it was made in.
+        // The load took the fixture's canvas with the old scene: give this one its own.
         canvasObject = GameObject::Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
     }

@@ -357,3 +357,17 @@ TEST_F(KilledGame, KilledWithinTheSecondAfterAnAnswerResumesWithTheNewValues)
     const int start = GameScene::IndicatorsSettings()[2]->StartValue();
     EXPECT_EQ(IndicatorOf(IndicatorType::Crime)->CurrentValue(), start - 4);
 }
+
+TEST_F(DayLoop, ButtonsGoBackToTheirPoolWithoutClickListeners)
+{
+    StartOn(1);
+    std::vector<Handle<OptionButton>> first(Card().Options().begin(), Card().Options().end());
+    Answer("no");
+    for (auto& button : first) {
+        ASSERT_TRUE(button);
+        if (button->gameObject().ActiveSelf())
+            continue; // handed out again to the next card
+        EXPECT_EQ(button->Button()->OnClick().ListenerCount(), 0u);
+        EXPECT_EQ(button->transform().Parent()->gameObject().Name(), "OptinonButtonPool");
+    }
+}

@@ -1,0 +1,231 @@
+#include "app/scenes/SettingsDialogs.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/scenes/SceneSetup.h"
+#include "app/scenes/UiBuilder.h"
+#include "platform/AnimationClip.h"
+#include "platform/Animator.h"
+#include "platform/AnimatorController.h"
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiAnimatedProperties.h"
+#include "ui/LocalizationDialog.h"
+#include "ui/PolicyDialog.h"
+#include "ui/RateUsDialog.h"
+#include "ui/SettingsDialog.h"
+
+using namespace Engine;
+using UiBuilder::AddImage;
+using UiBuilder::Stretch;
+
+namespace {
+
+// Light text on the dark panel.
+constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+constexpr Color Light{0.96f, 0.94f, 0.89f, 1};
+constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
+constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
+constexpr Vector2 Top{0.5f, 1};
+
+std::string T(const char* term) { return Localization::Translate(term); }
+
+// Fades the dialog in while its panel grows to full size; the close fades it out and hands the end
+// to the dialog, which hides itself.
+std::shared_ptr<AnimatorController> ComeOutController()
+{
+    static const auto controller = [] {
+        auto made = std::make_shared<AnimatorController>();
+        AnimationClip open(0.25f);
+        open.AddFloatTrack("", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f, Ease::OutQuad}})
+            .AddLocalScaleTrack("Panel", {{0, {0.9f, 0.9f, 1}}, {0.25f, {1, 1, 1}, Ease::OutQuad}});
+        AnimationClip close(0.2f);
+        close.AddFloatTrack("", "CanvasGroup.alpha", {{0, 1.0f}, {0.2f, 0.0f, Ease::InQuad}})
+            .AddLocalScaleTrack("Panel", {{0, {1, 1, 1}}, {0.2f, {0.94f, 0.94f, 1}, Ease::InQuad}})
+            .AddEvent(0.2f, "DialogClosed");
+        made->AddTrigger("Open").AddTrigger("Close");
+        made->AddState("Hidden", AnimationClip(0)).AddState("Opened", std::move(open)).AddState("Closing", std::move(close));
+        made->AddAnyStateTransition("Opened").When(AnimatorCondition::Trigger("Open"));
+        made->AddAnyStateTransition("Closing").When(AnimatorCondition::Trigger("Close"));
+        return made;
+    }();
+    return controller;
+}
+
+RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 position, std::string text, float fontSize,
+                  Color color, bool bold = false)
+{
+    GameObject& object = UiBuilder::Rect(parent, std::move(name), size, position, Top).gameObject();
+    RichText& label = UiBuilder::AddLabel(object, std::move(text), fontSize, color, TextAnchor::MiddleCenter);
+    if (bold)
+        label.SetFontStyle(FontStyle::Bold);
+    return label;
+}
+
+// A named button (its clicks reach the click sound) that runs `action` when pressed; returns its label.
+RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
+                    std::string text, std::function<void()> action)
+{
+    GameObject& object = UiBuilder::Rect(parent, name, size, position, Top).gameObject();
+    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
+                                : AddImage(object, "sprites/button_secondary");
+    Button* button = object.AddComponent<Button>();
+    button->SetTargetGraphic(&background);
+    button->OnClick().AddListener(std::move(action));
+    SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
+    RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 46 : 40,
+                                          primary ? Color::White() : Light, TextAnchor::MiddleCenter);
+    label.SetFontStyle(FontStyle::Bold);
+    return label;
+}
+
+// Calls the dialog's operation while the dialog lives.
+template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())
+{
+    return [target = Handle<T>(dialog), operation] {
+        if (T* live = target.Get())
+            (live->*operation)();
+    };
+}
+
+struct DialogFrame {
+    GameObject* root;
+    CanvasGroup* group;
+    GameObject* panel;
+};
+
+// The dimmed full-screen root (its group fade is the dialog's; it keeps the pointer off the game
+// beneath) and the panel on it.
+DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
+{
+    GameObject& root = Stretch(canvas, name).gameObject();
+    AddImage(root, nullptr, Dim);
+    CanvasGroup* group = root.AddComponent<CanvasGroup>();
+    GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
+    AddImage(panel, "sprites/panel").SetRaycastTarget(false);
+    return {&root, group, &panel};
+}
+
+constexpr Vector2 MenuButton{720, 104};
+constexpr float MenuStep = 122;
+
+void BuildSettingsDialog(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, SettingsDialog::Name, {920, 1480});
+    GameObject& panel = *frame.panel;
+    frame.root->AddComponent<Animator>()->SetController(ComeOutController());
+    auto* dialog = frame.root->AddComponent<SettingsDialog>();
+
+    AddText(panel, "Header", {820, 120}, {0, -100}, T("settings"), 64, Gold, true);
+    float y = -230;
+    const auto next = [&y] { const float at = y; y -= MenuStep; return Vector2{0, at}; };
+    AddButton(panel, "NewGame", MenuButton, next(), true, T("newgame"), Bind(dialog, &SettingsDialog::NewGame));
+    RichText& sounds = AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds));
+    RichText& music = AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music));
+    RichText& vibro = AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro));
+    AddButton(panel, "Language", MenuButton, next(), false, T("language"), Bind(dialog, &SettingsDialog::Language));
+    AddButton(panel, "Highscore", MenuButton, next(), false, T("highscores"), Bind(dialog, &SettingsDialog::Highscore));
+    AddButton(panel, "RateUs", MenuButton, next(), false, T("rate"), Bind(dialog, &SettingsDialog::RateUs));
+    AddButton(panel, "ShareUs", MenuButton, next(), false, T("share"), Bind(dialog, &SettingsDialog::ShareUs));
+    AddButton(panel, "MoreGames", MenuButton, next(), false, T("moregames"), Bind(dialog, &SettingsDialog::MoreGames));
+    AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+
+    SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(*dialog, &sounds, &music, &vibro);
+}
+
+void BuildLocalizationDialog(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, LocalizationDialog::Name, {920, 1180});
+    GameObject& panel = *frame.panel;
+    frame.root->AddComponent<Animator>()->SetController(ComeOutController());
+    auto* dialog = frame.root->AddComponent<LocalizationDialog>();
+
+    AddText(panel, "Header", {820, 120}, {0, -100}, T("language"), 64, Gold, true);
+    struct Choice {
+        const char* name;
+        const char* term;
+        void (LocalizationDialog::*operation)();
+    };
+    const Choice choices[] = {
+        {"English", "english", &LocalizationDialog::English},   {"Russian", "russian", &LocalizationDialog::Russian},
+        {"German", "german", &LocalizationDialog::German},      {"Spanish", "spanish", &LocalizationDialog::Spanish},
+        {"Portuguese", "portuguese", &LocalizationDialog::Portuguese}, {"French", "french", &LocalizationDialog::French},
+    };
+    float y = -230;
+    for (const Choice& choice : choices) {
+        AddButton(panel, choice.name, MenuButton, {0, y}, false, T(choice.term), Bind(dialog, choice.operation));
+        y -= MenuStep;
+    }
+    AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+
+    SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), LocalizationDialog::Name);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
+}
+
+void BuildPolicy(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, PolicyDialog::Name, {940, 1000});
+    GameObject& panel = *frame.panel;
+    auto* dialog = frame.root->AddComponent<PolicyDialog>();
+
+    RichText& text = AddText(panel, "PrivacyText", {820, 620}, {0, -390}, T("policy"), 46, Light);
+    text.SetLineSpacing(1.15f);
+    text.SetRaycastTarget(true); // its clicks reach the dialog, which finds the link under them
+    AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
+
+    SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), PolicyDialog::Name);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(*dialog, &text);
+}
+
+void BuildRateUsDialog(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, RateUsDialog::Name, {920, 800});
+    GameObject& panel = *frame.panel;
+    auto* dialog = frame.root->AddComponent<RateUsDialog>();
+
+    AddText(panel, "Header", {820, 120}, {0, -90}, T("rate"), 60, Gold, true);
+    AddText(panel, "Message", {800, 280}, {0, -300}, T("ratemessage"), 46, Light);
+    AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
+    AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+
+    SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RateUsDialog::Name);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+}
+
+} // namespace
+
+namespace SettingsDialogs {
+
+void BuildSettingsDialogs(GameObject& canvas)
+{
+    if (canvas.GetComponentInChildren<SettingsDialog>(true))
+        return;
+    RegisterUiAnimatedProperties();
+    // The dialogs hide themselves at creation; their hooks must see the finished trees and fields.
+    World::ConstructionScope scope;
+    BuildSettingsDialog(canvas);
+    BuildLocalizationDialog(canvas);
+    BuildRateUsDialog(canvas);
+    BuildPolicy(canvas);
+}
+
+void BuildPolicyDialog(GameObject& canvas)
+{
+    if (canvas.GetComponentInChildren<PolicyDialog>(true))
+        return;
+    World::ConstructionScope scope;
+    BuildPolicy(canvas);
+}
+
+} // namespace SettingsDialogs

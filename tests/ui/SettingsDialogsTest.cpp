@@ -1,0 +1,218 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/scenes/SettingsDialogs.h"
+#include "core/UI/Dialog.h"
+#include "data/PlayerData.h"
+#include "game/ActionController.h"
+#include "platform/AndroidBridge.h"
+#include "platform/Application.h"
+#include "platform/Localization.h"
+#include "platform/Settings.h"
+#include "support/GameDialogsTest.h"
+#include "support/RecordingUrlOpener.h"
+#include "ui/PolicyDialog.h"
+#include "ui/RateUsDialog.h"
+#include "ui/SettingsDialog.h"
+
+using namespace Engine;
+using CORE::UI::Dialog;
+
+namespace {
+
+class SettingsDialogsTest : public TestSupport::GameDialogsTest {
+protected:
+    SettingsDialogsTest()
+    {
+        Localization::SetLanguage("EN");
+        SettingsDialogs::BuildSettingsDialogs(*canvas);
+        ActionController::MenuClick.Subscribe(this, [this](std::string name, int) { clicks.push_back(std::move(name)); });
+        ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, [this] { ++acceptances; });
+        AndroidBridge::ClearCalls();
+    }
+    ~SettingsDialogsTest() override
+    {
+        ActionController::MenuClick.Unsubscribe(this);
+        ActionController::UpdateTermsDialogAcceptClicked.Unsubscribe(this);
+    }
+
+    GameObject& Root(const char* name) { return At(*canvas, name); }
+    SettingsDialog& Settings() { return *Root(SettingsDialog::Name).GetComponent<SettingsDialog>(); }
+    PolicyDialog& Policy() { return *Root(PolicyDialog::Name).GetComponent<PolicyDialog>(); }
+    std::string StateLabel(const char* button) { return Label(Root(SettingsDialog::Name), std::string("Panel/") + button + "/Label").GetText(); }
+    static std::string State(const char* term, bool on) { return T(term) + " " + T(on ? "on" : "off"); }
+
+    bool IsOpen(const char* name) { return Root(name).GetComponent<Dialog>()->IsOpened(); }
+
+    // Presses a button of an open dialog as the player would, once its opening has settled.
+    void Press(const char* dialog, const char* button)
+    {
+        driver.Steps(40);
+        ClickAt(At(Root(dialog), std::string("Panel/") + button));
+    }
+
+    // A screen point over the policy text where the link test gives `wanted` (-1: no link).
+    Vector2 PolicyPoint(int wanted)
+    {
+        RichText& text = Label(Root(PolicyDialog::Name), "Panel/PrivacyText");
+        const auto corners = RectOf(text.gameObject()).GetWorldCorners();
+        for (float y = corners[2].y - 2; y > corners[0].y; y -= 4)
+            for (float x = corners[0].x + 2; x < corners[2].x; x += 4)
+                if (text.FindIntersectingLink({x, y}) == wanted)
+                    return {x, y};
+        ADD_FAILURE() << "no point over the policy text has link " << wanted;
+        return {};
+    }
+
+    TestSupport::RecordingUrlOpener opener{dataDir.Path()};
+    std::vector<std::string> clicks;
+    int acceptances = 0;
+};
+
+TEST_F(SettingsDialogsTest, AFirstStartShowsSoundsMusicAndVibrationOn)
+{
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    EXPECT_EQ(StateLabel("Sounds"), State("sounds", true));
+    EXPECT_EQ(StateLabel("Music"), State("music", true));
+    EXPECT_EQ(StateLabel("Vibro"), State("vibro", true));
+    EXPECT_EQ(StateLabel("Sounds"), "Sounds on");
+}
+
+TEST_F(SettingsDialogsTest, EachToggleInvertsItsValueAndLabelAndTwicePutsThemBack)
+{
+    struct Case {
+        const char* button;
+        const char* click;
+        const char* term;
+        bool (*read)();
+    };
+    const Case cases[] = {
+        {"Sounds", "ChangeSoundState", "sounds", &PlayerData::IsSoundsOn},
+        {"Music", "ChangeMusicState", "music", &PlayerData::IsMusicOn},
+        {"Vibro", "ChangeVibroState", "vibro", &PlayerData::IsVibrationOn},
+    };
+    std::vector<bool> soundEvents;
+    ActionController::ChangeSoundsState.Subscribe(this, [&](bool on) { soundEvents.push_back(on); });
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        clicks.clear();
+        Press(SettingsDialog::Name, c.button);
+        EXPECT_FALSE(c.read());
+        EXPECT_EQ(StateLabel(c.button), State(c.term, false));
+        Press(SettingsDialog::Name, c.button);
+        EXPECT_TRUE(c.read());
+        EXPECT_EQ(StateLabel(c.button), State(c.term, true));
+        EXPECT_EQ(clicks, (std::vector<std::string>{c.click, c.click}));
+    }
+    ActionController::ChangeSoundsState.Unsubscribe(this);
+    EXPECT_EQ(soundEvents, (std::vector<bool>{false, true}));
+}
+
+TEST_F(SettingsDialogsTest, LabelsShowWhatIsStoredEachTimeTheMenuOpens)
+{
+    PlayerData::SetIsMusicOn(false);
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    EXPECT_EQ(StateLabel("Music"), State("music", false));
+    Settings().CloseDialog();
+    PlayerData::SetIsMusicOn(true);
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    EXPECT_EQ(StateLabel("Music"), State("music", true));
+}
+
+TEST_F(SettingsDialogsTest, MenuButtonsReportThemselvesAndLeadToTheirDialogs)
+{
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    Press(SettingsDialog::Name, "Language");
+    EXPECT_TRUE(IsOpen("LocalizationDialog"));
+    EXPECT_TRUE(IsOpen(SettingsDialog::Name)); // stays open beneath
+
+    Press("LocalizationDialog", "Back");
+    Press(SettingsDialog::Name, "RateUs");
+    EXPECT_FALSE(IsOpen(SettingsDialog::Name));
+    EXPECT_TRUE(IsOpen(RateUsDialog::Name));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Language", "Rate"}));
+
+    Press(RateUsDialog::Name, "Rate");
+    EXPECT_FALSE(IsOpen(RateUsDialog::Name));
+    EXPECT_EQ(opener.Opened(1), std::vector<std::string>{"market://details?id=" + Application::Identifier()});
+
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    Press(SettingsDialog::Name, "MoreGames");
+    EXPECT_EQ(clicks.size(), 2u); // more games reports nothing
+    EXPECT_EQ(opener.Opened(2).back(), Engine::Settings::Get("StoreWebAddress") + "/store/apps/dev?id=" +
+                                           Engine::Settings::Get("DeveloperPageId"));
+
+    Press(SettingsDialog::Name, "Highscore");
+    EXPECT_FALSE(IsOpen(SettingsDialog::Name));
+    EXPECT_EQ(clicks.back(), "Highscore");
+}
+
+TEST_F(SettingsDialogsTest, ShareSendsTheTranslatedMessageWithTheProductNameAndStorePage)
+{
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    Press(SettingsDialog::Name, "ShareUs");
+    EXPECT_EQ(clicks, std::vector<std::string>{"Share"});
+    const std::string page = Engine::Settings::Get("StoreWebAddress") + "/store/apps/details?id=" + Application::Identifier();
+    EXPECT_EQ(AndroidBridge::LastSharedText(), "Quorvane: rule a state and see how long you last! " + page);
+    bool titled = false;
+    for (const AndroidCall& call : AndroidBridge::Calls())
+        if (call.member == "putExtra" && call.arguments.front() == "android.intent.extra.SUBJECT")
+            titled = call.arguments.back() == "Quorvane";
+    EXPECT_TRUE(titled);
+}
+
+TEST_F(SettingsDialogsTest, PolicyLinksOpenExactlyTheClickedAddressAndClicksBesideThemNothing)
+{
+    Dialog::OpenDialog(std::string(PolicyDialog::Name));
+    driver.Steps(40);
+    EventSystem::Click(PolicyPoint(-1));
+    EventSystem::Click(PolicyPoint(1));
+    EXPECT_EQ(opener.Opened(1), std::vector<std::string>{"https://quorvane.example/terms"});
+    EventSystem::Click(PolicyPoint(0));
+    EXPECT_EQ(opener.Opened(2), (std::vector<std::string>{"https://quorvane.example/terms", "https://quorvane.example/privacy"}));
+}
+
+TEST_F(SettingsDialogsTest, PolicyLinksOtherThanWebAddressesAreLoggedAndNotOpened)
+{
+    RichText& text = Label(Root(PolicyDialog::Name), "Panel/PrivacyText");
+    text.SetText(R"(<link="file:///etc/passwd">one</link> <link="market://details?id=x">two</link> <link="https://ok.example/">three</link>)");
+    Dialog::OpenDialog(std::string(PolicyDialog::Name));
+    driver.Steps(40);
+    EventSystem::Click(PolicyPoint(0));
+    EventSystem::Click(PolicyPoint(1));
+    EventSystem::Click(PolicyPoint(2));
+    EXPECT_EQ(opener.Opened(1), std::vector<std::string>{"https://ok.example/"});
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+              std::vector<std::string>(2, "PolicyDialog: a link of the policy text is not an http or https address; it is not opened"));
+}
+
+TEST_F(SettingsDialogsTest, AcceptingThePolicyIsAnnouncedAndStoredOnlyTheFirstTime)
+{
+    for (int round = 0; round < 2; ++round) {
+        Dialog::OpenDialog(std::string(PolicyDialog::Name));
+        Press(PolicyDialog::Name, "Accept");
+        EXPECT_FALSE(Policy().IsOpened());
+        EXPECT_TRUE(PlayerData::AcceptNewTerms());
+    }
+    EXPECT_EQ(acceptances, 1);
+}
+
+TEST_F(SettingsDialogsTest, DialogsAreBuiltOncePerCanvasAndTranslatedAsBuilt)
+{
+    SettingsDialogs::BuildSettingsDialogs(*canvas);
+    SettingsDialogs::BuildPolicyDialog(*canvas);
+    int settings = 0;
+    int policies = 0;
+    for (const Dialog* dialog : Dialog::Dialogs()) {
+        settings += dialog->DialogName() == SettingsDialog::Name;
+        policies += dialog->DialogName() == PolicyDialog::Name;
+    }
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(policies, 1);
+    EXPECT_EQ(Label(Root("LocalizationDialog"), "Panel/German/Label").GetText(), "Deutsch");
+    EXPECT_EQ(Label(Root(PolicyDialog::Name), "Panel/Accept/Label").GetText(), T("accept"));
+}
+
+} // namespace

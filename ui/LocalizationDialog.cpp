@@ -1,0 +1,15 @@
+#include "ui/LocalizationDialog.h"
+
+#include "app/LocalizationController.h"
+
+void LocalizationDialog::English() { ChangeLocalization(LocalizationType::EN); }
+void LocalizationDialog::Russian() { ChangeLocalization(LocalizationType::RU); }
+void LocalizationDialog::Spanish() { ChangeLocalization(LocalizationType::ES); }
+void LocalizationDialog::German() { ChangeLocalization(LocalizationType::DE); }
+void LocalizationDialog::French() { ChangeLocalization(LocalizationType::FR); }
+void LocalizationDialog::Portuguese() { ChangeLocalization(LocalizationType::PT_BR); }
+
+void LocalizationDialog::ChangeLocalization(LocalizationType type)
+{
+    LocalizationController::Instance().ChangeLocalization(type, true);
+}

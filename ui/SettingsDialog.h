@@ -1,0 +1,48 @@
+#pragma once
+// The settings menu, opened by the pause button: sounds, music and vibration toggles with labels that
+// show the stored state, a new game, the language choice, the records, the rate dialog, sharing and the
+// maker's other games. Every button but MoreGames reports itself through ActionController::MenuClick
+// before it acts.
+
+#include <string>
+
+#include "core/UI/ComeOutDialog.h"
+#include "platform/Object.h"
+#include "platform/ui/RichText.h"
+
+struct SceneSetup;
+
+class SettingsDialog : public CORE::UI::ComeOutDialog {
+public:
+    static constexpr const char* Name = "SettingsDialog";
+
+    // Opens, then shows the three stored states.
+    void OpenDialog() override;
+
+    void NewGame();
+    void Language();
+    void Highscore();
+    void Sounds();
+    void Vibro();
+    void Music();
+    void RateUs();
+    void ShareUs();
+    void MoreGames();
+
+    void SetSoundState();
+    void SetMusicState();
+    void SetVibroState();
+
+    // The address of the game's page in the store, and of the maker's page: build settings.
+    static std::string StorePageLink();
+    static std::string DeveloperPageLink();
+    // The share text: the term's translation with {0} the product name and {1} the store page.
+    static std::string ShareMessage();
+
+private:
+    friend struct SceneSetup;
+
+    Engine::Handle<Engine::RichText> m_SoundStateText;
+    Engine::Handle<Engine::RichText> m_MusicStateText;
+    Engine::Handle<Engine::RichText> m_VibroStateText;
+};
