@@ -1,5 +1,8 @@
 #include "platform/desktop/TextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL.h>
 
 #include "platform/Log.h"
@@ -55,16 +58,61 @@ SDL_Texture* TextureCache::Get(const TextureRef& texture, std::uint64_t* upload)
     return entry.texture;
 }
 
+namespace {
+
+// SDL 2.26's software renderer crashes drawing triangles from textures about 1,900 pixels tall (it
+// overflows in its triangle setup), so large pictures are handed to it halved until they are no more
+// than this on either side. UVs are fractions, so the mesh does not change.
+constexpr int SoftwareTextureLimit = 1024;
+
+bool IsSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Halves the picture (averaging each 2 × 2 block) until it fits the limit.
+std::vector<std::uint8_t> ShrinkToFit(const std::vector<std::uint8_t>& pixels, int& width, int& height, int limit)
+{
+    std::vector<std::uint8_t> result = pixels;
+    while (width > limit || height > limit) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        std::vector<std::uint8_t> half(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(width - 1, x * 2 + dx), sy = std::min(height - 1, y * 2 + dy);
+                            sum += result[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)) * 4 + static_cast<std::size_t>(c)];
+                        }
+                    half[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>(sum / 4);
+                }
+        result = std::move(half);
+        width = w;
+        height = h;
+    }
+    return result;
+}
+
+} // namespace
+
 bool TextureCache::Upload(Texture& source, Entry& entry)
 {
-    const int width = source.Width();
-    const int height = source.Height();
-    const auto& pixels = source.Pixels();
+    int width = source.Width();
+    int height = source.Height();
+    const auto& original = source.Pixels();
     if (width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        original.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         Report(source, "it has no pixels of its size");
         return false;
     }
+    std::vector<std::uint8_t> shrunk;
+    if ((width > SoftwareTextureLimit || height > SoftwareTextureLimit) && IsSoftware(renderer))
+        shrunk = ShrinkToFit(original, width, height, SoftwareTextureLimit);
+    const auto& pixels = shrunk.empty() ? original : shrunk;
     if (!entry.texture || entry.width != width || entry.height != height) {
         if (entry.texture)
             SDL_DestroyTexture(entry.texture);
