@@ -75,3 +75,32 @@ TEST_F(TextureUploads, PixelsThatDoNotFillTheTextureAreRefusedOnce)
     texture->SetPixels(1, 1, {0, 0, 0, 255});
     EXPECT_NE(cache->Get(texture), nullptr);
 }
+
+TEST_F(TextureUploads, TheSoftwareRendererGetsLargePicturesHalvedToFit)
+{
+    // A full-screen splash: SDL's software renderer crashed drawing triangles from a texture this tall.
+    std::vector<std::uint8_t> pixels(1080u * 1920u * 4u);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 200;
+        pixels[i + 1] = 100;
+        pixels[i + 2] = 50;
+        pixels[i + 3] = 255;
+    }
+    auto splash = Texture::FromPixels("splash", 1080, 1920, std::move(pixels));
+    SDL_Texture* uploaded = cache->Get(splash, nullptr);
+    ASSERT_NE(uploaded, nullptr);
+    int width = 0, height = 0;
+    SDL_QueryTexture(uploaded, nullptr, nullptr, &width, &height);
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+
+    // Drawn across the output, it keeps its colour.
+    SDL_Vertex corners[4] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}}, {{8, 0}, {255, 255, 255, 255}, {1, 0}},
+                             {{8, 8}, {255, 255, 255, 255}, {1, 1}}, {{0, 8}, {255, 255, 255, 255}, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 2, 3, 0};
+    ASSERT_EQ(SDL_RenderGeometry(renderer, uploaded, corners, 4, indices, 6), 0);
+    const auto* drawn = static_cast<const std::uint8_t*>(output->pixels) + 4 * 4; // row 0, pixel 4
+    EXPECT_NEAR(drawn[0], 200, 2);
+    EXPECT_NEAR(drawn[1], 100, 2);
+    EXPECT_NEAR(drawn[2], 50, 2);
+}
