@@ -169,7 +169,7 @@ void BuildGameOverDialog(GameObject& canvas)
     AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
         if (GameOverDialog* opened = target.Get())
             opened->Restart();
-    }).label->SetText("\xE2\x86\xBB"); // a circling arrow: once more
+    }).label->SetText(Localization::Translate("restart"));
     const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
         if (GameOverDialog* opened = target.Get())
             opened->Highscores();
