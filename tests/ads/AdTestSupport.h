@@ -152,4 +152,21 @@ public:
 using Lines = std::vector<Stamped>;
 using Texts = std::vector<std::string>;
 
+// One full-screen unit (interstitial or rewarded) on a started SDK; Loaded() preloads it and lets the
+// SDK answer.
+template <class Unit> class FullScreenUnitTest : public AdTest {
+public:
+    explicit FullScreenUnitTest(const std::string& id) : unit{id, 10} { StartSdk(); }
+
+    void Loaded()
+    {
+        unit.Preload();
+        Step();
+        ASSERT_TRUE(unit.IsReady());
+    }
+
+    Unit unit;
+    AdEventTrace trace;
+};
+
 } // namespace AdTestSupport

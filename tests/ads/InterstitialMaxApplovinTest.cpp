@@ -11,19 +11,9 @@ namespace {
 
 const std::string Id = "0123456789abcdef";
 
-class InterstitialUnit : public AdTest {
+class InterstitialUnit : public FullScreenUnitTest<Ads::InterstitialMaxApplovin> {
 public:
-    InterstitialUnit() { StartSdk(); }
-
-    void Loaded()
-    {
-        unit.Preload();
-        Step();
-        ASSERT_TRUE(unit.IsReady());
-    }
-
-    Ads::InterstitialMaxApplovin unit{Id, 10};
-    AdEventTrace trace;
+    InterstitialUnit() : FullScreenUnitTest(Id) {}
 };
 
 } // namespace

@@ -10,19 +10,9 @@ namespace {
 
 const std::string Id = "00112233445566ff";
 
-class RewardedUnit : public AdTest {
+class RewardedUnit : public FullScreenUnitTest<Ads::RewardedMaxApplovin> {
 public:
-    RewardedUnit() { StartSdk(); }
-
-    void Loaded()
-    {
-        unit.Preload();
-        Step();
-        ASSERT_TRUE(unit.IsReady());
-    }
-
-    Ads::RewardedMaxApplovin unit{Id, 10};
-    AdEventTrace trace;
+    RewardedUnit() : FullScreenUnitTest(Id) {}
 };
 
 } // namespace
