@@ -4,7 +4,7 @@
 
 #include "ads/AdReporting.h"
 #include "game/ActionController.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "platform/ads/MediationSdk.h"
 
 using Engine::AdSdk::MediationSdk;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ads/AdReporting.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "platform/ads/MediationSdk.h"
 
 using Engine::AdSdk::MediationSdk;

@@ -3,7 +3,7 @@
 #include "core/UI/CustomButton.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace {
 

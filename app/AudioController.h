@@ -12,7 +12,7 @@
 #include "core/MultiSceneSingletonGameObject.h"
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
-#include "platform/Object.h"
+#include "platform/objects/Object.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 

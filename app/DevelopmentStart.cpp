@@ -5,8 +5,8 @@
 #include "game/GameController.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 

@@ -2,8 +2,8 @@
 // Development helpers for the game scene: start the game on the first frame without waiting for a
 // start dialog, and let the game answer its own cards (--autoplay) by clicking a random answer button.
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/objects/Component.h"
+#include "platform/routines/Routine.h"
 
 class DevelopmentStart : public Engine::Component {
 protected:

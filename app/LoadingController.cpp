@@ -9,10 +9,10 @@
 #include "data/Balance.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/time/Time.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/Template.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/scenes/Template.h"
 #include "platform/ui/Image.h"
 
 struct SceneSetup;

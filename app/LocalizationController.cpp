@@ -5,8 +5,8 @@
 #include "app/SceneController.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
+#include "platform/text/Localization.h"
+#include "platform/services/Log.h"
 
 void LocalizationController::ChangeLocalization(LocalizationType type, bool needToReload)
 {

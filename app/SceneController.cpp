@@ -2,8 +2,8 @@
 
 #include "core/UI/Dialog.h"
 #include "core/UI/PopUpText.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneTransition.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/scenes/SceneTransition.h"
 
 void SceneController::LoadScene(const std::string& sceneName)
 {

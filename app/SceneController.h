@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/Math.h"
+#include "platform/objects/Math.h"
 
 class SceneController {
 public:

@@ -1,6 +1,6 @@
 #include "app/ShareAndroid.h"
 
-#include "platform/AndroidBridge.h"
+#include "platform/services/AndroidBridge.h"
 
 void ShareAndroid::Share(const std::string& title, const std::string& body)
 {

@@ -1,6 +1,6 @@
 #include "app/Vibration.h"
 
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 
 namespace {
 

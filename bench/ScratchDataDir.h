@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "platform/Paths.h"
-#include "platform/Preferences.h"
-#include "platform/World.h"
+#include "platform/services/Paths.h"
+#include "platform/services/Preferences.h"
+#include "platform/objects/World.h"
 
 class ScratchDataDir {
 public:

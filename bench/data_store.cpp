@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/DataStore.h"
-#include "platform/Paths.h"
-#include "platform/Preferences.h"
-#include "platform/World.h"
+#include "platform/services/Paths.h"
+#include "platform/services/Preferences.h"
+#include "platform/objects/World.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "game/GameController.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"
-#include "platform/GameObject.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/HeadlessDriver.h"
+#include "platform/services/Log.h"
+#include "platform/scenes/SceneManager.h"
 #include "platform/ui/Screen.h"
 
 using namespace Engine;

@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/GameObject.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/HeadlessDriver.h"
+#include "platform/objects/World.h"
 
 using namespace Engine;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Preferences.h"
+#include "platform/services/Preferences.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "data/Balance.h"
 #include "data/PlayerData.h"
 #include "data/QuestionsStorage.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Preferences.h"
-#include "platform/World.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
+#include "platform/services/Preferences.h"
+#include "platform/objects/World.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/HeadlessDriver.h"
-#include "platform/Sequence.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/HeadlessDriver.h"
+#include "platform/tweens/Sequence.h"
+#include "platform/tweens/Tween.h"
+#include "platform/objects/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"

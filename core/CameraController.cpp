@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/services/Log.h"
+#include "platform/objects/Transform.h"
 
 namespace CORE {
 

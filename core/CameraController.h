@@ -2,10 +2,10 @@
 // Fits an orthographic camera to a rectangular play field, leaving given fractions of the screen free
 // on each side (room for the interface around the field).
 
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/objects/Camera.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
 
 namespace CORE {
 

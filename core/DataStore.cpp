@@ -4,9 +4,9 @@
 
 #include "core/Encryptors/Encryptor.h"
 #include "core/NumberText.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/Settings.h"
+#include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
 
 namespace CORE {
 namespace {

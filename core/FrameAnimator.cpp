@@ -1,7 +1,7 @@
 #include "core/FrameAnimator.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
 
 namespace CORE {
 

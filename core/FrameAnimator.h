@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/FrameAnimation.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
+#include "platform/objects/SpriteRenderer.h"
 
 struct SceneSetup;
 

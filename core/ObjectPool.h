@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/PoolObject.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Template.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/scenes/Template.h"
 
 namespace CORE {
 

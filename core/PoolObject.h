@@ -3,8 +3,8 @@
 // data; PoolObject<TPool, TObject, TInfo> also with the data that initialises a handed-out object.
 // TObject is the concrete wrapper class (it needs a parameterless constructor).
 
-#include "platform/GameObject.h"
-#include "platform/Object.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Object.h"
 
 namespace CORE {
 

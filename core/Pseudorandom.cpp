@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace CORE {
 namespace {

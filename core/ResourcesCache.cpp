@@ -1,7 +1,7 @@
 #include "core/ResourcesCache.h"
 
-#include "platform/SpriteAssets.h"
-#include "platform/TemplateRegistry.h"
+#include "platform/objects/SpriteAssets.h"
+#include "platform/scenes/TemplateRegistry.h"
 
 namespace CORE {
 

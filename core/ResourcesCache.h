@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Template.h"
+#include "platform/scenes/Template.h"
 #include "platform/ui/Texture.h"
 
 namespace CORE {

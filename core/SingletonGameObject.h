@@ -5,9 +5,9 @@
 // destroys its whole object. Derive as `class DataStore : public CORE::SingletonGameObject<DataStore>`;
 // a derived Awake calls the base first and skips its own work when IsRegisteredInstance() is false.
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Object.h"
 
 namespace CORE {
 

@@ -11,8 +11,8 @@
 
 #include "core/NumberText.h"
 #include "data/QuestionsStorage.h"
-#include "platform/Log.h"
-#include "platform/TextResources.h"
+#include "platform/services/Log.h"
+#include "platform/text/TextResources.h"
 
 namespace {
 

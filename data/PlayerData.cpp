@@ -2,8 +2,8 @@
 
 #include "core/DataStore.h"
 #include "game/ActionController.h"
-#include "platform/Crypto.h"
-#include "platform/Device.h"
+#include "platform/services/Crypto.h"
+#include "platform/services/Device.h"
 
 namespace {
 

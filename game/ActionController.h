@@ -9,7 +9,7 @@
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
 #include "data/LocalizationType.h"
-#include "platform/Event.h"
+#include "platform/events/Event.h"
 
 class ActionController {
 public:

@@ -1,7 +1,7 @@
 #include "game/DifficultyPanel.h"
 
 #include "game/DifficultyStarSpawner.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 void DifficultyPanel::SetDifficulty(int difficulty)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The card's row of difficulty stars, taken from and given back to the star spawner.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/Image.h"
 
 struct SceneSetup;

@@ -2,8 +2,8 @@
 // Hands out the difficulty stars of the question card from a pool made on the first Get.
 
 #include "core/SingletonGameObject.h"
-#include "platform/Object.h"
-#include "platform/Template.h"
+#include "platform/objects/Object.h"
+#include "platform/scenes/Template.h"
 #include "platform/ui/Image.h"
 
 class DifficultyStarPool;

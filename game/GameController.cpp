@@ -6,8 +6,8 @@
 #include "game/Indicator.h"
 #include "game/QuestionPanel.h"
 #include "game/QuestionPanelSpawner.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
 
 void GameController::Start()
 {

@@ -11,9 +11,9 @@
 #include "data/IndicatorsValues.h"
 #include "data/Question.h"
 #include "game/IndicatorSettings.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/Template.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/scenes/Template.h"
 
 class Indicator;
 class QuestionPanel;

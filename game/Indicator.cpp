@@ -3,9 +3,9 @@
 #include "core/UI/PopUpText.h"
 #include "data/PlayerData.h"
 #include "game/ProgressBar.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/tweens/Tween.h"
 
 using namespace Engine;
 

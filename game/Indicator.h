@@ -12,11 +12,11 @@
 
 #include "data/IndicatorType.h"
 #include "game/IndicatorSettings.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/Tween.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/tweens/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
 

@@ -1,6 +1,6 @@
 #include "game/IndicatorSettings.h"
 
-#include "platform/Localization.h"
+#include "platform/text/Localization.h"
 
 int IndicatorSettings::MaxValue()
 {

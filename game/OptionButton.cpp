@@ -2,8 +2,8 @@
 
 #include "core/UI/CustomButton.h"
 #include "game/ActionController.h"
-#include "platform/GameObject.h"
-#include "platform/Localization.h"
+#include "platform/objects/GameObject.h"
+#include "platform/text/Localization.h"
 
 void OptionButton::Awake() { button = gameObject().GetComponent<Engine::Button>(); }
 

@@ -3,8 +3,8 @@
 // answer event with the answer's deltas and the side the card leaves to.
 
 #include "game/OptionButtonInfo.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichText.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/PoolObject.h"
 #include "game/OptionButtonInfo.h"
-#include "platform/Object.h"
+#include "platform/objects/Object.h"
 
 class OptionButton;
 class OptionButtonPool;

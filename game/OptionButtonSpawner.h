@@ -3,8 +3,8 @@
 
 #include "core/SingletonGameObject.h"
 #include "game/OptionButtonInfo.h"
-#include "platform/Object.h"
-#include "platform/Template.h"
+#include "platform/objects/Object.h"
+#include "platform/scenes/Template.h"
 
 class OptionButton;
 class OptionButtonPool;

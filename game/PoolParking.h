@@ -2,8 +2,8 @@
 // How the game's pool wrappers park their object: back under the pool's own object, keeping its local
 // placement, then deactivated.
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
 
 inline void ParkUnderPool(Engine::GameObject* object, Engine::Component* pool)
 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/time/Time.h"
 
 using namespace Engine;
 

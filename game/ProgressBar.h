@@ -2,9 +2,9 @@
 // The indicator's bar: a fill image over the indicator's icon whose fill amount is the empty part of
 // the indicator, moved towards a new amount over 1 / speed seconds, one step per frame.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
 #include "platform/ui/Image.h"
 
 struct SceneSetup;

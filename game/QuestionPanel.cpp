@@ -4,7 +4,7 @@
 #include "game/OptionButton.h"
 #include "game/OptionButtonSpawner.h"
 #include "game/QuestionPanelPool.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "ui/TypeWriter.h"
 
 QuestionPanel::QuestionPanel() { HandleAnimationEvent("DestroyPanel", [this] { DestroyPanel(); }); }

@@ -8,10 +8,10 @@
 
 #include "data/Direction.h"
 #include "data/Question.h"
-#include "platform/AnimationEventReceiver.h"
-#include "platform/Animator.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/animation/AnimationEventReceiver.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/RectTransform.h"
 
 class DifficultyPanel;

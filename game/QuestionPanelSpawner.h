@@ -5,8 +5,8 @@
 
 #include "core/SingletonGameObject.h"
 #include "data/Question.h"
-#include "platform/Object.h"
-#include "platform/Template.h"
+#include "platform/objects/Object.h"
+#include "platform/scenes/Template.h"
 
 class QuestionPanel;
 class QuestionPanelPool;

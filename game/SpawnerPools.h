@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Object.h"
-#include "platform/Template.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Object.h"
+#include "platform/scenes/Template.h"
 
 template <class TPool>
 TPool& EnsurePool(Engine::Handle<TPool>& pool, Engine::Component& spawner, const char* name,

@@ -1,8 +1,8 @@
 #pragma once
 // The day counter of the game screen and its pause button.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/RichText.h"
 
 struct SceneSetup;

@@ -4,8 +4,8 @@
 
 #include "data/Balance.h"
 #include "data/QuestionsStorage.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
 #include "tools/AutoPlayStatistics.h"
 
 Engine::Event<const AutoPlayGame&>& AutoPlay::GameFinished()

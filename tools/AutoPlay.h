@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/GameObject.h"
+#include "platform/events/Event.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/Text.h"
 #include "tools/AutoPlayGame.h"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/NumberText.h"
-#include "platform/Localization.h"
+#include "platform/text/Localization.h"
 #include "platform/text/RichTextMarkup.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
+#include "platform/text/Localization.h"
+#include "platform/services/Log.h"
 #include "ui/TypeWriter.h"
 
 using Engine::Localization;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/UI/PopUpDialog.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/Tween.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/tweens/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"
 

@@ -1,7 +1,7 @@
 #include "ui/IndicatorStartInfo.h"
 
-#include "platform/Localization.h"
-#include "platform/Tween.h"
+#include "platform/text/Localization.h"
+#include "platform/tweens/Tween.h"
 #include "ui/TypeWriter.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // then its upper-cased name is typed beside it. The dialog presents the lines one after another.
 
 #include "game/IndicatorSettings.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
 #include "platform/ui/Image.h"
 
 class TypeWriter;

@@ -6,8 +6,8 @@
 
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
+#include "platform/services/Application.h"
+#include "platform/services/Log.h"
 
 namespace {
 

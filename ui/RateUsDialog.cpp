@@ -1,7 +1,7 @@
 #include "ui/RateUsDialog.h"
 
-#include "platform/Application.h"
-#include "platform/Settings.h"
+#include "platform/services/Application.h"
+#include "platform/services/Settings.h"
 
 void RateUsDialog::Rate()
 {

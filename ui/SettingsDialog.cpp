@@ -6,10 +6,10 @@
 #include "game/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
-#include "platform/Application.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/services/Application.h"
+#include "platform/text/Localization.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 
 namespace {
 

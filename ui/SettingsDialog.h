@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/UI/ComeOutDialog.h"
-#include "platform/Object.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/RichText.h"
 
 struct SceneSetup;

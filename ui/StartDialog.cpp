@@ -5,8 +5,8 @@
 #include "game/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
-#include "platform/GameObject.h"
-#include "platform/Localization.h"
+#include "platform/objects/GameObject.h"
+#include "platform/text/Localization.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/TypeWriter.h"
 

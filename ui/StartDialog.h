@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/UI/PopUpDialog.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/Tween.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/tweens/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Random.h"
 #include "platform/text/Utf16.h"
 
 using namespace Engine;

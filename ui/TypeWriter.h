@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
 #include "platform/text/Color32.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"

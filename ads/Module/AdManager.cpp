@@ -11,8 +11,8 @@
 #include "ads/InterstitialMaxApplovin.h"
 #include "ads/RewardedMaxApplovin.h"
 #include "game/ActionController.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "platform/ads/MediationSdk.h"
 
 using Engine::Log::Info;

@@ -21,8 +21,8 @@
 #include "ads/IInterstitial.h"
 #include "ads/IRewardedVideo.h"
 #include "core/MultiSceneSingletonGameObject.h"
-#include "platform/Event.h"
-#include "platform/Routine.h"
+#include "platform/events/Event.h"
+#include "platform/routines/Routine.h"
 #include "platform/ads/AdInfo.h"
 #include "platform/ads/SdkConfiguration.h"
 

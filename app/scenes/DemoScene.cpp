@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Ease.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/tweens/Ease.h"
+#include "platform/tweens/Tween.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/IndicatorSettings.h"
-#include "platform/Template.h"
+#include "platform/scenes/Template.h"
 
 namespace Engine {
 class GameObject;

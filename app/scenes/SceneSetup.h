@@ -30,7 +30,7 @@
 #include "game/Indicator.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/objects/SpriteRenderer.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/PolicyDialog.h"

@@ -1,6 +1,6 @@
 #include "app/scenes/UiBuilder.h"
 
-#include "platform/SpriteAssets.h"
+#include "platform/objects/SpriteAssets.h"
 
 namespace UiBuilder {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/Crypto.h"
+#include "platform/services/Crypto.h"
 
 namespace CORE::Encryptors {
 namespace {

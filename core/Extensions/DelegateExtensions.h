@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "platform/Event.h"
+#include "platform/events/Event.h"
 
 namespace CORE::Extensions::DelegateExtensions {
 

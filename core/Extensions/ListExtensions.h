@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Pseudorandom.h"
-#include "platform/Random.h"
+#include "platform/services/Random.h"
 
 namespace CORE::Extensions::ListExtensions {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/objects/Component.h"
+#include "platform/routines/Routine.h"
 
 namespace CORE::Extensions::MonoBeheviourExtensions {
 

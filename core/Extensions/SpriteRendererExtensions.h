@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpriteRenderer.h"
+#include "platform/objects/SpriteRenderer.h"
 
 namespace CORE::Extensions::SpriteRendererExtensions {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 namespace CORE::Extensions::TransformExtensions {
 namespace {

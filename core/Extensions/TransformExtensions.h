@@ -2,8 +2,8 @@
 // Small operations on transforms: one world coordinate at a time, clearing a node's children, and
 // boxes carried between local and world space.
 
-#include "platform/Bounds.h"
-#include "platform/Transform.h"
+#include "platform/objects/Bounds.h"
+#include "platform/objects/Transform.h"
 
 namespace CORE::Extensions::TransformExtensions {
 

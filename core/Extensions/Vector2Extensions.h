@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/objects/Math.h"
 
 namespace CORE::Extensions::Vector2Extensions {
 

@@ -4,10 +4,10 @@
 // open, until that event hides it.
 
 #include "core/UI/Dialog.h"
-#include "platform/AnimationEventReceiver.h"
-#include "platform/Animator.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/animation/AnimationEventReceiver.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/Object.h"
+#include "platform/objects/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 
 struct SceneSetup;

@@ -1,8 +1,8 @@
 #include "core/UI/CustomButton.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 

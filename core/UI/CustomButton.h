@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/objects/Component.h"
+#include "platform/events/Event.h"
 
 struct SceneSetup;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 
 struct SceneSetup;
 

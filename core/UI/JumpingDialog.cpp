@@ -1,7 +1,7 @@
 #include "core/UI/JumpingDialog.h"
 
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/tweens/Tween.h"
 
 namespace CORE::UI {
 

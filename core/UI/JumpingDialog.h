@@ -3,9 +3,9 @@
 // hides at once.
 
 #include "core/UI/Dialog.h"
-#include "platform/Object.h"
-#include "platform/Sequence.h"
-#include "platform/Transform.h"
+#include "platform/objects/Object.h"
+#include "platform/tweens/Sequence.h"
+#include "platform/objects/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 
 struct SceneSetup;

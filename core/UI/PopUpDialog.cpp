@@ -1,7 +1,7 @@
 #include "core/UI/PopUpDialog.h"
 
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/tweens/Tween.h"
 
 namespace CORE::UI {
 namespace {

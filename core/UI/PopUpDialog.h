@@ -3,9 +3,9 @@
 // 80 above it, and fades out over 0.5 s before it hides. Both run on real time.
 
 #include "core/UI/Dialog.h"
-#include "platform/Object.h"
-#include "platform/Sequence.h"
-#include "platform/Transform.h"
+#include "platform/objects/Object.h"
+#include "platform/tweens/Sequence.h"
+#include "platform/objects/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 
 struct SceneSetup;

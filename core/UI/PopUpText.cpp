@@ -2,8 +2,8 @@
 
 #include "core/Extensions/MonoBeheviourExtensions.h"
 #include "core/UI/PopUpTextItem.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
 
 namespace CORE::UI {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Template.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
+#include "platform/scenes/Template.h"
 
 struct SceneSetup;
 

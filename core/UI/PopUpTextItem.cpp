@@ -1,8 +1,8 @@
 #include "core/UI/PopUpTextItem.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/tweens/Tween.h"
 
 namespace CORE::UI {
 namespace {

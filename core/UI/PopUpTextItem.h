@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Sequence.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
+#include "platform/tweens/Sequence.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

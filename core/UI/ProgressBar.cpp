@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace CORE::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A minimal bar: the fill rectangle's width follows the progress, its height stays.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/RectTransform.h"
 
 struct SceneSetup;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Event.h"
+#include "platform/events/Event.h"
 #include "platform/ads/AdError.h"
 #include "platform/ads/AdInfo.h"
 

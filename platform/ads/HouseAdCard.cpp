@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/World.h"
 #include "platform/ads/MediationSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -4,8 +4,8 @@
 // then shows the close button. The SDK builds, updates and destroys it; a click on the close button
 // or on the card itself goes back to the SDK as the player's close or click.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ads/AdFormat.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

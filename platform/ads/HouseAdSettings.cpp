@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 
 namespace Engine::AdSdk {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
 #include "platform/ads/BannerPosition.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

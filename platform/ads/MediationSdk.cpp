@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/time/Time.h"
+#include "platform/objects/World.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/HouseBannerView.h"
 

@@ -22,8 +22,8 @@
 
 #include <string>
 
-#include "platform/Event.h"
-#include "platform/Math.h"
+#include "platform/events/Event.h"
+#include "platform/objects/Math.h"
 #include "platform/ads/AdFormat.h"
 #include "platform/ads/BannerCallbacks.h"
 #include "platform/ads/BannerPosition.h"

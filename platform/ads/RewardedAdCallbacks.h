@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Event.h"
+#include "platform/events/Event.h"
 #include "platform/ads/AdReward.h"
 #include "platform/ads/FullScreenAdCallbacks.h"
 

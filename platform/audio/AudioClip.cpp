@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace Engine {

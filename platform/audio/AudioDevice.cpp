@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace Engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Object.h"
+#include "platform/objects/Object.h"
 
 struct Mix_Chunk;
 

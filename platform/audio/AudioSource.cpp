@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "platform/services/Log.h"
+#include "platform/time/Time.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace Engine {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixerGroup.h"
 

@@ -8,9 +8,9 @@
 #include <exception>
 #include <utility>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"

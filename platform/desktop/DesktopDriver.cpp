@@ -11,9 +11,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/services/Log.h"
+#include "platform/time/Time.h"
+#include "platform/objects/World.h"
 #include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/FramePacer.h"

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/objects/Math.h"
 
 namespace Engine {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace Engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace Engine {
 namespace {

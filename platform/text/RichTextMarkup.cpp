@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "platform/text/Utf16.h"
 
 namespace Engine {

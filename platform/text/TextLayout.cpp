@@ -1,6 +1,6 @@
 #include "platform/text/TextLayout.h"
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "platform/text/TextLayoutEngine.h"
 #include "platform/text/Utf16.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/text/Utf16.h"
 

@@ -2,8 +2,8 @@
 // The root of a user interface: a screen overlay scaled from a reference resolution (a portrait
 // phone, 1080 × 1920) to the screen. Canvas units are reference pixels; world units are screen pixels.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 // interactable makes the controls below it ignore input; one that does not block raycasts lets the
 // pointer pass through everything below it.
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace Engine {
 

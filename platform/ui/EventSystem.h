@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
+#include "platform/events/Event.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace Engine {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
 #include "platform/ui/Mesh.h"
 #include "platform/ui/Texture.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"

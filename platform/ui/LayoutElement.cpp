@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 namespace Engine {
 

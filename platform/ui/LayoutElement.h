@@ -3,7 +3,7 @@
 // implementing ILayoutElement (labels give their text's size); a LayoutElement component states them
 // outright and wins over the others. A negative value means "not given".
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace Engine {
 

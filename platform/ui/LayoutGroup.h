@@ -3,7 +3,7 @@
 // layout) in hierarchy order with padding, spacing and an alignment, and can size them. Layouts run
 // every frame in the layout stage, and at once through LayoutGroup::RebuildNow.
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 #include "platform/text/TextLayoutSettings.h"
 #include "platform/ui/LayoutElement.h"
 

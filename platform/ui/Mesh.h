@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/objects/Math.h"
 #include "platform/ui/Texture.h"
 
 namespace Engine {

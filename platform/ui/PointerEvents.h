@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
 
 namespace Engine {
 

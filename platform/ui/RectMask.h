@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 #include "platform/ui/Texture.h"
 
 namespace Engine {

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "platform/Transform.h"
+#include "platform/objects/Transform.h"
 #include "platform/ui/Texture.h"
 
 namespace Engine {

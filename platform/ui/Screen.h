@@ -2,8 +2,8 @@
 // The size of the window (or of the headless screen) in pixels. Screen points have their origin at
 // the bottom-left corner and y growing upwards, as the canvas does.
 
-#include "platform/Event.h"
-#include "platform/Math.h"
+#include "platform/events/Event.h"
+#include "platform/objects/Math.h"
 
 namespace Engine {
 

@@ -3,8 +3,8 @@
 // so that it never leaves an empty gap. The vertical normalized position is 1 at the top and 0 at the
 // bottom. Put a RectMask on the viewport to clip the content.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Object.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace Engine {

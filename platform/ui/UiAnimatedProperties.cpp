@@ -1,7 +1,7 @@
 #include "platform/ui/UiAnimatedProperties.h"
 
-#include "platform/AnimatedProperty.h"
-#include "platform/GameObject.h"
+#include "platform/animation/AnimatedProperty.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

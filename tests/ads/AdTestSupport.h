@@ -10,8 +10,8 @@
 
 #include "ads/Module/AdManager.h"
 #include "game/ActionController.h"
-#include "platform/Settings.h"
-#include "platform/Time.h"
+#include "platform/services/Settings.h"
+#include "platform/time/Time.h"
 #include "platform/ads/MediationSdk.h"
 #include "support/DataStoreTest.h"
 

@@ -6,9 +6,9 @@
 #include "app/ShareAndroid.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/AndroidBridge.h"
-#include "platform/Localization.h"
-#include "platform/SceneManager.h"
+#include "platform/services/AndroidBridge.h"
+#include "platform/text/Localization.h"
+#include "platform/scenes/SceneManager.h"
 #include "support/DataStoreTest.h"
 
 using namespace Engine;

@@ -4,9 +4,9 @@
 #include "app/VibrationController.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
-#include "platform/Device.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/objects/GameObject.h"
+#include "platform/scenes/SceneManager.h"
 #include "support/DataStoreTest.h"
 
 using namespace Engine;

@@ -1,5 +1,5 @@
 #include "core/CameraController.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;

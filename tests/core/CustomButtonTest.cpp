@@ -3,8 +3,8 @@
 
 #include "app/scenes/SceneSetup.h"
 #include "core/UI/CustomButton.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/World.h"
 #include "platform/ui/Button.h"
 #include "support/UiTest.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/Crypto.h"
+#include "platform/services/Crypto.h"
 
 using CORE::Encryptors::Encryptor;
 

@@ -3,8 +3,8 @@
 
 #include "app/scenes/SceneSetup.h"
 #include "core/FrameAnimator.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/World.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;

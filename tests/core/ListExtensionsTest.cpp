@@ -5,7 +5,7 @@
 #include <numeric>
 #include <string>
 
-#include "platform/Random.h"
+#include "platform/services/Random.h"
 
 using namespace CORE::Extensions::ListExtensions;
 using Ints = std::vector<int>;

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 using CORE::Pseudorandom;
 

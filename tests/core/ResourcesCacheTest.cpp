@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "core/ResourcesCache.h"
-#include "platform/Paths.h"
-#include "platform/TemplateRegistry.h"
+#include "platform/services/Paths.h"
+#include "platform/scenes/TemplateRegistry.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 

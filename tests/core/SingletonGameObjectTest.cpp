@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/objects/World.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;

@@ -7,8 +7,8 @@
 
 #include "core/NumberText.h"
 #include "data/QuestionsStorage.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 #include "support/TempDataDir.h"
 
 namespace {

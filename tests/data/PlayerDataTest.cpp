@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "game/ActionController.h"
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 #include "support/ScopedEnvironment.h"
 #include "support/DataStoreTest.h"
 

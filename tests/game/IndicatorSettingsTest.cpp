@@ -1,7 +1,7 @@
 #include "app/scenes/SceneSetup.h"
 #include "game/IndicatorSettings.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
+#include "platform/text/Localization.h"
+#include "platform/services/Log.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>

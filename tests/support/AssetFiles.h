@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 #include "support/TempDataDir.h"
 
 namespace TestSupport {

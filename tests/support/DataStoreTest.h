@@ -9,8 +9,8 @@
 #include "core/Encryptors/Encryptor.h"
 #include "core/Pseudorandom.h"
 #include "data/QuestionsStorage.h"
-#include "platform/Preferences.h"
-#include "platform/Settings.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 

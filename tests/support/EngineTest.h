@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessDriver.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "platform/time/HeadlessDriver.h"
+#include "platform/services/Log.h"
+#include "platform/objects/World.h"
 
 namespace TestSupport {
 

@@ -10,8 +10,8 @@
 
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/SceneSetup.h"
-#include "platform/GameObject.h"
-#include "platform/Localization.h"
+#include "platform/objects/GameObject.h"
+#include "platform/text/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

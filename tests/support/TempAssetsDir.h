@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Localization.h"
-#include "platform/Paths.h"
+#include "platform/text/Localization.h"
+#include "platform/services/Paths.h"
 
 namespace TestSupport {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 
 namespace TestSupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fixture with a screen and a canvas, and helpers to build rectangles under it.
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "data/PlayerData.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
+#include "platform/services/Paths.h"
+#include "platform/services/Random.h"
+#include "platform/scenes/SceneManager.h"
 #include "support/DataStoreTest.h"
 #include "tools/AutoPlayScene.h"
 #include "tools/AutoPlayStatistics.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 
 namespace {
 

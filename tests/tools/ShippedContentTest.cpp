@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/IndicatorType.h"
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 
 TEST(ShippedContent, EveryIndicatorHasOneSharedStartValueAndItsIcons)
 {

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/World.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "support/UiTest.h"

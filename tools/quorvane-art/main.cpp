@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 #include "tools/GameArt.h"
 
 int main(int argc, char** argv)

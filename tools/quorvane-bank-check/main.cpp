@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 #include "tools/BankCheck.h"
 
 namespace fs = std::filesystem;

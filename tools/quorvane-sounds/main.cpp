@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 
 namespace {
 

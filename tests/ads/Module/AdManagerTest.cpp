@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "../AdTestSupport.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/HouseBannerView.h"
 #include "platform/ui/EventSystem.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/GameObject.h"
-#include "platform/Settings.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Settings.h"
+#include "platform/time/Time.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/HouseBannerView.h"
 #include "platform/ui/Button.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 using namespace Engine;
 

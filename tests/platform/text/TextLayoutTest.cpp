@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/text/TextLayout.h"
 

@@ -1,0 +1,96 @@
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+    std::ofstream file;
+    std::vector<CapturingLogSink*> captures;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Info: return "";
+    case LogLevel::Warning: return "warning: ";
+    case LogLevel::Error: return "error: ";
+    }
+    return "";
+}
+
+} // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::Write(LogLevel level, std::string_view message)
+{
+    auto& state = State();
+    if (state.captures.empty()) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    } else {
+        state.captures.back()->lines.push_back({level, std::string(message)});
+    }
+    if (state.file.is_open()) {
+        state.file << Prefix(level) << message << '\n';
+        state.file.flush();
+    }
+}
+
+bool Log::OpenFile(const std::filesystem::path& file)
+{
+    auto& state = State();
+    state.file.close();
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    state.file.open(file, std::ios::app);
+    return state.file.is_open();
+}
+
+void Log::CloseFile() { State().file.close(); }
+
+CapturingLogSink::CapturingLogSink() { State().captures.push_back(this); }
+
+CapturingLogSink::~CapturingLogSink()
+{
+    auto& captures = State().captures;
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+std::vector<std::string> CapturingLogSink::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
+std::vector<std::string> CapturingLogSink::Texts(LogLevel level) const
+{
+    std::vector<std::string> texts;
+    for (const auto& line : lines)
+        if (line.level == level)
+            texts.push_back(line.text);
+    return texts;
+}
+
+bool CapturingLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+
+std::size_t CapturingLogSink::Count(std::string_view text) const
+{
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const LogLine& line) { return line.text == text; }));
+}
+
+} // namespace Engine

@@ -1,0 +1,411 @@
+#include "platform/text/Localization.h"
+
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
+#include "platform/text/TextResources.h"
+
+#include <nlohmann/json.hpp>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+constexpr std::string_view TableName = "localization";
+constexpr std::string_view RememberedFileName = "language";
+
+// ICU locale names of the language codes, in the same order.
+constexpr std::array<const char*, Localization::LanguageCodes.size()> IcuLocales = {"en", "ru", "de",
+                                                                                     "es", "pt_BR", "fr"};
+
+using Texts = std::array<std::string, Localization::LanguageCodes.size()>; // "" where a language has none
+
+struct LocalizationState {
+    std::mutex mutex;
+
+    bool tableLoaded = false;
+    std::filesystem::path tableAssetsDir;
+    std::map<std::string, Texts, std::less<>> terms;
+
+    bool languageLoaded = false;
+    std::filesystem::path languageDataDir;
+    std::size_t language = 0;
+    std::optional<std::size_t> remembered;
+
+    std::set<std::string, std::less<>> reportedMisses;
+    std::set<std::string, std::less<>> reportedCaseLanguages;
+};
+
+LocalizationState& State()
+{
+    static LocalizationState state;
+    return state;
+}
+
+std::optional<std::size_t> IndexOf(std::string_view code)
+{
+    for (std::size_t i = 0; i < Localization::LanguageCodes.size(); ++i)
+        if (Localization::LanguageCodes[i] == code)
+            return i;
+    return std::nullopt;
+}
+
+constexpr std::size_t EnglishIndex = 0;
+static_assert(Localization::LanguageCodes[EnglishIndex] == Localization::FallbackLanguage);
+
+// Text from files goes into the log; keep control bytes and stray encodings out of it.
+std::string Printable(std::string_view text)
+{
+    std::string result;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        result.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
+    }
+    return result;
+}
+
+void LoadTable(LocalizationState& state)
+{
+    state.tableLoaded = true;
+    state.tableAssetsDir = Paths::AssetsDir();
+    state.terms.clear();
+
+    const auto text = TextResources::Load(TableName);
+    if (!text) {
+        Log::Error("Localization: the table \"" + std::string(TableName) + "\" is missing; every term shows its key");
+        return;
+    }
+
+    // The reader keeps the last of two rows with one term; say so, since the first one silently vanishes.
+    std::set<std::string> seenTerms;
+    std::vector<std::string> repeatedTerms;
+    const nlohmann::json::parser_callback_t noteRepeatedTerms = [&](int depth, nlohmann::json::parse_event_t event,
+                                                                    nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string())
+            if (!seenTerms.insert(parsed.get<std::string>()).second)
+                repeatedTerms.push_back(parsed.get<std::string>());
+        return true;
+    };
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(*text, noteRepeatedTerms);
+    } catch (const nlohmann::json::exception& error) {
+        Log::Error("Localization: the table \"" + std::string(TableName) + "\" is not valid JSON (" + error.what() +
+                   "); every term shows its key");
+        return;
+    }
+    if (!document.is_object()) {
+        Log::Error("Localization: the table \"" + std::string(TableName) +
+                   "\" is not a JSON object of terms; every term shows its key");
+        return;
+    }
+    for (const auto& term : repeatedTerms)
+        Log::Warning("Localization: the term \"" + term + "\" has more than one row; the last one is used");
+
+    std::set<std::string> reportedLanguages;
+    for (const auto& [term, row] : document.items()) {
+        if (term.empty()) {
+            Log::Warning("Localization: a row of the table has an empty term; it is skipped");
+            continue;
+        }
+        if (!row.is_object()) {
+            Log::Warning("Localization: the row \"" + term + "\" is not an object of texts by language; it is skipped");
+            continue;
+        }
+        auto& texts = state.terms[term];
+        for (const auto& [code, value] : row.items()) {
+            const auto index = IndexOf(code);
+            if (!index) {
+                if (reportedLanguages.insert(code).second)
+                    Log::Warning("Localization: the table has texts in the unknown language \"" + code +
+                                 "\" (first in \"" + term + "\"); they are ignored");
+                continue;
+            }
+            if (!value.is_string()) {
+                Log::Warning("Localization: the " + code + " text of \"" + term + "\" is not a string; it is ignored");
+                continue;
+            }
+            texts[*index] = value.get<std::string>();
+        }
+    }
+}
+
+void EnsureTable(LocalizationState& state)
+{
+    if (!state.tableLoaded || state.tableAssetsDir != Paths::AssetsDir())
+        LoadTable(state);
+}
+
+std::optional<std::size_t> ReadRememberedLanguage(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error)
+        return std::nullopt;
+    // Longer than any code: a file that holds more is not ours to trust.
+    constexpr std::streamsize MaximumLength = 32;
+    std::string text(static_cast<std::size_t>(MaximumLength), '\0');
+    std::ifstream stream;
+    if (std::filesystem::is_regular_file(file, error)) {
+        stream.open(file, std::ios::binary);
+        stream.read(text.data(), MaximumLength);
+    }
+    if (!stream.is_open() || stream.bad()) {
+        Log::Warning("Localization: cannot read the remembered language in " + file.string() +
+                     "; the system language is used");
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    const auto code = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (auto index = IndexOf(code))
+        return index;
+    Log::Warning("Localization: the remembered language \"" + Printable(code) + "\" in " + file.string() +
+                 " is not a language code; the system language is used");
+    return std::nullopt;
+}
+
+void EnsureLanguage(LocalizationState& state)
+{
+    const auto dataDir = Paths::DataDir();
+    if (state.languageLoaded && state.languageDataDir == dataDir)
+        return;
+    state.languageLoaded = true;
+    state.languageDataDir = dataDir;
+    state.remembered = ReadRememberedLanguage(dataDir / RememberedFileName);
+    if (state.remembered) {
+        state.language = *state.remembered;
+        Log::Info("Localization: the language is " + std::string(Localization::LanguageCodes[state.language]) +
+                  ", as chosen before");
+    } else {
+        state.language = IndexOf(Localization::LanguageForSystem(Device::SystemLanguage())).value_or(EnglishIndex);
+        Log::Info("Localization: the language is " + std::string(Localization::LanguageCodes[state.language]) +
+                  ", from the system language");
+    }
+}
+
+// Writes a temporary file beside the target and renames it over the target, so a process killed midway
+// leaves either the old choice or the new one, never a torn file. Returns the reason on failure.
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& file, std::string_view contents)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return error.message();
+    auto temporary = file;
+    temporary += ".tmp";
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return std::strerror(errno);
+    auto fail = [&](int code) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        return std::optional<std::string>(std::strerror(code));
+    };
+    while (!contents.empty()) {
+        const auto written = ::write(descriptor, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::fsync(descriptor) != 0)
+        return fail(errno);
+    if (::close(descriptor) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return std::strerror(code);
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return std::strerror(code);
+    }
+    // Makes the rename itself durable; a folder that cannot be synced still holds the new file.
+    if (const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return std::nullopt;
+}
+
+void ReportOnce(LocalizationState& state, std::size_t language, std::string_view term, const std::string& message)
+{
+    std::string key(Localization::LanguageCodes[language]);
+    key.push_back('\n');
+    key.append(term);
+    if (state.reportedMisses.insert(std::move(key)).second)
+        Log::Warning(message);
+}
+
+std::string UpperCase(std::string_view text, const char* icuLocale)
+{
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        Log::Warning("Localization: a text of " + std::to_string(text.size()) + " bytes is too long to upper-case");
+        return std::string(text);
+    }
+    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toUpper(icu::Locale(icuLocale));
+    std::string result;
+    unicode.toUTF8String(result);
+    return result;
+}
+
+} // namespace
+
+std::string Localization::Translate(std::string_view term)
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    EnsureTable(state);
+    EnsureLanguage(state);
+    const auto language = state.language;
+    const std::string code(LanguageCodes[language]);
+    const auto found = state.terms.find(term);
+    if (found == state.terms.end()) {
+        ReportOnce(state, language, term,
+                   "Localization: unknown term \"" + std::string(term) + "\" (language " + code + "); its key is shown");
+        return std::string(term);
+    }
+    const auto& texts = found->second;
+    if (!texts[language].empty())
+        return texts[language];
+    if (!texts[EnglishIndex].empty()) {
+        ReportOnce(state, language, term,
+                   "Localization: the term \"" + std::string(term) + "\" has no " + code + " text; the English one is shown");
+        return texts[EnglishIndex];
+    }
+    const std::string missing = language == EnglishIndex ? "no EN text" : "neither " + code + " nor EN text";
+    ReportOnce(state, language, term,
+               "Localization: the term \"" + std::string(term) + "\" has " + missing + "; its key is shown");
+    return std::string(term);
+}
+
+bool Localization::HasTerm(std::string_view term)
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    EnsureTable(state);
+    return state.terms.find(term) != state.terms.end();
+}
+
+bool Localization::SetLanguage(std::string_view code)
+{
+    auto& state = State();
+    std::string_view previous;
+    std::string_view current;
+    {
+        std::lock_guard lock(state.mutex);
+        EnsureLanguage(state);
+        const auto index = IndexOf(code);
+        if (!index) {
+            Log::Warning("Localization: unknown language code \"" + Printable(code) + "\"; the language stays " +
+                         std::string(LanguageCodes[state.language]));
+            return false;
+        }
+        previous = LanguageCodes[state.language];
+        current = LanguageCodes[*index];
+        state.language = *index;
+        if (state.remembered != index) {
+            const auto file = state.languageDataDir / RememberedFileName;
+            if (const auto failure = WriteFileAtomically(file, std::string(current) + "\n")) {
+                Log::Error("Localization: cannot remember the language " + std::string(current) + " in " +
+                           file.string() + " (" + *failure + "); it holds until the game closes");
+            } else {
+                state.remembered = index;
+            }
+        }
+    }
+    // Outside the lock: handlers refresh labels and so call Translate.
+    if (current != previous)
+        LanguageChanged().Raise(current, previous);
+    return true;
+}
+
+std::string_view Localization::CurrentLanguage()
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    EnsureLanguage(state);
+    return LanguageCodes[state.language];
+}
+
+bool Localization::IsLanguageCode(std::string_view code) { return IndexOf(code).has_value(); }
+
+std::string_view Localization::LanguageForSystem(SystemLanguage language)
+{
+    switch (language) {
+    case SystemLanguage::Russian:
+    case SystemLanguage::Ukrainian:
+    case SystemLanguage::Belarusian: return "RU";
+    case SystemLanguage::German: return "DE";
+    case SystemLanguage::French: return "FR";
+    case SystemLanguage::Spanish: return "ES";
+    case SystemLanguage::Portuguese: return "PT_BR";
+    default: return FallbackLanguage;
+    }
+}
+
+Event<std::string_view, std::string_view>& Localization::LanguageChanged()
+{
+    static Event<std::string_view, std::string_view> event;
+    return event;
+}
+
+std::string Localization::ToUpper(std::string_view text)
+{
+    std::size_t language;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        EnsureLanguage(state);
+        language = state.language;
+    }
+    return UpperCase(text, IcuLocales[language]);
+}
+
+std::string Localization::ToUpper(std::string_view text, std::string_view languageCode)
+{
+    if (const auto index = IndexOf(languageCode))
+        return UpperCase(text, IcuLocales[*index]);
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        if (state.reportedCaseLanguages.insert(std::string(languageCode)).second)
+            Log::Warning("Localization: unknown language code \"" + Printable(languageCode) +
+                         "\" for upper case; the English rules are used");
+    }
+    return UpperCase(text, IcuLocales[EnglishIndex]);
+}
+
+void Localization::Reload()
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.tableLoaded = false;
+    state.terms.clear();
+    state.languageLoaded = false;
+    state.remembered.reset();
+    state.reportedMisses.clear();
+    state.reportedCaseLanguages.clear();
+}
+
+} // namespace Engine

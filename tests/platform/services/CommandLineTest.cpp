@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "platform/services/CommandLine.h"
+
+using Engine::CommandLine;
+
+TEST(CommandLine, ReadsEveryOption)
+{
+    const char* argv[] = {"quorvane", "--data-dir", "/tmp/q", "--headless", "--frames", "30",
+                          "--screenshot", "shot.png", "--autoplay", "--assets", "/a"};
+    const auto line = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
+    EXPECT_TRUE(line.errors.empty());
+    EXPECT_EQ(line.dataDir->string(), "/tmp/q");
+    EXPECT_EQ(line.assetsDir->string(), "/a");
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.frames, 30);
+    EXPECT_EQ(line.screenshot->string(), "shot.png");
+    EXPECT_TRUE(line.autoplay);
+}
+
+TEST(CommandLine, ReportsBadOptionsInsteadOfGuessing)
+{
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
+    } cases[] = {
+        {{"quorvane", "--frames", "ten"}, "--frames needs a whole number of frames, not 'ten'"},
+        {{"quorvane", "--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
+        {{"quorvane", "--data-dir"}, "--data-dir needs a value"},
+        {{"quorvane", "--fullscreen"}, "unknown option '--fullscreen'"},
+    };
+    for (const auto& c : cases) {
+        const auto line = CommandLine::Parse(static_cast<int>(c.args.size()), c.args.data());
+        ASSERT_EQ(line.errors.size(), 1u) << c.error;
+        EXPECT_EQ(line.errors[0], c.error);
+    }
+}

@@ -1,0 +1,83 @@
+#include "platform/services/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+using Engine::Random;
+
+namespace {
+
+std::vector<float> Draws()
+{
+    std::vector<float> draws;
+    for (int i = 0; i < 16; ++i) {
+        draws.push_back(static_cast<float>(Random::Range(0, 1000)));
+        draws.push_back(Random::Range(-5.0f, 5.0f));
+        draws.push_back(Random::Value());
+    }
+    return draws;
+}
+
+TEST(Random, SameSeedRepeatsTheSequenceAndAnotherSeedDoesNot)
+{
+    Random::InitState(42);
+    const auto first = Draws();
+    Random::InitState(42);
+    EXPECT_EQ(Draws(), first);
+    Random::InitState(43);
+    EXPECT_NE(Draws(), first);
+}
+
+TEST(Random, DrawsStayInTheirRangeAndCoverIt)
+{
+    Random::InitState(7);
+    std::set<int> seen;
+    for (int i = 0; i < 5000; ++i) {
+        const int value = Random::Range(-3, 4);
+        ASSERT_GE(value, -3);
+        ASSERT_LT(value, 4);
+        seen.insert(value);
+
+        const float real = Random::Range(1.5f, 2.5f);
+        ASSERT_GE(real, 1.5f);
+        ASSERT_LE(real, 2.5f);
+
+        const float unit = Random::Value();
+        ASSERT_GE(unit, 0.0f);
+        ASSERT_LE(unit, 1.0f);
+    }
+    EXPECT_EQ(seen, (std::set<int>{-3, -2, -1, 0, 1, 2, 3}));
+}
+
+TEST(Random, EmptyOrInvertedRangeGivesItsMinimum)
+{
+    const std::pair<int, int> integers[] = {{5, 5}, {5, 2}, {0, std::numeric_limits<int>::min()}};
+    for (const auto& [min, max] : integers)
+        EXPECT_EQ(Random::Range(min, max), min) << min << ", " << max;
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> reals[] = {{2.0f, 2.0f}, {3.0f, 1.0f}, {1.0f, nan}};
+    for (const auto& [min, max] : reals)
+        EXPECT_EQ(Random::Range(min, max), min) << min << ", " << max;
+    EXPECT_TRUE(std::isnan(Random::Range(nan, 1.0f)));
+}
+
+TEST(Random, WidestRangesStayInsideTheirBounds)
+{
+    const int intMin = std::numeric_limits<int>::min();
+    const int intMax = std::numeric_limits<int>::max();
+    const float floatMax = std::numeric_limits<float>::max();
+    for (int i = 0; i < 1000; ++i) {
+        const int value = Random::Range(intMin, intMax);
+        ASSERT_LT(value, intMax);
+        const float real = Random::Range(-floatMax, floatMax);
+        ASSERT_TRUE(std::isfinite(real));
+    }
+    EXPECT_EQ(Random::Range(intMax - 1, intMax), intMax - 1);
+}
+
+} // namespace
