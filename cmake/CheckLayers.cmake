@@ -1,6 +1,8 @@
 # Checks that every include in the code folders points down the layers (or within its own layer):
-#   platform/ (but desktop/)  <  platform/desktop/  <  core/  <  game folders  <  app/scenes/  <  app/main.cpp, tools/, server/
-# The desktop backend is beside the rest: only the game's main (and the tests) may include it.
+#   platform/ (but desktop/)  <  platform/desktop/  <  core/  <  game folders  <  app/scenes/  <  app/main.cpp, tools/, server/ programs
+# The desktop backend is beside the rest: only the game's main (and the tests) may include it. The
+# records server's library (server/ but its programs) stands beside core/, on platform/ at most; the
+# game folders and above may embed it.
 # Run with -DSOURCE_DIR=<checkout>.
 
 set(game_folders game data ui online ads analytics app)
@@ -16,8 +18,10 @@ function(layer_of path out)
     set(rank 2)
   elseif(path MATCHES "^app/scenes/")
     set(rank 4)
-  elseif(path STREQUAL "app/main.cpp" OR path MATCHES "^(tools|server)/")
+  elseif(path STREQUAL "app/main.cpp" OR path MATCHES "^tools/" OR path MATCHES "^server/(main\\.cpp|load/)")
     set(rank 5)
+  elseif(path MATCHES "^server/")
+    set(rank 6)
   else()
     foreach(folder IN LISTS game_folders)
       if(path MATCHES "^${folder}/")
@@ -28,7 +32,7 @@ function(layer_of path out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
-set(names platform platform/desktop core "the game folders" app/scenes "the executables")
+set(names platform platform/desktop core "the game folders" app/scenes "the executables" "the server library")
 set(faults "")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.cpp" "${SOURCE_DIR}/core/*.h" "${SOURCE_DIR}/core/*.cpp"
@@ -46,7 +50,14 @@ foreach(file IN LISTS files)
     if(theirs LESS 0)
       continue()
     endif()
-    if(theirs EQUAL 1 AND NOT (own EQUAL 1 OR file STREQUAL "app/main.cpp"))
+    if(own EQUAL 6 AND NOT (theirs EQUAL 6 OR theirs EQUAL 0))
+      list(APPEND faults "${file}: includes ${target} (the server library stands on platform/ at most)")
+    elseif(theirs EQUAL 6)
+      if(own LESS 3)
+        list(GET names ${own} own_name)
+        list(APPEND faults "${file}: includes ${target} (the server library is for the game folders and above, not ${own_name})")
+      endif()
+    elseif(theirs EQUAL 1 AND NOT (own EQUAL 1 OR file STREQUAL "app/main.cpp"))
       list(APPEND faults "${file}: includes ${target} (only the game's main uses the desktop backend)")
     elseif(theirs GREATER own)
       list(GET names ${own} own_name)
