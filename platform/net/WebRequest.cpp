@@ -130,6 +130,15 @@ void WebRequest::SendWebRequest()
     state.running[easy] = this;
 }
 
+void WebRequest::CloseIdleConnections()
+{
+    auto& state = State();
+    if (!state.running.empty())
+        return;
+    curl_multi_cleanup(state.multi);
+    state.multi = curl_multi_init();
+}
+
 std::size_t WebRequest::InFlightCount() { return State().running.size(); }
 
 void WebRequest::Pump()

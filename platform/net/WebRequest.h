@@ -58,6 +58,10 @@ public:
     // run no frames may call it themselves.
     static void Pump();
 
+    // Closes the connections kept open for reuse while no request is in flight (a server about to stop
+    // would otherwise wait for them).
+    static void CloseIdleConnections();
+
     // Escapes text for a query value: space as "+", every byte below 32 or above 126 and each of
     // @ & ; : < > = ? ' / \ ! # % + $ , { } | ^ [ ] " ` as "%" and two lowercase hex digits.
     static std::string EscapeURL(std::string_view text);
