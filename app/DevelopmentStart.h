@@ -1,6 +1,8 @@
 #pragma once
 // Development helpers for the game scene: start the game on the first frame without waiting for a
 // start dialog, and let the game answer its own cards (--autoplay) by clicking a random answer button.
+// PolicyAutoAccept clicks the privacy policy's accept button on a first start, so --autoplay also plays
+// on a fresh data directory.
 
 #include "platform/objects/Component.h"
 #include "platform/routines/Routine.h"
@@ -20,4 +22,13 @@ protected:
 
 private:
     Engine::Routine play();
+};
+
+class PolicyAutoAccept : public Engine::Component {
+protected:
+    void Start() override;
+
+private:
+    Engine::Routine accept();
+    bool logged = false;
 };
