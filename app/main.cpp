@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstdio>
+
+#include "app/AutoPlayer.h"
+#include "app/KeyboardShortcuts.h"
 
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
@@ -11,6 +15,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/desktop/DesktopDriver.h"
@@ -22,12 +27,11 @@ namespace {
 void RegisterScenes(const CommandLine& options)
 {
     LoadingScene::Register();
-    if (options.autoplay) {
-        // The auto-player answers cards on its own from the first frame; dialogs would stand in its way.
-        GameScene::Register({.startAtOnce = true, .autoplay = true});
-    } else {
-        GameSceneDialogs::RegisterGameSceneWithDialogs();
-    }
+    GameSceneDialogs::RegisterGameSceneWithDialogs();
+    // The keys live as long as the process; the auto-player presses them through every scene.
+    KeyboardShortcuts::Instance();
+    if (options.autoplay)
+        GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
 }
 
 int RunHeadless(const CommandLine& options)
@@ -35,8 +39,9 @@ int RunHeadless(const CommandLine& options)
     if (options.screenshot)
         Log::Warning("A screenshot needs the window; --headless writes none");
     HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 600;
-    for (long frame = 0; frame < frames; ++frame)
+    // Playing by itself, the game goes on game after game until it is stopped.
+    const long frames = options.frames > 0 ? options.frames : (options.autoplay ? -1 : 600);
+    for (long frame = 0; frames < 0 || frame < frames; ++frame)
         driver.Step();
     Log::Info("Quorvane: ran " + std::to_string(frames) + " frames without a window; the scene is '" +
               SceneManager::ActiveSceneName() + "'.");
@@ -45,10 +50,16 @@ int RunHeadless(const CommandLine& options)
 
 int RunWindowed(const CommandLine& options)
 {
-    DesktopDriver driver({.frames = options.frames, .screenshot = options.screenshot});
+    DesktopDriver::Options window{.frames = options.frames, .screenshot = options.screenshot};
+    if (options.windowSize) {
+        window.width = std::max(options.windowSize->first, DesktopDriver::MinimumWidth);
+        window.height = std::max(options.windowSize->second, DesktopDriver::MinimumHeight);
+    }
+    DesktopDriver driver(window);
     if (!driver.Open()) {
-        std::fprintf(stderr, "quorvane: no window can be opened here; --headless runs without one\n");
-        return 1;
+        std::fprintf(stderr, "quorvane: no window can be opened here (is there a display?); "
+                             "--headless runs the game without one\n");
+        return 2;
     }
     return driver.Run() ? 0 : 1;
 }
@@ -69,6 +80,8 @@ int main(int argc, char** argv)
         return 2;
     }
     options.Apply();
+    // The terminal gets what needs a person's eye; the log file keeps every line.
+    Log::SetTerminalLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log"))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 

@@ -33,6 +33,7 @@
 #include "platform/objects/SpriteRenderer.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/KeyButtons.h"
 #include "ui/PolicyDialog.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
@@ -204,4 +205,11 @@ struct SceneSetup {
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    // What Enter and Escape / Back press while the object is the top of the screen.
+    static void Configure(KeyButtons& keys, Engine::Button* mainButton, Engine::Button* backButton)
+    {
+        keys.m_MainButton = mainButton;
+        keys.m_BackButton = backButton;
+    }
 };
