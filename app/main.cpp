@@ -1,18 +1,24 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/AutoPlayer.h"
 #include "app/KeyboardShortcuts.h"
-
+#include "app/LocalRecordsServer.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
+#include "core/NumberText.h"
 #include "platform/services/CommandLine.h"
+#include "platform/services/Settings.h"
 #include "platform/time/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/StopRequest.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
 #include "platform/objects/GameObject.h"
@@ -41,8 +47,14 @@ int RunHeadless(const CommandLine& options)
     HeadlessDriver driver(1.0f / 60.0f);
     // Playing by itself, the game goes on game after game until it is stopped.
     const long frames = options.frames > 0 ? options.frames : (options.autoplay ? -1 : 600);
-    for (long frame = 0; frames < 0 || frame < frames; ++frame)
+    long frame = 0;
+    for (; (frames < 0 || frame < frames) && !StopRequest::Requested(); ++frame)
         driver.Step();
+    if (StopRequest::Requested()) {
+        Log::Info("Quorvane: stopped by signal " + std::to_string(StopRequest::Signal()) + " after " +
+                  std::to_string(frame) + " frames");
+        return 0;
+    }
     Log::Info("Quorvane: ran " + std::to_string(frames) + " frames without a window; the scene is '" +
               SceneManager::ActiveSceneName() + "'.");
     return 0;
@@ -64,6 +76,23 @@ int RunWindowed(const CommandLine& options)
     return driver.Run() ? 0 : 1;
 }
 
+// The log file's size limit and the number of older files kept, from the settings.
+Log::FileLimits LogFileLimits()
+{
+    Log::FileLimits limits;
+    const auto read = [](const char* name, int fallback) {
+        const auto value = CORE::NumberText::TryParseInt(Settings::Get(name));
+        if (value && *value >= 0)
+            return *value;
+        Log::Warning(std::string("Settings: ") + name + " is not a whole number of 0 or more; " +
+                     std::to_string(fallback) + " is used");
+        return fallback;
+    };
+    limits.maxBytes = static_cast<std::uintmax_t>(read("LogFileMaxKilobytes", 1024)) * 1024;
+    limits.keepFiles = read("LogFilesKept", 3);
+    return limits;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,9 +111,18 @@ int main(int argc, char** argv)
     options.Apply();
     // The terminal gets what needs a person's eye; the log file keeps every line.
     Log::SetTerminalLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
-    if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log"))
+    StopRequest::Install();
+    // Every file the game creates (store, logs, settings) is the player's alone.
+    ::umask(077);
+    if (const auto problem = Paths::PrepareDataDir()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem->c_str());
+        return 2;
+    }
+    if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", LogFileLimits()))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
+    // Without a records server root in the settings the records table comes from a server on this machine.
+    LocalRecordsServer::Install();
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
 
@@ -99,6 +137,7 @@ int main(int argc, char** argv)
     const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
     // Objects go with their hooks now, while everything they use still exists.
     World::Reset();
+    LocalRecordsServer::Stop();
     AudioDevice::Close();
     Preferences::ResetDefault();
     return status;

@@ -3,6 +3,7 @@
 // level up) and, once the application opens it, every line to a log file in the data directory. Tests assert exact lines through a
 // CapturingLogSink, which also keeps its lines off stderr while it lives.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,8 +27,14 @@ void Write(LogLevel level, std::string_view message);
 // reaches the terminal whatever the terminal level.
 void Report(std::string_view message);
 
-// Appends every later line to this file (created with its folders). Returns false when it cannot open it.
-[[nodiscard]] bool OpenFile(const std::filesystem::path& file);
+// Appends every later line to this file (created with its folders, readable by the user only; a
+// symbolic link in its place is refused). When the file grows past maxBytes it becomes file.1, the
+// older ones move up to file.<keepFiles> and a new file is started. Returns false when it cannot open it.
+struct FileLimits {
+    std::uintmax_t maxBytes = 1024 * 1024;
+    int keepFiles = 3;
+};
+[[nodiscard]] bool OpenFile(const std::filesystem::path& file, FileLimits limits = {});
 void CloseFile();
 // The least level that reaches stderr (Info at start); the log file keeps every line whatever it is.
 void SetTerminalLevel(LogLevel level);
