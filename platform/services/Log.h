@@ -3,11 +3,12 @@
 // level up) and, once the application opens it, every line to a log file in the data directory. Tests assert exact lines through a
 // CapturingLogSink, which also keeps its lines off stderr while it lives.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/services/RotatingFile.h"
 
 namespace Engine {
 
@@ -27,13 +28,8 @@ void Write(LogLevel level, std::string_view message);
 // reaches the terminal whatever the terminal level.
 void Report(std::string_view message);
 
-// Appends every later line to this file (created with its folders, readable by the user only; a
-// symbolic link in its place is refused). When the file grows past maxBytes it becomes file.1, the
-// older ones move up to file.<keepFiles> and a new file is started. Returns false when it cannot open it.
-struct FileLimits {
-    std::uintmax_t maxBytes = 1024 * 1024;
-    int keepFiles = 3;
-};
+// Appends every later line to this file (see RotatingFile: private to the user, never through a link,
+// rotated past the limit). Returns false when it cannot open it.
 [[nodiscard]] bool OpenFile(const std::filesystem::path& file, FileLimits limits = {});
 void CloseFile();
 // The least level that reaches stderr (Info at start); the log file keeps every line whatever it is.
