@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/animation/AnimationClip.h"
@@ -30,11 +31,9 @@ using UiBuilder::Stretch;
 
 namespace {
 
-// Light text on the dark panel.
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
-constexpr Color Light{0.96f, 0.94f, 0.89f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
-constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Light;
 constexpr Vector2 Top{0.5f, 1};
 
 std::string T(const char* term) { return Localization::Translate(term); }
@@ -81,7 +80,7 @@ BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector
                       std::string text, std::function<void()> action)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, Top).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
+    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton)
                                 : AddImage(object, "sprites/button_secondary");
     Button* button = object.AddComponent<Button>();
     button->SetTargetGraphic(&background);
@@ -144,11 +143,11 @@ void BuildSettingsDialog(GameObject& canvas)
     AddButton(panel, "MoreGames", MenuButton, next(), false, T("moregames"), Bind(dialog, &SettingsDialog::MoreGames));
     const BuiltButton back =
         AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
-    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), back.button, back.button);
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &sounds, &music, &vibro);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.soundStateText = &sounds, .musicStateText = &music, .vibroStateText = &vibro});
 }
 
 void BuildLocalizationDialog(GameObject& canvas)
@@ -176,10 +175,10 @@ void BuildLocalizationDialog(GameObject& canvas)
     }
     const BuiltButton back = AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"),
                                        Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
-    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), back.button, back.button);
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), LocalizationDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
 }
 
 void BuildPolicy(GameObject& canvas)
@@ -192,10 +191,10 @@ void BuildPolicy(GameObject& canvas)
     text.SetLineSpacing(1.15f);
     text.SetRaycastTarget(true); // its clicks reach the dialog, which finds the link under them
     const BuiltButton accept = AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
-    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), accept.button, nullptr);
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = accept.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), PolicyDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
     SceneSetup::Configure(*dialog, &text);
 }
 
@@ -210,10 +209,10 @@ void BuildRateUsDialog(GameObject& canvas)
     const BuiltButton rate = AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
     const BuiltButton notNow = AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"),
                                          Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
-    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), rate.button, notNow.button);
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = rate.button, .backButton = notNow.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RateUsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
 }
 
 } // namespace
