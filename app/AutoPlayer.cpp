@@ -14,13 +14,24 @@
 #include "platform/services/Random.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RichText.h"
+#include "data/PlayerData.h"
+#include "ui/PolicyDialog.h"
+#include "ui/StartDialog.h"
 #include "ui/TypeWriter.h"
 
-void AutoPlayer::Awake()
+namespace {
+
+bool GameSceneHasDialogs()
 {
-    Engine::DontDestroyOnLoad(&gameObject());
-    ActionController::GameOver.Subscribe(this, &AutoPlayer::OnGameOver);
+    for (CORE::UI::Dialog* dialog : CORE::UI::Dialog::Dialogs())
+        if (dialog && !dialog->DialogName().empty() && dynamic_cast<StartDialog*>(dialog))
+            return true;
+    return false;
 }
+
+} // namespace
+
+void AutoPlayer::Awake() { ActionController::GameOver.Subscribe(this, &AutoPlayer::OnGameOver); }
 
 void AutoPlayer::OnDestroy() { ActionController::GameOver.Unsubscribe(this, &AutoPlayer::OnGameOver); }
 
@@ -53,10 +64,21 @@ void AutoPlayer::Step()
     }
     for (CORE::UI::Dialog* dialog : CORE::UI::Dialog::ActiveDialogs())
         if (dialog && dialog->IsOpened()) {
+            if (dialog->DialogName() == PolicyDialog::Name && !policyLogged) {
+                Engine::Log::Info("AutoPlayer: the privacy policy is accepted, as a player would, to play on a "
+                                  "fresh data directory");
+                policyLogged = true;
+            }
             Engine::EventSystem::Submit();
             return;
         }
     GameController* controller = Engine::FindObjectOfType<GameController>();
+    // A game scene built without its dialogs has nobody to start the next game once one is over.
+    if (controller && PlayerData::CurrentQuestionID() < 0 && !GameSceneHasDialogs()) {
+        Engine::Log::Info("AutoPlayer: the game is over; a new one starts");
+        controller->StartGame();
+        return;
+    }
     QuestionPanel* card = controller ? controller->CurrentQuestion() : nullptr;
     if (!card)
         return;

@@ -1,7 +1,9 @@
 #pragma once
 // --autoplay: the game plays itself, game after game, through the keys a player would press (so it
 // walks the same code as clicks): Enter through the policy, the start and the game-over dialogs,
-// Escape to close an ad, a digit for a random answer once the card is typed. It survives scene loads.
+// Escape to close an ad, a digit for a random answer once the card is typed. Put on an object that
+// survives scene loads it plays through every scene; in a game scene without dialogs it starts the
+// next game itself.
 
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
@@ -29,4 +31,5 @@ private:
     void OnGameOver(int days, std::string indicatorName);
 
     int gamesPlayed = 0;
+    bool policyLogged = false;
 };

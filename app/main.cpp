@@ -11,7 +11,9 @@
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
+#include "core/DataStore.h"
 #include "platform/services/CommandLine.h"
+#include "platform/services/DataDirLock.h"
 #include "platform/services/RotatingFile.h"
 #include "platform/time/HeadlessDriver.h"
 #include "platform/services/Log.h"
@@ -34,10 +36,14 @@ void RegisterScenes(const CommandLine& options)
 {
     LoadingScene::Register();
     GameSceneDialogs::RegisterGameSceneWithDialogs();
-    // The keys live as long as the process; the auto-player presses them through every scene.
+    // The keys live as long as the process; the auto-player presses them through every scene, the
+    // policy of a first start included.
     KeyboardShortcuts::Instance();
-    if (options.autoplay)
-        GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+    if (options.autoplay) {
+        GameObject* player = GameObject::Create("AutoPlayer");
+        DontDestroyOnLoad(player);
+        player->AddComponent<AutoPlayer>();
+    }
 }
 
 int RunHeadless(const CommandLine& options)
@@ -101,8 +107,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvane: %s\n", problem->c_str());
         return 2;
     }
+    // Before anything else touches the folder: a second copy must leave the first one's store alone.
+    std::string lockProblem;
+    const auto lock = DataDirLock::Acquire(Paths::DataDir(), lockProblem);
+    if (!lock) {
+        std::fprintf(stderr, "quorvane: %s\n", lockProblem.c_str());
+        return 3;
+    }
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", ReadFileLimits("LogFileMaxKilobytes", "LogFilesKept")))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
+    // A store written under another cipher key would read as a first launch, and writing to it would
+    // mix two keys in one file: refuse to start and leave it as it is.
+    if (CORE::DataStore::CheckCipherKey() == CORE::DataStore::KeyCheck::Mismatch) {
+        Log::Error("Quorvane: " + Preferences::Default().File().string() +
+                   " was written under another preference cipher key (PreferenceCipherKey in the settings or the "
+                   "environment); the game does not start and leaves it untouched. Start with the key it was "
+                   "written under, or move the file away to begin afresh.");
+        Preferences::ResetDefault();
+        return 4;
+    }
 
     // Without a records server root in the settings the records table comes from a server on this machine.
     LocalRecordsServer::Install();

@@ -9,6 +9,7 @@
 #include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
+#include "game/SaveProblemNotice.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -66,15 +67,34 @@ nlohmann::json LoadBalance()
     return parsed;
 }
 
+// A whole number of the balance from `lowest` to `highest`; anything else (a fraction, 1e10, a text) is
+// logged with the value and the file, and the fallback is used.
+int BalanceNumber(const nlohmann::json& entry, const char* key, const std::string& owner, int fallback, int lowest,
+                  int highest)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end())
+        return fallback;
+    if (found->is_number()) {
+        const double value = found->get<double>();
+        if (value >= lowest && value <= highest && value == static_cast<double>(static_cast<int>(value)))
+            return static_cast<int>(value);
+    }
+    Log::Warning("The indicator balance indicators.json: " + owner + " " + key + " " + found->dump() +
+                 " is not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) + "; " +
+                 std::to_string(fallback) + " is used");
+    return fallback;
+}
+
 std::pair<int, int> StartAndMax(const nlohmann::json& balance, IndicatorType type)
 {
     int start = 10, max = 0;
     const auto entry = balance.find(ToString(type));
     if (entry != balance.end() && entry->is_object()) {
-        start = entry->value("StartValue", start);
-        max = entry->value("MaxValue", max);
-    } else if (balance.contains("StartValue") && balance["StartValue"].is_number_integer()) {
-        start = balance["StartValue"].get<int>();
+        start = BalanceNumber(*entry, "StartValue", ToString(type), start, 1, IndicatorSettings::HighestStartValue);
+        max = BalanceNumber(*entry, "MaxValue", ToString(type), max, 0, IndicatorSettings::HighestMaxValue);
+    } else if (balance.contains("StartValue")) {
+        start = BalanceNumber(balance, "StartValue", "all indicators", start, 1, IndicatorSettings::HighestStartValue);
     }
     return {start, max};
 }
@@ -290,6 +310,11 @@ void Build(const GameSceneOptions& options)
     });
     // With no dialog open, Escape / Back presses the pause button.
     SceneSetup::Configure(*canvas.AddComponent<KeyButtons>(), {.backButton = pauseButton});
+
+    // Shown only when the store cannot be written, between the counter and the card.
+    GameObject& notice = UiBuilder::Rect(canvas, "SaveProblemNotice", {1000, 70}, {0, -385}, {0.5f, 1}).gameObject();
+    AddLabel(notice, "", 36, Palette::Gold);
+    notice.AddComponent<SaveProblemNotice>();
 
     RectTransform& questionParent = UiBuilder::Rect(canvas, "QuestionParent", CardSize, {0, -130});
 
