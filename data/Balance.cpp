@@ -177,6 +177,13 @@ QuestionMap Balance::Parse(std::string_view text)
             throw std::invalid_argument("question bank: element " + std::to_string(position) + " is named \"" +
                                         first.key() + "\", which is not a question number");
         }
+        if (number < 0) {
+            // The store keeps -1 for "no question": a saved game on such a question could never resume.
+            Engine::Log::Warning("Balance: question " + std::to_string(number) +
+                                 " has a negative number, which the game cannot keep as its current question; "
+                                 "it is skipped");
+            continue;
+        }
         if (!questions.Add(number, ReadQuestion(first.value(), number)))
             throw std::invalid_argument("question bank: question " + std::to_string(number) + " appears twice");
     }

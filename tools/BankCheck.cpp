@@ -1,8 +1,11 @@
 #include "tools/BankCheck.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -70,16 +73,130 @@ struct AnswerUse {
     std::string where;
 };
 
-void CheckAnswer(const std::string& where, const std::string& key, const Json& values, BankCheck::Result& result,
-                 int& difficulty)
+// An answer's effect as the game applies it (finance, authority, crime lowered, military, science):
+// more is better on every one. None when a delta is unreadable (reported on its own).
+using Effect = std::array<int, 5>;
+
+struct CardAnswers {
+    std::string where;
+    std::vector<std::pair<std::string, std::optional<Effect>>> answers;
+};
+
+const char* const EffectNames[] = {"Finance", "Authority", "Crime", "Military", "Science"};
+
+std::string Words(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+// The words of a text: runs of letters (any non-ASCII byte counts as a letter), apostrophes split.
+std::vector<std::string> SplitWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || u >= 0x80 || c == '-') {
+            word.push_back(c);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    // A typographic apostrophe (U+2019) splits words too.
+    std::vector<std::string> split;
+    for (const auto& w : words) {
+        std::size_t start = 0;
+        for (std::size_t at; (at = w.find("\u2019", start)) != std::string::npos; start = at + 3)
+            if (at > start)
+                split.push_back(w.substr(start, at - start));
+        if (start < w.size())
+            split.push_back(w.substr(start));
+    }
+    return split;
+}
+
+// A text made only of names and numbers (every word starts with a capital or a digit) may read the
+// same in two languages.
+bool OnlyNames(std::string_view text, std::string_view languageCode)
+{
+    for (const auto& word : SplitWords(text)) {
+        std::size_t first = 1;
+        while (first < word.size() && (static_cast<unsigned char>(word[first]) & 0xC0) == 0x80)
+            ++first;
+        const std::string initial = word.substr(0, first);
+        if (Engine::Localization::ToUpper(initial, languageCode) != initial)
+            return false;
+    }
+    return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool LooksInfinitive(const std::string& word, std::string_view languageCode)
+{
+    if (languageCode == "FR")
+        return EndsWith(word, "er") || EndsWith(word, "ir") || EndsWith(word, "re") || EndsWith(word, "oir");
+    if (languageCode == "DE")
+        return EndsWith(word, "en") || EndsWith(word, "ern") || EndsWith(word, "eln");
+    return false;
+}
+
+// The object pronoun of a label that carries a gender (or a number) of its own, so it agrees with one
+// card's subject and not with another's: French "Le vendre", Spanish "Venderla", German "Ihn
+// verkaufen". Forms that also stand for "it, the matter" (French l', Spanish -lo, German es, Russian
+// его) fit any card and are not reported.
+std::optional<std::string> GenderedPronoun(std::string_view text, std::string_view languageCode)
+{
+    const auto words = SplitWords(text);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string word = Words(words[i]);
+        const std::string next = i + 1 < words.size() ? Words(words[i + 1]) : "";
+        const std::string before = i > 0 ? Words(words[i - 1]) : "";
+        if (languageCode == "EN" && (word == "him" || word == "her"))
+            return words[i];
+        if (languageCode == "FR" && (word == "le" || word == "la") && LooksInfinitive(next, "FR") &&
+            (i == 0 || before == "pas" || before == "ne" || before == "jamais" || before == "et" || before == "ou"))
+            return words[i];
+        if (languageCode == "DE" && (word == "ihn" || word == "sie") && LooksInfinitive(next, "DE"))
+            return words[i];
+        if (languageCode == "ES")
+            for (const char* ending : {"la", "las", "los"})
+                for (const char* verb : {"ar", "er", "ir", "\u00e1r", "\u00e9r", "\u00edr", "arse", "erse", "irse"})
+                    if (EndsWith(word, std::string(verb) + ending))
+                        return words[i];
+        if (languageCode == "PT_BR")
+            for (const char* ending : {"-la", "-las", "-los"})
+                if (EndsWith(word, ending))
+                    return words[i];
+        if (languageCode == "RU")
+            for (const char* form : {"\u0435\u0451", "\u0415\u0451", "\u0435\u0435", "\u043d\u0435\u0451",
+                                     "\u043d\u0435\u0435", "\u0435\u0439", "\u0415\u0439", "\u043d\u0435\u0439"})
+                if (words[i] == form)
+                    return words[i];
+    }
+    return std::nullopt;
+}
+
+std::optional<Effect> CheckAnswer(const std::string& where, const std::string& key, const Json& values,
+                                  BankCheck::Result& result, int& difficulty)
 {
     if (!IsTermKey(key))
         result.problems.push_back(where + ": the answer key " + Quoted(key) +
                                   " is not a term key (lower-case letters, digits and _)");
     if (!values.is_object()) {
         result.problems.push_back(where + ": answer " + Quoted(key) + " is not an object of deltas");
-        return;
+        return std::nullopt;
     }
+    bool readable = true;
     std::map<std::string, int> delta;
     for (const auto& [name, value] : values.items()) {
         bool known = false;
@@ -92,12 +209,14 @@ void CheckAnswer(const std::string& where, const std::string& key, const Json& v
         }
         if (!value.is_number_integer()) {
             result.problems.push_back(where + ": " + Quoted(name) + " of answer " + Quoted(key) + " is not an integer");
+            readable = false;
             continue;
         }
         const auto number = value.get<long long>();
         if (std::llabs(number) > BankCheck::MaxDelta) {
             result.problems.push_back(where + ": " + Quoted(name) + " of answer " + Quoted(key) + " is " +
                                       std::to_string(number) + ", beyond ±" + std::to_string(BankCheck::MaxDelta));
+            readable = false;
             continue;
         }
         delta[name] = static_cast<int>(number);
@@ -108,16 +227,59 @@ void CheckAnswer(const std::string& where, const std::string& key, const Json& v
     difficulty += sum;
     if (sum == 0) {
         result.problems.push_back(where + ": answer " + Quoted(key) + " changes nothing");
-        return;
+        return std::nullopt;
     }
     // Crime is the crime an answer adds, so more of it is the cost; for the others a loss is.
     const bool costs = delta["finance"] < 0 || delta["authority"] < 0 || delta["military"] < 0 ||
                        delta["science"] < 0 || delta["crime"] > 0;
     if (!costs)
         result.problems.push_back(where + ": answer " + Quoted(key) + " costs nothing; every answer needs a trade-off");
+    if (!readable)
+        return std::nullopt;
+    return Effect{delta["finance"], delta["authority"], -delta["crime"], delta["military"], delta["science"]};
 }
 
-void CheckQuestion(int number, const Json& question, BankCheck::Result& result, std::vector<AnswerUse>& uses)
+std::string EffectText(const Effect& effect)
+{
+    std::string text;
+    for (std::size_t i = 0; i < effect.size(); ++i)
+        if (effect[i] != 0)
+            text += (text.empty() ? "" : ", ") + std::string(EffectNames[i]) + " " +
+                    (effect[i] > 0 ? "+" : "") + std::to_string(effect[i]);
+    return text.empty() ? "nothing" : text;
+}
+
+// Within one card: two answers that do the same, and an answer that another beats or equals on every
+// indicator (no player has a reason to take it). Effects are the indicators' changes as the game makes
+// them, so an answer's "crime" shows as the Crime indicator's fall.
+void CheckChoices(const CardAnswers& card, BankCheck::Result& result)
+{
+    const auto& answers = card.answers;
+    for (std::size_t a = 0; a < answers.size(); ++a)
+        for (std::size_t b = 0; b < answers.size(); ++b) {
+            if (a == b || !answers[a].second || !answers[b].second)
+                continue;
+            const Effect& better = *answers[a].second;
+            const Effect& worse = *answers[b].second;
+            if (better == worse) {
+                if (a < b)
+                    result.problems.push_back(card.where + ": answers " + Quoted(answers[a].first) + " and " +
+                                              Quoted(answers[b].first) + " have the same effects (" +
+                                              EffectText(better) + ")");
+                continue;
+            }
+            bool dominates = true;
+            for (std::size_t i = 0; i < better.size(); ++i)
+                dominates = dominates && better[i] >= worse[i];
+            if (dominates)
+                result.problems.push_back(card.where + ": answer " + Quoted(answers[b].first) + " (" +
+                                          EffectText(worse) + ") is dominated by " + Quoted(answers[a].first) + " (" +
+                                          EffectText(better) + "), at least as good on every indicator");
+        }
+}
+
+void CheckQuestion(int number, const Json& question, BankCheck::Result& result, std::vector<AnswerUse>& uses,
+                   std::vector<CardAnswers>& cards)
 {
     const std::string where = "question " + std::to_string(number);
     if (!question.is_object()) {
@@ -152,6 +314,18 @@ void CheckQuestion(int number, const Json& question, BankCheck::Result& result, 
             if (text.front() == ' ' || text.back() == ' ')
                 result.problems.push_back(where + ": the " + Quoted(language) + " text starts or ends with a blank");
         }
+        // A text that is another language's: a translation copied or pasted into the wrong field.
+        for (std::size_t a = 0; a < BankLanguages.size(); ++a)
+            for (std::size_t b = a + 1; b < BankLanguages.size(); ++b) {
+                const auto first = texts.find(BankLanguages[a]);
+                const auto second = texts.find(BankLanguages[b]);
+                if (first == texts.end() || second == texts.end() || !first->is_string() || !second->is_string() ||
+                    Blank(first->get<std::string>()) || *first != *second)
+                    continue;
+                if (!OnlyNames(first->get<std::string>(), "EN"))
+                    result.problems.push_back(where + ": the " + Quoted(BankLanguages[b]) + " text is the " +
+                                              Quoted(BankLanguages[a]) + " one");
+            }
     }
 
     if (!question.contains("answers") || !question["answers"].is_object()) {
@@ -164,17 +338,21 @@ void CheckQuestion(int number, const Json& question, BankCheck::Result& result, 
         result.problems.push_back(where + ": " + std::to_string(count) + " answers; a card takes " +
                                   std::to_string(BankCheck::MinAnswers) + " to " + std::to_string(BankCheck::MaxAnswers));
     int difficulty = 0;
+    CardAnswers card{where, {}};
     for (const auto& [key, values] : answers.items()) {
-        CheckAnswer(where, key, values, result, difficulty);
+        card.answers.emplace_back(key, CheckAnswer(where, key, values, result, difficulty));
         uses.push_back({key, where});
         ++result.answers;
     }
+    CheckChoices(card, result);
+    cards.push_back(std::move(card));
     if (difficulty > BankCheck::MaxDifficulty)
         result.problems.push_back(where + ": difficulty " + std::to_string(difficulty) + " (stars), over " +
                                   std::to_string(BankCheck::MaxDifficulty));
 }
 
-void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<AnswerUse>& uses)
+void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<AnswerUse>& uses,
+               std::vector<CardAnswers>& cards)
 {
     std::vector<std::string> repeats;
     Json bank;
@@ -207,10 +385,16 @@ void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<Ans
             result.problems.push_back(where + ": " + Quoted(first.key()) + " is not a question number");
             continue;
         }
+        if (*number < 0) {
+            // The store keeps -1 for "no question", and the game skips such questions when it loads the bank.
+            result.problems.push_back("question " + std::to_string(*number) +
+                                      ": a negative number, which the game skips; number questions from 0");
+            continue;
+        }
         if (!numbers.insert(*number).second)
             result.problems.push_back("question " + std::to_string(*number) + ": the number is used twice");
         ++result.questions;
-        CheckQuestion(*number, first.value(), result, uses);
+        CheckQuestion(*number, first.value(), result, uses, cards);
     }
     if (result.questions == 0)
         result.problems.push_back("bank: no questions");
@@ -254,7 +438,8 @@ void CheckTexts(const std::string& term, const Json& row, std::size_t maxLength,
             result.problems.push_back("term " + Quoted(term) + ": a text in the unknown language " + Quoted(language));
 }
 
-void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, BankCheck::Result& result)
+void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const std::vector<CardAnswers>& cards,
+                BankCheck::Result& result)
 {
     std::vector<std::string> repeats;
     Json table;
@@ -302,6 +487,55 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, BankC
     for (const auto& [term, texts] : table.items())
         if (!interface.count(term) && !answerKeys.count(term))
             result.notes.push_back("term " + Quoted(term) + " is neither shown by a screen nor an answer");
+
+    auto textOf = [&](const std::string& term, std::string_view code) -> std::optional<std::string> {
+        const Json* texts = row(term);
+        if (!texts)
+            return std::nullopt;
+        const auto found = texts->find(std::string(code));
+        if (found == texts->end() || !found->is_string() || Blank(found->get<std::string>()))
+            return std::nullopt;
+        return found->get<std::string>();
+    };
+    // Two buttons of one card that read the same.
+    for (const auto& card : cards)
+        for (std::string_view code : Engine::Localization::LanguageCodes)
+            for (std::size_t a = 0; a < card.answers.size(); ++a)
+                for (std::size_t b = a + 1; b < card.answers.size(); ++b) {
+                    const auto first = textOf(card.answers[a].first, code);
+                    const auto second = textOf(card.answers[b].first, code);
+                    if (first && second && Words(*first) == Words(*second))
+                        result.problems.push_back(card.where + ": answers " + Quoted(card.answers[a].first) + " and " +
+                                                  Quoted(card.answers[b].first) + " both read " + Quoted(*first) +
+                                                  " in " + std::string(code));
+                }
+    // A term shared by several cards must fit each of them.
+    std::map<std::string, std::vector<std::string>> cardsOf;
+    for (const auto& use : uses) {
+        auto& list = cardsOf[use.key];
+        if (std::find(list.begin(), list.end(), use.where) == list.end())
+            list.push_back(use.where);
+    }
+    for (const auto& [term, list] : cardsOf) {
+        if (list.size() < 2)
+            continue;
+        for (std::string_view code : Engine::Localization::LanguageCodes) {
+            const auto label = textOf(term, code);
+            if (!label)
+                continue;
+            if (const auto pronoun = GenderedPronoun(*label, code)) {
+                std::string where;
+                for (std::size_t i = 0; i < list.size() && i < 4; ++i)
+                    where += (i ? ", " : "") + list[i];
+                if (list.size() > 4)
+                    where += ", ...";
+                result.problems.push_back("term " + Quoted(term) + ": shared by " + std::to_string(list.size()) +
+                                          " cards (" + where + "), but its " + std::string(code) + " text " +
+                                          Quoted(*label) + " carries " + Quoted(*pronoun) +
+                                          ", which agrees with one subject only; give each card its own term");
+            }
+        }
+    }
 }
 
 } // namespace
@@ -329,7 +563,8 @@ BankCheck::Result BankCheck::Check(std::string_view bankText, std::string_view t
 {
     Result result;
     std::vector<AnswerUse> uses;
-    CheckBank(bankText, result, uses);
-    CheckTable(tableText, uses, result);
+    std::vector<CardAnswers> cards;
+    CheckBank(bankText, result, uses, cards);
+    CheckTable(tableText, uses, cards, result);
     return result;
 }

@@ -40,7 +40,7 @@ std::vector<int> Numbers(const QuestionMap& map)
 TEST(Balance, ParseKeepsTheBanksOrderAndReadsEveryMember)
 {
     const auto bank = Balance::Parse(SampleBank);
-    EXPECT_EQ(Numbers(bank), (std::vector<int>{7, 3, 12, -4}));
+    EXPECT_EQ(Numbers(bank), (std::vector<int>{7, 3, 12}));
 
     const Question& taxes = *bank.Find(7);
     ASSERT_EQ(taxes.Answers().size(), 2u);
@@ -73,8 +73,24 @@ TEST(Balance, MissingMembersKeepTheirDefaults)
     ASSERT_EQ(noText.Answers().size(), 2u);
     EXPECT_EQ(noText.Answers()[0].first, "later");
     EXPECT_EQ(noText.Answers()[1].second.AbsSum(), 0);
-    EXPECT_TRUE(bank.Find(-4)->Answers().empty());
     EXPECT_TRUE(Balance::Parse("[]").Empty());
+}
+
+TEST(Balance, AQuestionWithANegativeNumberIsSkippedWithALogLine)
+{
+    Engine::CapturingLogSink log;
+    // -1 twice: skipped ones are no duplicates either.
+    const auto bank = Balance::Parse(R"([{"-1": {}}, {"2": {}}, {"-1": {}}, {"-30": {"answers": {"a": {}}}}, {"0": {}}])");
+    EXPECT_EQ(Numbers(bank), (std::vector<int>{2, 0}));
+    EXPECT_EQ(bank.Find(-1), nullptr);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "Balance: question -1 has a negative number, which the game cannot keep as its current question; "
+                  "it is skipped",
+                  "Balance: question -1 has a negative number, which the game cannot keep as its current question; "
+                  "it is skipped",
+                  "Balance: question -30 has a negative number, which the game cannot keep as its current question; "
+                  "it is skipped"}));
 }
 
 TEST(Balance, MalformedBanksFail)
@@ -114,9 +130,12 @@ TEST(Balance, InitDataLoadsTheBankAndLogsItsTime)
     });
     EXPECT_TRUE(Balance::IsInit());
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(Numbers(QuestionsStorage::AllQuestions()), (std::vector<int>{7, 3, 12, -4}));
-    ASSERT_EQ(log.Texts().size(), 1u);
-    const auto line = log.Texts().front();
+    EXPECT_EQ(Numbers(QuestionsStorage::AllQuestions()), (std::vector<int>{7, 3, 12}));
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Warning),
+              std::vector<std::string>{"Balance: question -4 has a negative number, which the game cannot keep as its "
+                                       "current question; it is skipped"});
+    ASSERT_EQ(log.Texts(Engine::LogLevel::Info).size(), 1u);
+    const auto line = log.Texts(Engine::LogLevel::Info).front();
     ASSERT_EQ(line.rfind("Time: ", 0), 0u) << line;
     const auto seconds = CORE::NumberText::TryParseFloat(line.substr(6));
     ASSERT_TRUE(seconds) << line;

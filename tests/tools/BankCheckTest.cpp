@@ -137,6 +137,33 @@ TEST(BankCheck, EachFaultIsReported)
          "the ES text lacks {0} (the game's name) or {1}"},
         {"a policy text without links", [](Content& c) { c.table["policy"]["PT_BR"] = "Leia a política."; },
          "term \"policy\": the PT_BR text has no link"},
+        {"a delta of the int's size", [](Content& c) { c.bank[0]["1"]["answers"]["tax"]["military"] = 2147483647; },
+         "\"military\" of answer \"tax\" is 2147483647, beyond"},
+        {"a delta of the int's other end", [](Content& c) { c.bank[0]["1"]["answers"]["tax"]["crime"] = -2147483647 - 1; },
+         "\"crime\" of answer \"tax\" is -2147483648, beyond"},
+        {"a delta beyond any int", [](Content& c) { c.bank[0]["1"]["answers"]["tax"]["finance"] = 1e30; },
+         "\"finance\" of answer \"tax\" is not an integer"},
+        {"a negative question number", [](Content& c) { c.bank.push_back(Json{{"-3", c.bank[1]["2"]}}); },
+         "question -3: a negative number, which the game skips"},
+        {"a text that is another language's", [](Content& c) {
+             c.bank[0]["1"]["question"]["fr"] = c.bank[0]["1"]["question"]["en"];
+         }, "question 1: the \"fr\" text is the \"en\" one"},
+        {"a text pasted into another language", [](Content& c) {
+             c.bank[0]["1"]["question"]["de"] = c.bank[0]["1"]["question"]["ru"];
+         }, "question 1: the \"de\" text is the \"ru\" one"},
+        {"two answers that read the same", [](Content& c) { c.table["arrest"]["DE"] = c.table["tax"]["DE"]; },
+         "question 2: answers \"tax\" and \"arrest\" both read \"Tax\" in DE"},
+        {"two answers that read the same but for case", [](Content& c) { c.table["arrest"]["ES"] = "TAX"; },
+         "question 2: answers \"tax\" and \"arrest\" both read \"Tax\" in ES"},
+        {"two answers with the same effects", [](Content& c) {
+             c.bank[1]["2"]["answers"]["arrest"] = c.bank[1]["2"]["answers"]["tax"];
+         }, "question 2: answers \"tax\" and \"arrest\" have the same effects (Finance +2, Science -1)"},
+        {"an answer beaten on every indicator", [](Content& c) {
+             c.bank[1]["2"]["answers"]["arrest"] = Json{{"finance", 1}, {"science", -1}};
+         }, "question 2: answer \"arrest\" (Finance +1, Science -1) is dominated by \"tax\" (Finance +2, Science -1)"},
+        {"an answer that only adds more crime", [](Content& c) {
+             c.bank[0]["1"]["answers"]["arrest"] = Json{{"finance", 3}, {"authority", -2}, {"crime", 2}};
+         }, "question 1: answer \"arrest\" (Finance +3, Authority -2, Crime -2) is dominated by \"tax\""},
         {"a policy link that is no address", [](Content& c) {
              c.table["policy"]["FR"] = R"(Lisez <link="privacy">la politique</link>.)";
          }, "the FR link \"privacy\" is not an https address"},
@@ -170,4 +197,46 @@ TEST(BankCheck, TextsThatAreNoContentFailWithoutThrowing)
     EXPECT_TRUE(HasProblem(BankCheck::Check("{}", "{}"), "bank: not a JSON array"));
     EXPECT_TRUE(HasProblem(BankCheck::Check("[]", "[]"), "table: not a JSON object of terms"));
     EXPECT_TRUE(HasProblem(BankCheck::Check("[]", "{}"), "bank: no questions"));
+}
+
+// A term several cards share must agree with each card's subject; a gendered object pronoun agrees with one.
+TEST(BankCheck, ASharedTermWithAGenderedPronounIsRefusedInEveryLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* label;
+        const char* pronoun;
+    } cases[] = {
+        {"FR", "Le taxer", "Le"},      {"FR", "Ne pas la vendre", "la"}, {"ES", "Gravarla", "Gravarla"},
+        {"ES", "Venderlos", "Venderlos"}, {"PT_BR", "Vendê-la", "Vendê-la"}, {"DE", "Ihn besteuern", "Ihn"},
+        {"RU", "Продать её", "её"},     {"EN", "Tax her", "her"},
+    };
+    for (const auto& c : cases) {
+        Content content; // "tax" is an answer of both cards
+        content.table["tax"][c.language] = c.label;
+        const auto result = content.Check();
+        EXPECT_TRUE(HasProblem(result, std::string("term \"tax\": shared by 2 cards (question 1, question 2), but its ") +
+                                           c.language + " text \"" + c.label + "\" carries \"" + c.pronoun + "\""))
+            << c.language << " " << c.label << ":\n" << Listed(result.problems);
+    }
+}
+
+TEST(BankCheck, PronounsThatFitAnyCardAndTermsOfOneCardPass)
+{
+    Content content;
+    // Shared by both cards: forms that also mean "it, the matter", and articles before a noun.
+    content.table["refuse"]["FR"] = "L’ignorer";
+    content.table["refuse"]["ES"] = "Ignorarlo";
+    content.table["refuse"]["DE"] = "Es verbieten";
+    content.table["refuse"]["RU"] = "Игнорировать его";
+    content.table["tax"]["FR"] = "Payer la dette";
+    content.table["tax"]["PT_BR"] = "Cobrar a taxa";
+    // One card only: its pronoun can agree with that card.
+    content.table["arrest"]["FR"] = "La vendre";
+    content.table["arrest"]["DE"] = "Sie verkaufen";
+    // Texts that are names and numbers only may be the same in two languages.
+    content.bank[0]["1"]["question"]["es"] = "Ana 1920";
+    content.bank[0]["1"]["question"]["pt_BR"] = "Ana 1920";
+    const auto result = content.Check();
+    EXPECT_TRUE(result.Passed()) << Listed(result.problems);
 }
