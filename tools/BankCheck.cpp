@@ -150,40 +150,60 @@ bool LooksInfinitive(const std::string& word, std::string_view languageCode)
     return false;
 }
 
-// The object pronoun of a label that carries a gender (or a number) of its own, so it agrees with one
-// card's subject and not with another's: French "Le vendre", Spanish "Venderla", German "Ihn
-// verkaufen". Forms that also stand for "it, the matter" (French l', Spanish -lo, German es, Russian
-// его) fit any card and are not reported.
-std::optional<std::string> GenderedPronoun(std::string_view text, std::string_view languageCode)
+// An object pronoun of a label that carries a gender or a number of its own: French "Le vendre",
+// Spanish "Venderla", German "Ihn verkaufen". Forms that also stand for "it, the matter" (French l',
+// Spanish -lo, German es, Russian его) fit any card and are not looked for.
+struct Pronoun {
+    std::string word;
+    bool feminine = false;
+    bool masculine = false;
+    bool plural = false;
+};
+
+std::optional<Pronoun> GenderedPronoun(std::string_view text, std::string_view languageCode)
 {
     const auto words = SplitWords(text);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string word = Words(words[i]);
         const std::string next = i + 1 < words.size() ? Words(words[i + 1]) : "";
         const std::string before = i > 0 ? Words(words[i - 1]) : "";
-        if (languageCode == "EN" && (word == "him" || word == "her"))
-            return words[i];
         if (languageCode == "FR" && (word == "le" || word == "la") && LooksInfinitive(next, "FR") &&
             (i == 0 || before == "pas" || before == "ne" || before == "jamais" || before == "et" || before == "ou"))
-            return words[i];
-        if (languageCode == "DE" && (word == "ihn" || word == "sie") && LooksInfinitive(next, "DE"))
-            return words[i];
+            return Pronoun{words[i], word == "la", word == "le", false};
+        if (languageCode == "DE" && word == "ihn" && LooksInfinitive(next, "DE"))
+            return Pronoun{words[i], false, true, false};
+        if (languageCode == "DE" && word == "sie" && LooksInfinitive(next, "DE"))
+            return Pronoun{words[i], true, false, true};
         if (languageCode == "ES")
             for (const char* ending : {"la", "las", "los"})
                 for (const char* verb : {"ar", "er", "ir", "\u00e1r", "\u00e9r", "\u00edr", "arse", "erse", "irse"})
                     if (EndsWith(word, std::string(verb) + ending))
-                        return words[i];
+                        return Pronoun{words[i], ending[1] == 'a', ending[1] == 'o', ending[2] == 's'};
         if (languageCode == "PT_BR")
             for (const char* ending : {"-la", "-las", "-los"})
                 if (EndsWith(word, ending))
-                    return words[i];
+                    return Pronoun{words[i], ending[2] == 'a', ending[2] == 'o', ending[3] == 's'};
         if (languageCode == "RU")
             for (const char* form : {"\u0435\u0451", "\u0415\u0451", "\u0435\u0435", "\u043d\u0435\u0451",
                                      "\u043d\u0435\u0435", "\u0435\u0439", "\u0415\u0439", "\u043d\u0435\u0439"})
                 if (words[i] == form)
-                    return words[i];
+                    return Pronoun{words[i], true, false, false};
     }
     return std::nullopt;
+}
+
+// A gendered translation fits every card of a shared term when the English term names that gender
+// ("Pardon her": every card is about a woman) or, for plural forms, "them".
+bool FitsTheEnglishTerm(const Pronoun& pronoun, std::string_view english)
+{
+    bool her = false, him = false, them = false;
+    for (const auto& word : SplitWords(english)) {
+        const std::string lowered = Words(word);
+        her = her || lowered == "her";
+        him = him || lowered == "him";
+        them = them || lowered == "them";
+    }
+    return (pronoun.feminine && her) || (pronoun.masculine && him) || (pronoun.plural && them);
 }
 
 std::optional<Effect> CheckAnswer(const std::string& where, const std::string& key, const Json& values,
@@ -519,11 +539,13 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const
     for (const auto& [term, list] : cardsOf) {
         if (list.size() < 2)
             continue;
+        const std::string english = textOf(term, "EN").value_or("");
         for (std::string_view code : Engine::Localization::LanguageCodes) {
             const auto label = textOf(term, code);
-            if (!label)
+            if (!label || code == "EN")
                 continue;
-            if (const auto pronoun = GenderedPronoun(*label, code)) {
+            const auto pronoun = GenderedPronoun(*label, code);
+            if (pronoun && !FitsTheEnglishTerm(*pronoun, english)) {
                 std::string where;
                 for (std::size_t i = 0; i < list.size() && i < 4; ++i)
                     where += (i ? ", " : "") + list[i];
@@ -531,7 +553,7 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const
                     where += ", ...";
                 result.problems.push_back("term " + Quoted(term) + ": shared by " + std::to_string(list.size()) +
                                           " cards (" + where + "), but its " + std::string(code) + " text " +
-                                          Quoted(*label) + " carries " + Quoted(*pronoun) +
+                                          Quoted(*label) + " carries " + Quoted(pronoun->word) +
                                           ", which agrees with one subject only; give each card its own term");
             }
         }

@@ -209,16 +209,26 @@ TEST(BankCheck, ASharedTermWithAGenderedPronounIsRefusedInEveryLanguage)
     } cases[] = {
         {"FR", "Le taxer", "Le"},      {"FR", "Ne pas la vendre", "la"}, {"ES", "Gravarla", "Gravarla"},
         {"ES", "Venderlos", "Venderlos"}, {"PT_BR", "Vendê-la", "Vendê-la"}, {"DE", "Ihn besteuern", "Ihn"},
-        {"RU", "Продать её", "её"},     {"EN", "Tax her", "her"},
+        {"RU", "Продать её", "её"},
     };
     for (const auto& c : cases) {
-        Content content; // "tax" is an answer of both cards
+        Content content; // "tax" is an answer of both cards; its English text names no gender
         content.table["tax"][c.language] = c.label;
         const auto result = content.Check();
         EXPECT_TRUE(HasProblem(result, std::string("term \"tax\": shared by 2 cards (question 1, question 2), but its ") +
                                            c.language + " text \"" + c.label + "\" carries \"" + c.pronoun + "\""))
             << c.language << " " << c.label << ":\n" << Listed(result.problems);
     }
+}
+
+TEST(BankCheck, ASharedTermTranslatedWithTheOtherGenderIsRefused)
+{
+    Content content;
+    content.table["tax"]["EN"] = "Tax her";
+    content.table["tax"]["FR"] = "Le taxer";
+    const auto result = content.Check();
+    EXPECT_TRUE(HasProblem(result, "term \"tax\": shared by 2 cards (question 1, question 2), but its FR text \"Le taxer\""))
+        << Listed(result.problems);
 }
 
 TEST(BankCheck, PronounsThatFitAnyCardAndTermsOfOneCardPass)
@@ -234,6 +244,13 @@ TEST(BankCheck, PronounsThatFitAnyCardAndTermsOfOneCardPass)
     // One card only: its pronoun can agree with that card.
     content.table["arrest"]["FR"] = "La vendre";
     content.table["arrest"]["DE"] = "Sie verkaufen";
+    // Shared, but the English term says whom: every card is about a woman.
+    content.table["tax"] = Texts("Tax");
+    content.table["tax"]["EN"] = "Tax her";
+    content.table["tax"]["FR"] = "La taxer";
+    content.table["tax"]["DE"] = "Sie besteuern";
+    content.table["tax"]["ES"] = "Gravarla";
+    content.table["tax"]["RU"] = "Обложить её";
     // Texts that are names and numbers only may be the same in two languages.
     content.bank[0]["1"]["question"]["es"] = "Ana 1920";
     content.bank[0]["1"]["question"]["pt_BR"] = "Ana 1920";
