@@ -6,6 +6,7 @@
 #include "data/QuestionsStorage.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "platform/services/StopRequest.h"
 #include "tools/AutoPlayStatistics.h"
 
 Engine::Event<const AutoPlayGame&>& AutoPlay::GameFinished()
@@ -39,6 +40,13 @@ void AutoPlay::Start()
         m_IndicatorsStartValue = startValue;
         maxValue = 2 * startValue;
         Play();
+        if (stopped) {
+            // A designer's Ctrl-C: the lines so far describe fewer start values than asked for, so
+            // they are not given out as the result.
+            Engine::Log::Info("AutoPlay: stopped by signal " + std::to_string(Engine::StopRequest::Signal()) +
+                              " at start value " + std::to_string(startValue));
+            return;
+        }
     }
     Engine::Log::Info(finalResult);
     Finished().Raise(finalResult);
@@ -48,6 +56,10 @@ void AutoPlay::Play()
 {
     reportedCut = false;
     for (int game = 0; game < m_GamesForPlay; ++game) {
+        if (Engine::StopRequest::Requested()) {
+            stopped = true;
+            return;
+        }
         if (iterationText)
             iterationText->SetText(std::to_string(game));
         questionsCount = 0;

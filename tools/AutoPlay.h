@@ -22,7 +22,8 @@ public:
     // No answer sequence may be able to empty a value; such a game is cut here instead of running forever.
     static constexpr int MaxQuestionsPerGame = 1000;
 
-    // Raised after every simulated game, and once with the statistics text after the last run.
+    // Raised after every simulated game, and once with the statistics text after the last run (not
+    // when SIGINT or SIGTERM stopped the runs, which is looked at before every game).
     static Engine::Event<const AutoPlayGame&>& GameFinished();
     static Engine::Event<const std::string&>& Finished();
 
@@ -48,5 +49,6 @@ private:
     std::string finalResult;
 
     bool reportedCut = false;
+    bool stopped = false;
     std::vector<int> reportedEmptyQuestions;
 };

@@ -28,6 +28,7 @@
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Random.h"
+#include "platform/services/StopRequest.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/text/TextResources.h"
 #include "platform/objects/World.h"
@@ -223,6 +224,15 @@ std::string Fixed(double value, int decimals)
     return buffer;
 }
 
+// SIGINT or SIGTERM: the games so far are dropped (a part of the runs would misstate the bank) and the
+// run ends as a finished one does, store closed, with a line saying so.
+int Stopped(long long gamesPlayed)
+{
+    std::printf("quorvane-balance: stopped by signal %d after %lld games; no report was written\n",
+                Engine::StopRequest::Signal(), gamesPlayed);
+    return 0;
+}
+
 int RunSimulator(const Options& options, unsigned seed, const fs::path& reportFolder)
 {
     BalanceReport report;
@@ -236,6 +246,16 @@ int RunSimulator(const Options& options, unsigned seed, const fs::path& reportFo
     Engine::SceneManager::LoadScene(AutoPlayScene::Name);
     Engine::HeadlessDriver driver;
     driver.Step();
+    if (Engine::StopRequest::Requested()) {
+        Engine::World::Reset();
+        Engine::Preferences::ResetDefault();
+        AutoPlay::GameFinished().Unsubscribe(&token);
+        AutoPlay::Finished().Unsubscribe(&token);
+        long long games = 0;
+        for (const auto& run : report.Runs())
+            games += run.games;
+        return Stopped(games);
+    }
     const auto gameStartValue = GameStartValue();
     Engine::World::Reset();
     Engine::Preferences::ResetDefault();
@@ -327,10 +347,12 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
     for (GameRulesReport* report : {&random, &thoughtful}) {
         GameRulesPlay play(rules, report->Model(), seed);
         play.StartFreshInstallation();
-        for (int game = 0; game < options.games; ++game)
+        for (int game = 0; game < options.games && !Engine::StopRequest::Requested(); ++game)
             report->Add(play.PlayGame());
     }
     Engine::Preferences::ResetDefault();
+    if (Engine::StopRequest::Requested())
+        return Stopped(static_cast<long long>(random.Games()) + thoughtful.Games());
     const std::vector<const GameRulesReport*> reports = {&random, &thoughtful};
     const auto verdict = BalanceVerdict::Judge(random, thoughtful);
 
@@ -408,8 +430,17 @@ int Run(const Options& options)
     const unsigned seed = options.seed ? *options.seed : std::random_device{}();
     Engine::Random::InitState(static_cast<int>(seed));
     const fs::path reportFolder = ReportFolder(options);
-    return options.rules == Rules::Simulator ? RunSimulator(options, seed, reportFolder)
-                                             : RunGameRules(options, seed, reportFolder);
+    std::fprintf(stderr, "quorvane-balance: playing %d games %s, seed %u; Ctrl-C stops\n", options.games,
+                 options.rules == Rules::Simulator ? "per start value by the simulator's rules"
+                                                   : "per player model by the game's rules",
+                 seed);
+    const int status = options.rules == Rules::Simulator ? RunSimulator(options, seed, reportFolder)
+                                                         : RunGameRules(options, seed, reportFolder);
+    if (Engine::StopRequest::Requested() && !options.report) {
+        std::error_code error;
+        fs::remove(reportFolder, error); // the folder made for a report that was not written (if still empty)
+    }
+    return status;
 }
 
 } // namespace
@@ -427,6 +458,7 @@ int main(int argc, char** argv)
         std::fputs(Usage, stderr);
         return 2;
     }
+    Engine::StopRequest::Install();
     try {
         return Run(options);
     } catch (const std::exception& error) {
