@@ -8,24 +8,6 @@ namespace {
 
 std::size_t LowestBit(std::size_t k) { return k & (~k + 1); }
 
-// The position of the n-th (0-based) set bit of a word that has more than n set bits.
-unsigned SelectBit(std::uint64_t word, unsigned n)
-{
-    unsigned base = 0;
-    for (unsigned byte = 0; byte < 8; ++byte, base += 8) {
-        const auto bits = static_cast<unsigned>((word >> base) & 0xFFu);
-        const auto count = static_cast<unsigned>(std::popcount(bits));
-        if (n < count) {
-            unsigned b = bits;
-            for (; n > 0; --n)
-                b &= b - 1;
-            return base + static_cast<unsigned>(std::countr_zero(b));
-        }
-        n -= count;
-    }
-    return 63;
-}
-
 } // namespace
 
 bool QuestionMap::Add(int number, std::shared_ptr<const Question> question)
@@ -41,20 +23,18 @@ bool QuestionMap::Add(int number, std::shared_ptr<const Question> question)
     entries->positions[number] = position;
 
     const std::size_t word = position / WordBits;
-    if (word == present.size()) {
-        // A new word at the end of the Fenwick tree covers the words (k - lowest bit of k, k].
+    if (word == present.size())
         present.push_back(0);
-        const std::size_t k = word + 1;
-        counts.push_back(0);
-        if (counts.size() == 1)
-            counts.push_back(0); // counts[0] is unused
-        int covered = 0;
-        for (std::size_t j = k - 1; j > k - LowestBit(k); j -= LowestBit(j))
-            covered += counts[j];
-        counts[k] = covered;
-    }
     present[word] |= std::uint64_t{1} << (position % WordBits);
-    AddToCounts(word, +1);
+    // The new node k of the Fenwick tree counts the entries (k - lowest bit of k, k]: this one and the
+    // nodes below it that cover the rest. No node beyond it exists yet.
+    if (counts.empty())
+        counts.push_back(0); // counts[0] is unused
+    const std::size_t k = position + 1;
+    int covered = 1;
+    for (std::size_t j = k - 1; j > k - LowestBit(k); j -= LowestBit(j))
+        covered += counts[j];
+    counts.push_back(covered);
     ++size;
     return true;
 }
@@ -76,28 +56,46 @@ bool QuestionMap::Remove(int number)
     const auto index = IndexOf(number);
     if (index == npos)
         return false;
-    present[index / WordBits] &= ~(std::uint64_t{1} << (index % WordBits));
-    AddToCounts(index / WordBits, -1);
-    --size;
+    RemovePosition(index);
     return true;
 }
 
-const QuestionMap::Entry& QuestionMap::At(std::size_t index) const
+QuestionMap::Entry QuestionMap::TakeAt(std::size_t index)
+{
+    const std::size_t position = PositionAt(index);
+    RemovePosition(position);
+    return entries->list[position];
+}
+
+const QuestionMap::Entry& QuestionMap::At(std::size_t index) const { return entries->list[PositionAt(index)]; }
+
+std::size_t QuestionMap::PositionAt(std::size_t index) const
 {
     if (index >= size)
         throw std::out_of_range("QuestionMap: entry " + std::to_string(index) + " of " + std::to_string(size));
-    // Descend the Fenwick tree to the word that holds the index-th remaining entry.
-    std::size_t word = 0; // words before it, 1-based tree position
+    // Descend the Fenwick tree: the longest prefix of positions holding at most `index` remaining
+    // entries ends just before the one wanted.
+    // Written without a branch on the counts: which way the descent goes is as good as random, and
+    // mispredicted branches made the draw grow with the bank's size.
+    const std::size_t nodes = counts.size();
+    std::size_t before = 0;
     std::size_t rest = index;
-    for (std::size_t step = std::bit_floor(present.size()); step > 0; step >>= 1) {
-        const std::size_t next = word + step;
-        if (next < counts.size() && static_cast<std::size_t>(counts[next]) <= rest) {
-            word = next;
-            rest -= static_cast<std::size_t>(counts[next]);
-        }
+    for (std::size_t step = std::bit_floor(nodes - 1); step > 0; step >>= 1) {
+        const std::size_t next = before + step;
+        const std::size_t count = next < nodes ? static_cast<std::size_t>(counts[next]) : index + 1;
+        const bool within = count <= rest;
+        before = within ? next : before;
+        rest -= within ? count : 0;
     }
-    const std::size_t position = word * WordBits + SelectBit(present[word], static_cast<unsigned>(rest));
-    return entries->list[position];
+    return before;
+}
+
+void QuestionMap::RemovePosition(std::size_t position)
+{
+    present[position / WordBits] &= ~(std::uint64_t{1} << (position % WordBits));
+    for (std::size_t k = position + 1; k < counts.size(); k += LowestBit(k))
+        --counts[k];
+    --size;
 }
 
 std::size_t QuestionMap::IndexOf(int number) const
@@ -108,12 +106,6 @@ std::size_t QuestionMap::IndexOf(int number) const
     if (found == entries->positions.end() || !Present(found->second))
         return npos;
     return found->second;
-}
-
-void QuestionMap::AddToCounts(std::size_t word, int delta)
-{
-    for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
-        counts[k] += delta;
 }
 
 QuestionMap::const_iterator QuestionMap::begin() const

@@ -1,9 +1,9 @@
 #pragma once
 // Questions by number, kept in the order they were added (the bank's order). The draw pool is a copy
 // of the bank from which drawn questions are removed, so a map keeps every entry it ever held and
-// marks the removed ones: finding the i-th remaining entry and removing one take O(log n) (a bit per
-// entry in 64-bit words and a Fenwick tree of the words' counts), and a copy shares the entries
-// themselves, copying only those marks.
+// marks the removed ones: finding the i-th remaining entry and removing one take O(log n) (a Fenwick
+// tree of the remaining entries over the bank order, beside a bit per entry), and a copy shares the
+// entries themselves, copying only that tree and those bits.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,9 @@ public:
     bool Contains(int number) const { return IndexOf(number) != npos; }
     // Removes the entry, keeping the order of the rest; false when it was not there.
     bool Remove(int number);
+    // Removes the i-th remaining entry and gives it back (the draw's step in one descent);
+    // std::out_of_range past the end.
+    Entry TakeAt(std::size_t index);
 
     std::size_t Size() const { return size; }
     bool Empty() const { return size == 0; }
@@ -92,11 +95,12 @@ private:
     // The position of a remaining entry of this number, or npos.
     std::size_t IndexOf(int number) const;
     bool Present(std::size_t position) const { return (present[position / WordBits] >> (position % WordBits)) & 1u; }
-    // Adds `delta` to the count of word `word` in the Fenwick tree.
-    void AddToCounts(std::size_t word, int delta);
+    // The position of the i-th remaining entry; std::out_of_range past the end.
+    std::size_t PositionAt(std::size_t index) const;
+    void RemovePosition(std::size_t position);
 
     std::shared_ptr<Entries> entries;
     std::vector<std::uint64_t> present; // one bit per entry ever added
-    std::vector<int> counts;            // Fenwick tree (1-based) of the set bits per word
+    std::vector<int> counts;            // Fenwick tree (1-based) of the remaining entries by position
     std::size_t size = 0;
 };

@@ -44,7 +44,6 @@ std::pair<int, std::shared_ptr<const Question>> QuestionsStorage::GetRandomQuest
 
 std::pair<int, std::shared_ptr<const Question>> QuestionsStorage::Draw(std::optional<int> gamesCount)
 {
-    const QuestionMap& pool = Questions();
     const auto count = static_cast<int>(Questions().Size());
     if (count == 0)
         throw std::out_of_range("QuestionsStorage: the question bank is empty; there is nothing to draw");
@@ -52,7 +51,6 @@ std::pair<int, std::shared_ptr<const Question>> QuestionsStorage::Draw(std::opti
     // the store's list of asked questions, never the count).
     const int key = gamesCount ? *gamesCount : PlayerData::GamesCount();
     const int index = CORE::Pseudorandom::NextPseudoRandomFor(count, key);
-    auto entry = pool.At(static_cast<std::size_t>(index));
-    Questions().Remove(entry.first);
-    return entry;
+    // The index-th entry in the pool's order, removed from the pool (one descent for both).
+    return Questions().TakeAt(static_cast<std::size_t>(index));
 }
