@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/Balance.h"
+#include "data/PlayerData.h"
 #include "data/QuestionsStorage.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -64,8 +65,12 @@ void AutoPlay::Play()
             iterationText->SetText(std::to_string(game));
         questionsCount = 0;
         crimeValue = scienceValue = authorityValue = militaryValue = financeValue = m_IndicatorsStartValue;
+        // The draw is keyed by the stored games count, which nothing changes while the simulator runs
+        // (it runs within one frame and never finishes a game of the player's): read once per game
+        // rather than on every draw, the keys are the same.
+        const int gamesCount = PlayerData::GamesCount();
         for (;;) {
-            const auto [number, question] = QuestionsStorage::GetRandomQuestion();
+            const auto [number, question] = QuestionsStorage::GetRandomQuestion(gamesCount);
             const auto& answers = question->Answers();
             if (answers.empty()) {
                 if (std::find(reportedEmptyQuestions.begin(), reportedEmptyQuestions.end(), number) ==
