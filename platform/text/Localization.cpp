@@ -80,6 +80,48 @@ std::string Printable(std::string_view text)
     return result;
 }
 
+// The names of the table's rows that appear more than once, in the order of their repeats.
+struct RepeatedTerms {
+    std::set<std::string, std::less<>> seen;
+    std::vector<std::string> terms;
+    int depth = 0;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(nlohmann::json::number_integer_t) { return true; }
+    bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t)
+    {
+        ++depth;
+        return true;
+    }
+    bool end_object()
+    {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        ++depth;
+        return true;
+    }
+    bool end_array()
+    {
+        --depth;
+        return true;
+    }
+    bool key(std::string& name)
+    {
+        if (depth == 1 && !seen.insert(name).second)
+            terms.push_back(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) { return false; }
+};
+
 void LoadTable(LocalizationState& state)
 {
     state.tableLoaded = true;
@@ -93,18 +135,14 @@ void LoadTable(LocalizationState& state)
     }
 
     // The reader keeps the last of two rows with one term; say so, since the first one silently vanishes.
-    std::set<std::string> seenTerms;
-    std::vector<std::string> repeatedTerms;
-    const nlohmann::json::parser_callback_t noteRepeatedTerms = [&](int depth, nlohmann::json::parse_event_t event,
-                                                                    nlohmann::json& parsed) {
-        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string())
-            if (!seenTerms.insert(parsed.get<std::string>()).second)
-                repeatedTerms.push_back(parsed.get<std::string>());
-        return true;
-    };
+    // A pass of its own over the text: the reader's callback form rescans an object's members after each
+    // member, which made the start-up's load of a table of some thousand terms quadratic.
+    RepeatedTerms repeated;
+    (void)nlohmann::json::sax_parse(*text, &repeated); // an error is reported by the reading below
+    const auto& repeatedTerms = repeated.terms;
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(*text, noteRepeatedTerms);
+        document = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception& error) {
         Log::Error("Localization: the table \"" + std::string(TableName) + "\" is not valid JSON (" + error.what() +
                    "); every term shows its key");
