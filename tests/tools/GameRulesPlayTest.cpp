@@ -169,8 +169,10 @@ TEST_F(GameRulesPlaythrough, TheGameScenePlaysTheSimulatedGamesToTheSameEnd)
         }
 }
 
-// The verdict follows the game: a bank in which crime drains the Crime indicator fails on Crime (it
-// ends most games), while the simulator, which adds crime, would see it as harmless.
+// The verdict follows the game: on the shipped bank Crime ends its share of games and the verdict has
+// nothing to say about it, while a bank in which crime drains the Crime indicator fails on Crime (it
+// ends most games there), though the simulator, which adds crime, would see it as harmless. The games
+// judged are those the playthrough above shows the game scene to play the same way.
 TEST_F(GameRulesPlaythrough, VerdictFailsABankWhoseCrimeEndsMostRealGames)
 {
     struct Case {
@@ -191,9 +193,9 @@ TEST_F(GameRulesPlaythrough, VerdictFailsABankWhoseCrimeEndsMostRealGames)
         for (const auto& miss : verdict.misses)
             crimeMiss = crimeMiss || miss.find("random player: Crime ends") == 0;
         EXPECT_EQ(random.EndedPercent(IndicatorType::Crime) > 50, c.crimeEndsMostGames);
+        EXPECT_EQ(crimeMiss, c.crimeEndsMostGames) << testing::PrintToString(verdict.misses);
         if (c.crimeEndsMostGames) {
             EXPECT_FALSE(verdict.Meets());
-            EXPECT_TRUE(crimeMiss);
         }
     }
 }
