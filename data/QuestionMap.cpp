@@ -1,5 +1,6 @@
 #include "data/QuestionMap.h"
 
+#include <array>
 #include <bit>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,37 @@
 namespace {
 
 std::size_t LowestBit(std::size_t k) { return k & (~k + 1); }
+
+// SelectInByte[b][n]: the position of the n-th (0-based) set bit of the byte b.
+constexpr auto SelectInByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned n = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if ((byte >> bit) & 1u)
+                table[byte][n++] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}();
+
+// The position of the n-th (0-based) set bit of a word with more than n set bits, by counting the bits
+// of all eight bytes at once: the baseline x86-64 target has no popcount instruction, and its library
+// call cost more than the rest of the draw.
+unsigned SelectBit(std::uint64_t word, unsigned n)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    std::uint64_t counts = word - ((word >> 1) & 0x5555555555555555u);
+    counts = (counts & 0x3333333333333333u) + ((counts >> 2) & 0x3333333333333333u);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    const std::uint64_t through = counts * Ones; // byte i: the set bits of bytes 0 ... i
+    // High bit of byte i set where bytes 0 ... i hold at most n set bits (no borrow crosses a byte:
+    // each count is at most 64).
+    const std::uint64_t atMost = ((n * Ones) | Highs) - through;
+    const auto byte = static_cast<unsigned>(std::countr_zero(~atMost & Highs)) / 8;
+    const auto before = static_cast<unsigned>(((through << 8) >> (8 * byte)) & 0xFFu);
+    return 8 * byte + SelectInByte[(word >> (8 * byte)) & 0xFFu][n - before];
+}
 
 } // namespace
 
@@ -23,18 +55,21 @@ bool QuestionMap::Add(int number, std::shared_ptr<const Question> question)
     entries->positions[number] = position;
 
     const std::size_t word = position / WordBits;
-    if (word == present.size())
+    if (word == present.size()) {
+        // The new node k of the Fenwick tree counts the words (k - lowest bit of k, k]: the nodes
+        // below it cover all but this new, still empty word. No node beyond it exists yet.
+        if (counts.empty())
+            counts.push_back(0); // counts[0] is unused
         present.push_back(0);
+        const std::size_t k = word + 1;
+        int covered = 0;
+        for (std::size_t j = k - 1; j > k - LowestBit(k); j -= LowestBit(j))
+            covered += counts[j];
+        counts.push_back(covered);
+    }
     present[word] |= std::uint64_t{1} << (position % WordBits);
-    // The new node k of the Fenwick tree counts the entries (k - lowest bit of k, k]: this one and the
-    // nodes below it that cover the rest. No node beyond it exists yet.
-    if (counts.empty())
-        counts.push_back(0); // counts[0] is unused
-    const std::size_t k = position + 1;
-    int covered = 1;
-    for (std::size_t j = k - 1; j > k - LowestBit(k); j -= LowestBit(j))
-        covered += counts[j];
-    counts.push_back(covered);
+    for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
+        ++counts[k];
     ++size;
     return true;
 }
@@ -67,33 +102,36 @@ QuestionMap::Entry QuestionMap::TakeAt(std::size_t index)
     return entries->list[position];
 }
 
-const QuestionMap::Entry& QuestionMap::At(std::size_t index) const { return entries->list[PositionAt(index)]; }
+const QuestionMap::Entry& QuestionMap::At(std::size_t index) const
+{
+    const std::size_t position = PositionAt(index); // throws first: an empty map may have no entries
+    return entries->list[position];
+}
 
 std::size_t QuestionMap::PositionAt(std::size_t index) const
 {
     if (index >= size)
         throw std::out_of_range("QuestionMap: entry " + std::to_string(index) + " of " + std::to_string(size));
-    // Descend the Fenwick tree: the longest prefix of positions holding at most `index` remaining
-    // entries ends just before the one wanted.
-    // Written without a branch on the counts: which way the descent goes is as good as random, and
-    // mispredicted branches made the draw grow with the bank's size.
+    // Descend the Fenwick tree of the words' counts (a few dozen bytes even for thousands of
+    // questions) to the word that holds the wanted entry, then select it among the word's bits.
     const std::size_t nodes = counts.size();
-    std::size_t before = 0;
+    std::size_t word = 0; // words before the wanted one
     std::size_t rest = index;
     for (std::size_t step = std::bit_floor(nodes - 1); step > 0; step >>= 1) {
-        const std::size_t next = before + step;
-        const std::size_t count = next < nodes ? static_cast<std::size_t>(counts[next]) : index + 1;
-        const bool within = count <= rest;
-        before = within ? next : before;
-        rest -= within ? count : 0;
+        const std::size_t next = word + step;
+        if (next < nodes && static_cast<std::size_t>(counts[next]) <= rest) {
+            word = next;
+            rest -= static_cast<std::size_t>(counts[next]);
+        }
     }
-    return before;
+    return word * WordBits + SelectBit(present[word], static_cast<unsigned>(rest));
 }
 
 void QuestionMap::RemovePosition(std::size_t position)
 {
-    present[position / WordBits] &= ~(std::uint64_t{1} << (position % WordBits));
-    for (std::size_t k = position + 1; k < counts.size(); k += LowestBit(k))
+    const std::size_t word = position / WordBits;
+    present[word] &= ~(std::uint64_t{1} << (position % WordBits));
+    for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
         --counts[k];
     --size;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Questions by number, kept in the order they were added (the bank's order). The draw pool is a copy
 // of the bank from which drawn questions are removed, so a map keeps every entry it ever held and
-// marks the removed ones: finding the i-th remaining entry and removing one take O(log n) (a Fenwick
-// tree of the remaining entries over the bank order, beside a bit per entry), and a copy shares the
-// entries themselves, copying only that tree and those bits.
+// marks the removed ones: finding the i-th remaining entry and removing one take O(log n) (a bit per
+// entry in 64-bit words and a Fenwick tree of the words' counts), and a copy shares the entries
+// themselves, copying only those marks.
 
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +101,6 @@ private:
 
     std::shared_ptr<Entries> entries;
     std::vector<std::uint64_t> present; // one bit per entry ever added
-    std::vector<int> counts;            // Fenwick tree (1-based) of the remaining entries by position
+    std::vector<int> counts;            // Fenwick tree (1-based) of the set bits per word
     std::size_t size = 0;
 };
