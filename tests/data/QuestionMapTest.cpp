@@ -72,6 +72,32 @@ TEST(QuestionMap, RemovalsKeepTheBankOrderAtEverySize)
     }
 }
 
+// Additions after removals, across many words: a new word's count is built from the counts already
+// there, so a count left wrong by a removal would show only in the words added later. TakeAt is the
+// draw's step and must agree with At and Remove.
+TEST(QuestionMap, AdditionsAfterRemovalsKeepTheBankOrder)
+{
+    std::mt19937 random(11);
+    QuestionMap map;
+    std::vector<int> expected;
+    int next = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_TRUE(map.Add(next, std::make_shared<Question>()));
+            expected.push_back(next++);
+        }
+        for (int i = 0; i < 30; ++i) {
+            const auto index = std::uniform_int_distribution<std::size_t>(0, expected.size() - 1)(random);
+            ASSERT_EQ(map.At(index).first, expected[index]);
+            ASSERT_EQ(map.TakeAt(index).first, expected[index]);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        ExpectHolds(map, expected, {});
+    }
+    QuestionMap empty;
+    EXPECT_THROW((void)empty.TakeAt(0), std::out_of_range);
+}
+
 TEST(QuestionMap, CopiesAreIndependentAndANumberAddedAgainGoesLast)
 {
     QuestionMap bank;
