@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "app/DevelopmentStart.h"
+#include "app/AutoPlayer.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/LocalRecordsServer.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
@@ -33,16 +35,14 @@ namespace {
 void RegisterScenes(const CommandLine& options)
 {
     LoadingScene::Register();
+    GameSceneDialogs::RegisterGameSceneWithDialogs();
+    // The keys live as long as the process; the auto-player presses them through every scene, the
+    // policy of a first start included.
+    KeyboardShortcuts::Instance();
     if (options.autoplay) {
-        // On a first start the boot waits for the policy to be accepted: the auto-player accepts it.
-        SceneManager::Register(LoadingScene::Name, [] {
-            LoadingScene::Build();
-            GameObject::Create("PolicyAutoAccept")->AddComponent<PolicyAutoAccept>();
-        });
-        // The auto-player answers cards on its own from the first frame; dialogs would stand in its way.
-        GameScene::Register({.startAtOnce = true, .autoplay = true});
-    } else {
-        GameSceneDialogs::RegisterGameSceneWithDialogs();
+        GameObject* player = GameObject::Create("AutoPlayer");
+        DontDestroyOnLoad(player);
+        player->AddComponent<AutoPlayer>();
     }
 }
 
@@ -51,9 +51,10 @@ int RunHeadless(const CommandLine& options)
     if (options.screenshot)
         Log::Warning("A screenshot needs the window; --headless writes none");
     HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 600;
+    // Playing by itself, the game goes on game after game until it is stopped.
+    const long frames = options.frames > 0 ? options.frames : (options.autoplay ? -1 : 600);
     long frame = 0;
-    for (; frame < frames && !StopRequest::Requested(); ++frame)
+    for (; (frames < 0 || frame < frames) && !StopRequest::Requested(); ++frame)
         driver.Step();
     if (StopRequest::Requested()) {
         Log::Info("Quorvane: stopped by signal " + std::to_string(StopRequest::Signal()) + " after " +
@@ -67,10 +68,16 @@ int RunHeadless(const CommandLine& options)
 
 int RunWindowed(const CommandLine& options)
 {
-    DesktopDriver driver({.frames = options.frames, .screenshot = options.screenshot});
+    DesktopDriver::Options window{.frames = options.frames, .screenshot = options.screenshot};
+    if (options.windowSize) {
+        window.width = std::max(options.windowSize->first, DesktopDriver::MinimumWidth);
+        window.height = std::max(options.windowSize->second, DesktopDriver::MinimumHeight);
+    }
+    DesktopDriver driver(window);
     if (!driver.Open()) {
-        std::fprintf(stderr, "quorvane: no window can be opened here; --headless runs without one\n");
-        return 1;
+        std::fprintf(stderr, "quorvane: no window can be opened here (is there a display?); "
+                             "--headless runs the game without one\n");
+        return 2;
     }
     return driver.Run() ? 0 : 1;
 }
@@ -91,6 +98,8 @@ int main(int argc, char** argv)
         return 2;
     }
     options.Apply();
+    // The terminal gets what needs a person's eye; the log file keeps every line.
+    Log::SetTerminalLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     StopRequest::Install();
     // Every file the game creates (store, logs, settings) is the player's alone.
     ::umask(077);

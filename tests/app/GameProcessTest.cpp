@@ -307,7 +307,8 @@ TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
     }();
     std::mt19937 random(seed);
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
-    const std::vector<std::string> options = {"--autoplay", "--frames", "1000000000"};
+    // The steps are read from the terminal, which shows info lines with --verbose only.
+    const std::vector<std::string> options = {"--autoplay", "--verbose", "--frames", "1000000000"};
 
     Model model;
     model.steps.push_back(ReadStore());
