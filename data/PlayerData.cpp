@@ -108,9 +108,9 @@ void PlayerData::SetIsIndicatorNumbersOn(bool value)
     ActionController::ChangeIndicatorNumbersState(value);
 }
 
-int PlayerData::AdShownCount() { return Store().GetInt("AdShownCount"); }
+int PlayerData::AdShownCount() { return GetCount("AdShownCount", 0, 0); }
 void PlayerData::SetAdShownCount(int value) { Store().SetInt("AdShownCount", value); }
-int PlayerData::AdClickCount() { return Store().GetInt("AdClickCount"); }
+int PlayerData::AdClickCount() { return GetCount("AdClickCount", 0, 0); }
 void PlayerData::SetAdClickCount(int value) { Store().SetInt("AdClickCount", value); }
 
 LocalizationType PlayerData::Localization()
