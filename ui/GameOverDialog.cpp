@@ -18,18 +18,14 @@ constexpr float ButtonsFadeSeconds = 0.2f;
 void GameOverDialog::Awake()
 {
     PopUpDialog::Awake();
-    ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
-    ActionController::GameOver.Subscribe(this, &GameOverDialog::OnGameOver);
-    subscribed = true;
+    opening = ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
+    ended = ActionController::GameOver.Subscribe(this, &GameOverDialog::OnGameOver);
 }
 
 void GameOverDialog::OnDestroy()
 {
-    if (subscribed) {
-        ActionController::OpenGameOverDialog.Unsubscribe(this, &GameOverDialog::open);
-        ActionController::GameOver.Unsubscribe(this, &GameOverDialog::OnGameOver);
-    }
-    subscribed = false;
+    opening.Disconnect();
+    ended.Disconnect();
     buttonsFade.Kill();
     PopUpDialog::OnDestroy();
 }

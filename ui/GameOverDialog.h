@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/UI/PopUpDialog.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Math.h"
 #include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
@@ -58,7 +59,8 @@ private:
     // Typed after the header: which indicator ended the reign, heard from ActionController::GameOver.
     Engine::Handle<TypeWriter> m_CauseText;
 
-    bool subscribed = false;
+    Engine::ScopedConnection opening;
+    Engine::ScopedConnection ended;
     std::string cause;     // the cause line of the game that has just ended, until the dialog opens
     std::string causeLine; // the one this opening types
     Engine::Tween buttonsFade;
