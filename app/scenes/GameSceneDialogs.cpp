@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/scenes/RecordsDialogs.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
@@ -205,6 +206,7 @@ void RegisterGameSceneWithDialogs(GameSceneOptions options)
             return;
         BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
         SettingsDialogs::BuildSettingsDialogs(*canvas);
+        RecordsDialogs::BuildRecordsDialogs(*canvas);
     });
 }
 

@@ -31,9 +31,12 @@
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
+#include "ui/EnterNameDialog.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/PolicyDialog.h"
+#include "ui/RecordsDialog.h"
+#include "ui/RecordsTableRow.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
 
@@ -204,4 +207,31 @@ struct SceneSetup {
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    // The way to the records: the name entry, the records table and its rows.
+    static void Configure(EnterNameDialog& dialog, TypeWriter* headerText, Engine::InputField* nameInputField,
+                          Engine::Button* submit)
+    {
+        dialog.m_HeaderText = headerText;
+        dialog.m_NameInputField = nameInputField;
+        dialog.m_Submit = submit;
+    }
+
+    static void Configure(RecordsDialog& dialog, Engine::ScrollRect* scrollRect, Engine::GameObject* content,
+                          Engine::RichText* loadingMessage, Engine::TemplateRef tableRow, Engine::TemplateRef rawImageToClone)
+    {
+        dialog.m_ScrollRect = scrollRect;
+        dialog.m_Content = content;
+        dialog.m_LoadingMessage = loadingMessage;
+        dialog.m_TableRow = std::move(tableRow);
+        dialog.m_RawImageToClone = std::move(rawImageToClone);
+    }
+
+    static void Configure(RecordsTableRow& row, Engine::Text* userName, Engine::Text* score,
+                          std::shared_ptr<const std::string> textAsset)
+    {
+        row.m_UserName = userName;
+        row.m_Score = score;
+        row.m_TextAsset = std::move(textAsset);
+    }
 };
