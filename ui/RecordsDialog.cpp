@@ -7,6 +7,7 @@
 #include "game/ActionController.h"
 #include "online/ServerController.h"
 #include "platform/services/Log.h"
+#include "platform/ui/LayoutGroup.h"
 #include "ui/RecordsTableRow.h"
 
 namespace {
@@ -130,20 +131,28 @@ void RecordsDialog::ShowTable(const std::vector<ScoreItem>& records)
         row->SetValues("", record.Username, record.Recordvalue, record.IsMine, m_RawImageToClone);
         tableRows->emplace_back(row);
     }
-    if (records.size() < 2)
+    const auto target = ScrollTarget(records);
+    if (!target)
         return;
-    std::size_t mine = 0;
-    while (mine < records.size() && !records[mine].IsMine)
-        ++mine;
-    if (mine == records.size())
-        return;
-    const float target = 1.0f - static_cast<float>(mine) / static_cast<float>(records.size() - 1);
+    // The rows are placed now as well, so the scroll lands right also when the table is shown outside
+    // a frame (the layout stage of this frame would otherwise come after the scroll).
+    Engine::LayoutGroup::RebuildNow(*content);
     const Engine::Handle<Engine::ScrollRect> scroll = m_ScrollRect;
     // On the next frame, once the layout has placed the new rows.
-    CORE::Extensions::MonoBeheviourExtensions::InvokeRealtime(*this, [scroll, target] {
+    CORE::Extensions::MonoBeheviourExtensions::InvokeRealtime(*this, [scroll, position = *target] {
         if (Engine::ScrollRect* view = scroll.Get())
-            view->SetVerticalNormalizedPosition(target);
+            view->SetVerticalNormalizedPosition(position);
     });
+}
+
+std::optional<float> RecordsDialog::ScrollTarget(const std::vector<ScoreItem>& records)
+{
+    if (records.size() < 2)
+        return std::nullopt;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].IsMine)
+            return 1.0f - static_cast<float>(i) / static_cast<float>(records.size() - 1);
+    return std::nullopt;
 }
 
 std::vector<RecordsTableRow*> RecordsDialog::Rows() const

@@ -35,6 +35,10 @@ public:
     // answer is not well-formed XML or an entry's "selected" is neither true nor false.
     static std::optional<std::vector<ScoreItem>> ReadRecords(const std::string& answer, std::string& error);
 
+    // Where the view scrolls for these entries: 1 − i ÷ (n − 1) for the first own entry i of n (1 is the
+    // top); none for fewer than two entries or none of the player's own.
+    static std::optional<float> ScrollTarget(const std::vector<ScoreItem>& records);
+
     // The rows shown, in table order (empty before the first table).
     std::vector<RecordsTableRow*> Rows() const;
 
