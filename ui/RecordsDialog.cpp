@@ -12,15 +12,24 @@
 
 namespace {
 
-// All the text inside the element, markup left out.
+// All the text inside the element, markup left out. Walked without recursion: a hostile answer may
+// nest elements far deeper than the stack would allow.
 std::string InnerText(const pugi::xml_node& node)
 {
     std::string text;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += child.value();
-        else if (child.type() == pugi::node_element)
-            text += InnerText(child);
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
+            text += current.value();
+        if (current.type() == pugi::node_element && current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current && !current.next_sibling() && current != node)
+            current = current.parent();
+        if (!current || current == node)
+            break;
+        current = current.next_sibling();
     }
     return text;
 }
@@ -138,10 +147,15 @@ void RecordsDialog::ShowTable(const std::vector<ScoreItem>& records)
     // a frame (the layout stage of this frame would otherwise come after the scroll).
     Engine::LayoutGroup::RebuildNow(*content);
     const Engine::Handle<Engine::ScrollRect> scroll = m_ScrollRect;
-    // On the next frame, once the layout has placed the new rows.
-    CORE::Extensions::MonoBeheviourExtensions::InvokeRealtime(*this, [scroll, position = *target] {
-        if (Engine::ScrollRect* view = scroll.Get())
-            view->SetVerticalNormalizedPosition(position);
+    // On the next frame, once the layout has placed the new rows. A table that fits the view whole has
+    // nothing to bring into view; a scroll would only pull its rows to the bottom of the view.
+    CORE::Extensions::MonoBeheviourExtensions::InvokeRealtime(*this, [scroll, rows = m_Content, position = *target] {
+        Engine::ScrollRect* view = scroll.Get();
+        Engine::GameObject* table = rows.Get();
+        if (!view || !table || !view->Viewport() ||
+            Engine::RectOf(*table).Size().y <= view->Viewport()->Size().y)
+            return;
+        view->SetVerticalNormalizedPosition(position);
     });
 }
 

@@ -63,7 +63,9 @@ std::u16string RecordsTableRow::GetConvertedString(std::string_view code)
     }
 }
 
-void RecordsTableRow::ParseEmojiInfo(std::string_view text)
+void RecordsTableRow::ParseEmojiInfo(std::string_view text) { ReadEmojiTable(text, emojiRects); }
+
+void RecordsTableRow::ReadEmojiTable(std::string_view text, EmojiRectMap& rects)
 {
     std::size_t lineNumber = 0;
     std::size_t start = 0;
@@ -81,7 +83,7 @@ void RecordsTableRow::ParseEmojiInfo(std::string_view text)
             const auto fields = Fields(line);
             if (fields.size() < 5)
                 throw std::invalid_argument("fewer than five fields");
-            emojiRects[GetConvertedString(fields[0])] =
+            rects[GetConvertedString(fields[0])] =
                 Engine::Rect{ParseFloat(fields[1]), ParseFloat(fields[2]), ParseFloat(fields[3]), ParseFloat(fields[4])};
         } catch (const std::invalid_argument& error) {
             Engine::Log::Warning("RecordsTableRow: emoji table line " + std::to_string(lineNumber) +
@@ -111,22 +113,25 @@ void RecordsTableRow::SetValues(const std::string&, const std::string& name, con
                      "SetUITextThatHasEmoji");
 }
 
-Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString)
+std::u16string RecordsTableRow::ReplaceEmoji(const EmojiRectMap& rects, std::u16string_view inputString,
+                                             std::vector<PosStringTuple>& placeholders)
 {
-    std::vector<PosStringTuple> placeholders;
     std::u16string builder;
     const std::size_t length = inputString.size();
     std::size_t i = 0;
     while (i < length) {
-        const std::u16string four = i + 3 < length ? inputString.substr(i, 4) : std::u16string();
-        const std::u16string two = i + 1 < length ? inputString.substr(i, 2) : std::u16string();
-        const std::u16string one = inputString.substr(i, 1);
+        const std::u16string_view four = i + 3 < length ? inputString.substr(i, 4) : std::u16string_view();
+        const std::u16string_view two = i + 1 < length ? inputString.substr(i, 2) : std::u16string_view();
+        const std::u16string_view one = inputString.substr(i, 1);
         std::size_t taken = 0;
-        for (const std::u16string* candidate : {&four, &two, &one}) {
-            if (!candidate->empty() && emojiRects.count(*candidate)) {
+        for (const std::u16string_view candidate : {four, two, one}) {
+            if (candidate.empty())
+                continue;
+            const auto found = rects.find(candidate);
+            if (found != rects.end()) {
                 builder.push_back(emSpace);
-                placeholders.push_back({static_cast<int>(builder.size()) - 1, *candidate});
-                taken = candidate->size();
+                placeholders.push_back({static_cast<int>(builder.size()) - 1, found->first});
+                taken = candidate.size();
                 break;
             }
         }
@@ -136,6 +141,13 @@ Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Te
         }
         i += taken;
     }
+    return builder;
+}
+
+Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString)
+{
+    std::vector<PosStringTuple> placeholders;
+    const std::u16string builder = ReplaceEmoji(emojiRects, inputString, placeholders);
     if (Engine::Text* label = textToEdit.Get())
         label->SetText(Engine::Utf16::ToUtf8(builder));
     co_await Engine::WaitForNextFrame();
@@ -156,6 +168,9 @@ Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Te
             const Engine::Vector3 scale = label->transform().LossyScale();
             if (scale.x == 0 || scale.y == 0)
                 break;
+            // The template lies outside any canvas; kept at its world scale under the label it would be
+            // drawn at the canvas's scale over again. In the label's own units it is as large as a letter.
+            copy->transform().SetLocalScale({1, 1, 1});
             copy->transform().SetLocalPosition({vertices[vertex].x / scale.x, vertices[vertex].y / scale.y, 0});
             Engine::RawImage* image = copy->GetComponent<Engine::RawImage>();
             if (!image)

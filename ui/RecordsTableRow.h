@@ -7,6 +7,7 @@
 // The emoji table is a text of lines "<code points in hex, joined by -> <x> <y> <width> <height>",
 // the UV rectangle of the emoji in the atlas; it ends at the first line shorter than two characters.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,12 +42,20 @@ public:
     // "1f1e9-1f1ea" -> the text of those code points as UTF-16 units. Throws std::invalid_argument for
     // a piece that is not a hexadecimal Unicode scalar value.
     static std::u16string GetConvertedString(std::string_view code);
+    using EmojiRectMap = std::map<std::u16string, Engine::Rect, std::less<>>;
+
     // Reads the emoji table into emojiRects; a malformed line is logged and skipped.
     void ParseEmojiInfo(std::string_view text);
+    // The same into any map: a line's key replaces what `rects` held for it.
+    static void ReadEmojiTable(std::string_view text, EmojiRectMap& rects);
+    // The first pass: the text with every emoji of `rects` replaced by an em quad, longest match
+    // first, and the em quads' places appended to `placeholders`.
+    static std::u16string ReplaceEmoji(const EmojiRectMap& rects, std::u16string_view inputString,
+                                       std::vector<PosStringTuple>& placeholders);
     // The two passes over the label.
     Engine::Routine SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString);
 
-    const std::map<std::u16string, Engine::Rect>& EmojiRects() const { return emojiRects; }
+    const EmojiRectMap& EmojiRects() const { return emojiRects; }
 
 private:
     friend struct SceneSetup;
@@ -56,5 +65,5 @@ private:
     std::shared_ptr<const std::string> m_TextAsset;
 
     Engine::TemplateRef rawImageToClone;
-    std::map<std::u16string, Engine::Rect> emojiRects;
+    EmojiRectMap emojiRects;
 };

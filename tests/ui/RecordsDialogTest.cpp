@@ -21,6 +21,14 @@ std::string Record(const std::string& name, const std::string& days, const char*
            "</recordvalue></record>";
 }
 
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 std::vector<ScoreItem> Entries(std::initializer_list<bool> mine)
 {
     std::vector<ScoreItem> records;
@@ -68,6 +76,9 @@ TEST_F(RecordsDialogTest, AnswersAreReadIntoEntriesOrRefusedWhole)
         {"markup in a name is text", "<r>" + Record("&lt;b&gt;x&lt;/b&gt;", "2", nullptr) + "</r>",
          std::vector<ScoreItem>{{"1", "<b>x</b>", "2", "2", false}}},
         {"no entries", "<records/>", std::vector<ScoreItem>{}},
+        {"a name nested deeper than a stack would take, within the largest answer taken",
+         "<r><record><username>" + Repeated("<a>", 140000) + "x" + Repeated("</a>", 140000) + "</username></record></r>",
+         std::vector<ScoreItem>{{"", "x", "", "", false}}},
         {"a selected that is not a boolean", "<r>" + Record("A", "1", "yes") + "</r>", std::nullopt},
         {"not XML", "Service Unavailable", std::nullopt},
         {"cut short", "<records><record><username>A", std::nullopt},
@@ -116,10 +127,28 @@ TEST_F(RecordsDialogTest, TableIsShownScrolledAndReplacedOnTheNextOne)
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.5f, 1e-4f);
     EXPECT_EQ(ScoreLabel(*Records().Rows()[2]).GetColor(), RecordsTableRow::MineColor);
 
-    Records().ShowTable(Entries({false, true}));
-    EXPECT_EQ(RowNames(), (std::vector<std::string>{"PLAYER 1", "PLAYER 2"}));
+    // Reopened: the earlier rows wait in the hidden content until the next table replaces them.
+    Records().CloseDialog();
+    driver.RunFor(0.5);
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    EXPECT_FALSE(Content().ActiveSelf());
+    EXPECT_EQ(Records().Rows().size(), 5u);
+    Records().OnGetRecordsDone(true, "<records>" + Record("x", "9", "false") + Record("me", "8", "true") + "</records>", 0);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"X", "ME"}));
     driver.Step();
     EXPECT_EQ(Content().transform().ChildCount(), 2u) << "the earlier rows are gone";
+}
+
+TEST_F(RecordsDialogTest, TableThatFitsTheViewStaysAtItsTop)
+{
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    Records().ShowTable(Entries({true}));
+    driver.Steps(2);
+    const Engine::Vector3 top = Content().transform().LocalPosition();
+    Records().ShowTable(Entries({false, false, true}));
+    driver.Steps(3);
+    EXPECT_EQ(Records().Rows().size(), 3u);
+    EXPECT_EQ(Content().transform().LocalPosition(), top) << "the rows start at the view's top";
 }
 
 TEST_F(RecordsDialogTest, UnreadableOrMissingAnswersShowNoRows)

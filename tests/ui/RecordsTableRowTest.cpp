@@ -133,6 +133,7 @@ TEST_F(RecordsTableRowTest, EmojiBecomeEmQuadsLongestMatchFirst)
             EXPECT_FLOAT_EQ(at.x, vertices[4 * unit].x / scale.x);
             EXPECT_FLOAT_EQ(at.y, vertices[4 * unit].y / scale.y);
             EXPECT_FLOAT_EQ(Engine::RectOf(picture.gameObject()).Size().x, Name(row).FontSizeUsed());
+            EXPECT_EQ(picture.transform().LossyScale(), Name(row).transform().LossyScale()) << "drawn at the letters' scale";
             ++next;
         }
         EXPECT_EQ(Score(row).GetText(), "12");
