@@ -19,6 +19,7 @@
 #include "platform/time/Time.h"
 #include "platform/objects/World.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/desktop/DesktopBackends.h"
 #include "platform/desktop/DesktopDriver.h"
 
 using namespace Engine;
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
 
     // Without a records server root in the settings the records table comes from a server on this machine.
     LocalRecordsServer::Install();
+    InstallDesktopBackends();
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DevelopmentStart.h"
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/animation/AnimationClip.h"
@@ -28,9 +29,6 @@ using UiBuilder::AddLabel;
 
 namespace {
 
-constexpr Color Background{0.09f, 0.11f, 0.16f, 1};
-constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
 constexpr Vector2 CardSize{920, 1180};
 
 struct IndicatorLook {
@@ -136,7 +134,7 @@ GameObject& MakeCanvas()
 {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Engine::Canvas>();
-    AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
+    AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Palette::Background).SetRaycastTarget(false);
     return *canvas;
 }
 
@@ -151,7 +149,11 @@ std::vector<IndicatorSettingsRef> IndicatorsSettings()
     for (const IndicatorLook& look : Looks) {
         auto entry = std::make_shared<IndicatorSettings>();
         const auto [start, max] = StartAndMax(balance, look.type);
-        SceneSetup::Configure(*entry, look.type, SpriteAssets::Load(look.icon), SpriteAssets::Load(look.grayIcon), start, max);
+        SceneSetup::Configure(*entry, {.type = look.type,
+                                       .icon = SpriteAssets::Load(look.icon),
+                                       .iconGray = SpriteAssets::Load(look.grayIcon),
+                                       .startValue = start,
+                                       .maxValue = max});
         settings.push_back(std::move(entry));
     }
     return settings;
@@ -170,14 +172,18 @@ TemplateRef IndicatorTemplate()
         mask.SetRaycastTarget(false);
         auto* bar = barRect.gameObject().AddComponent<ProgressBar>();
         // The empty part of the indicator darkens the icon from the top down.
-        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Color(0.05f, 0.06f, 0.1f, 0.72f));
+        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Palette::BarTrack);
         empty.SetType(Image::Type::Filled);
         empty.SetFillMethod(Image::FillMethod::Vertical);
         empty.SetFillOrigin(Image::FillOrigin::End);
         empty.SetRaycastTarget(false);
         SceneSetup::Configure(*bar, &empty);
         RichText& value = AddLabel(UiBuilder::Rect(root, "Value", {190, 40}, {0, -85}).gameObject(), "", 30, Color::White());
-        SceneSetup::Configure(*indicator, &icon, bar, Color(0.45f, 0.95f, 0.45f, 1), Color(1, 0.35f, 0.3f, 1), &value);
+        SceneSetup::Configure(*indicator, {.indicatorIcon = &icon,
+                                           .progressBar = bar,
+                                           .valueIncreasedColor = Palette::Increased,
+                                           .valueDecreasedColor = Palette::Decreased,
+                                           .value = &value});
     });
     return made;
 }
@@ -206,7 +212,7 @@ TemplateRef OptionButtonTemplate()
         name.SetBestFit(true, 24, 44);
         name.SetFontStyle(FontStyle::Bold);
         RichText& debug = AddLabel(UiBuilder::Rect(root, "Debug", {200, 30}, {0, -50}).gameObject(), "", 20, Color::White());
-        SceneSetup::Configure(*option, &name, &debug);
+        SceneSetup::Configure(*option, {.optionName = &name, .debugText = &debug});
     });
     return made;
 }
@@ -228,7 +234,7 @@ TemplateRef CardTemplate()
         starRow->SetSpacing(8);
 
         RectTransform& questionRect = UiBuilder::Rect(root, "Question", {820, 560}, {0, -400}, {0.5f, 1});
-        RichText& question = AddLabel(questionRect.gameObject(), "", 50, Ink, TextAnchor::UpperCenter);
+        RichText& question = AddLabel(questionRect.gameObject(), "", 50, Palette::Ink, TextAnchor::UpperCenter);
         question.SetBestFit(true, 30, 50);
         auto* writer = questionRect.gameObject().AddComponent<TypeWriter>();
 
@@ -238,7 +244,7 @@ TemplateRef CardTemplate()
         options->SetChildAlignment(TextAnchor::LowerCenter);
         options->SetControlChildSize(true, true);
         options->SetChildForceExpand(true, false);
-        SceneSetup::Configure(*card, stars, writer, &optionsRect);
+        SceneSetup::Configure(*card, {.difficultyPanel = stars, .questionWriter = writer, .optionsPanel = &optionsRect});
     });
     return made;
 }
@@ -255,7 +261,7 @@ void Build(const GameSceneOptions& options)
     row->SetControlChildSize(true, false);
 
     GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -290}, {0.5f, 1}).gameObject();
-    RichText& days = AddLabel(counter, "0", 64, Gold, TextAnchor::MiddleLeft);
+    RichText& days = AddLabel(counter, "0", 64, Palette::Gold, TextAnchor::MiddleLeft);
     days.SetFontStyle(FontStyle::Bold);
     auto* uiController = counter.AddComponent<UIController>();
     SceneSetup::Configure(*uiController, &days);
@@ -277,7 +283,10 @@ void Build(const GameSceneOptions& options)
 
     GameObject* controllerObject = GameObject::Create("GameController");
     auto* controller = controllerObject->AddComponent<GameController>();
-    SceneSetup::Configure(*controller, &questionParent, IndicatorsSettings(), IndicatorTemplate(), &indicatorsRect);
+    SceneSetup::Configure(*controller, {.questionParent = &questionParent,
+                                        .indicatorsSettings = IndicatorsSettings(),
+                                        .indicatorTemplate = IndicatorTemplate(),
+                                        .indicatorsParent = &indicatorsRect});
     if (options.startAtOnce)
         controllerObject->AddComponent<DevelopmentStart>();
     if (options.autoplay)

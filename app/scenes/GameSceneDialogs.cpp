@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/RecordsDialogs.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
@@ -28,13 +29,12 @@ using UiBuilder::Stretch;
 
 namespace {
 
-// The colours stand in for the pictures while they are not shipped; pictures are drawn as painted.
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.75f};
-constexpr Color Panel{0.15f, 0.18f, 0.35f, 1};
-constexpr Color Cream{0.96f, 0.93f, 0.85f, 1};
-constexpr Color PrimaryButton{0.16f, 0.22f, 0.50f, 1};
-constexpr Color SecondaryButton{0.55f, 0.13f, 0.17f, 1};
-constexpr Color RecordColor{0.96f, 0.78f, 0.33f, 1};
+using Palette::Cream;
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Panel;
+using Palette::PrimaryButton;
+using Palette::SecondaryButton;
 constexpr Vector2 Top{0.5f, 1};
 constexpr Vector2 Bottom{0.5f, 0};
 
@@ -129,7 +129,7 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         writer->delay = 0;
         writer->timeBtwChars = 0.04f;
         auto* info = line.AddComponent<IndicatorStartInfo>();
-        SceneSetup::Configure(*info, indicators[i], &icon, writer);
+        SceneSetup::Configure(*info, {.settings = indicators[i], .icon = &icon, .writerName = writer});
         lines.push_back(info);
     }
     const float afterLines = -400 - lineHeight * static_cast<float>(indicators.size());
@@ -149,8 +149,13 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     records.label->SetText(Localization::Translate("highscores"));
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::StartDialogName);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &header, std::move(lines), &warning, start.label, buttonsGroup, records.button);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.headerText = &header,
+                                    .indicatorsInfo = std::move(lines),
+                                    .warningText = &warning,
+                                    .startButtonText = start.label,
+                                    .buttonsGroup = buttonsGroup,
+                                    .highscores = records.button});
 }
 
 void BuildGameOverDialog(GameObject& canvas)
@@ -177,8 +182,14 @@ void BuildGameOverDialog(GameObject& canvas)
     });
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::GameOverDialogName);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &header, &days, &best, &average, RecordColor, buttonsGroup, records.label);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.headerText = &header,
+                                    .daysPassedText = &days,
+                                    .recordsText = &best,
+                                    .averageText = &average,
+                                    .recordColor = Gold,
+                                    .buttonsGroup = buttonsGroup,
+                                    .highscoresButtonText = records.label});
 }
 
 } // namespace

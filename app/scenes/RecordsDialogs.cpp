@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
@@ -37,11 +38,11 @@ using UiBuilder::Stretch;
 
 namespace {
 
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
-constexpr Color Light{0.96f, 0.94f, 0.89f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Light;
+// The placeholder of the empty name field.
 constexpr Color Faint{0.70f, 0.70f, 0.74f, 1};
-constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
 constexpr Vector2 Top{0.5f, 1};
 constexpr Vector2 Bottom{0.5f, 0};
 constexpr float RowHeight = 96;
@@ -89,7 +90,7 @@ Button& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 po
                   std::string text, std::function<void()> action)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, anchor).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton) : AddImage(object, "sprites/button_secondary");
+    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton) : AddImage(object, "sprites/button_secondary");
     Button* button = object.AddComponent<Button>();
     button->SetTargetGraphic(&background);
     button->OnClick().AddListener(std::move(action));
@@ -144,8 +145,8 @@ void BuildEnterNameDialog(GameObject& canvas)
               Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), EnterNameDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, writer, field, &submit);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.headerText = writer, .nameInputField = field, .submit = &submit});
 }
 
 void BuildRecordsDialog(GameObject& canvas)
@@ -180,9 +181,12 @@ void BuildRecordsDialog(GameObject& canvas)
               Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RecordsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, scroll, &content, &loading, RecordsDialogs::RowTemplate(),
-                          RecordsDialogs::EmojiImageTemplate());
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.scrollRect = scroll,
+                                    .content = &content,
+                                    .loadingMessage = &loading,
+                                    .tableRow = RecordsDialogs::RowTemplate(),
+                                    .rawImageToClone = RecordsDialogs::EmojiImageTemplate()});
 }
 
 } // namespace
@@ -207,7 +211,8 @@ TemplateRef RowTemplate()
         RectOf(score).SetOffsetMin({700, 8});
         RectOf(score).SetOffsetMax({-32, -8});
         Text& scoreLabel = AddPlainText(score, RowNameSize, Gold, TextAnchor::MiddleRight);
-        SceneSetup::Configure(*root.AddComponent<RecordsTableRow>(), &userName, &scoreLabel, emojiTable);
+        SceneSetup::Configure(*root.AddComponent<RecordsTableRow>(),
+                              {.userName = &userName, .score = &scoreLabel, .textAsset = emojiTable});
     });
     return row;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/animation/AnimationClip.h"
@@ -30,11 +31,9 @@ using SettingsDialogs::ComeOutController;
 
 namespace {
 
-// Light text on the dark panel.
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
-constexpr Color Light{0.96f, 0.94f, 0.89f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
-constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Light;
 constexpr Vector2 Top{0.5f, 1};
 
 std::string T(const char* term) { return Localization::Translate(term); }
@@ -54,7 +53,7 @@ RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 
                     std::string text, std::function<void()> action)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, Top).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
+    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton)
                                 : AddImage(object, "sprites/button_secondary");
     Button* button = object.AddComponent<Button>();
     button->SetTargetGraphic(&background);
@@ -118,8 +117,8 @@ void BuildSettingsDialog(GameObject& canvas)
     AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &sounds, &music, &vibro);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.soundStateText = &sounds, .musicStateText = &music, .vibroStateText = &vibro});
 }
 
 void BuildLocalizationDialog(GameObject& canvas)
@@ -148,7 +147,7 @@ void BuildLocalizationDialog(GameObject& canvas)
     AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), LocalizationDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
 }
 
 void BuildPolicy(GameObject& canvas)
@@ -163,7 +162,7 @@ void BuildPolicy(GameObject& canvas)
     AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), PolicyDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
     SceneSetup::Configure(*dialog, &text);
 }
 
@@ -179,7 +178,7 @@ void BuildRateUsDialog(GameObject& canvas)
     AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RateUsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
 }
 
 } // namespace

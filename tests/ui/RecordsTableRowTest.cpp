@@ -41,7 +41,8 @@ protected:
     {
         Engine::GameObject* made = RecordsDialogs::RowTemplate()->Instantiate(&canvas->transform());
         RecordsTableRow& row = *made->GetComponent<RecordsTableRow>();
-        SceneSetup::Configure(row, &Name(row), &Score(row), std::make_shared<const std::string>(table));
+        SceneSetup::Configure(row, {.userName = &Name(row), .score = &Score(row),
+                                    .textAsset = std::make_shared<const std::string>(table)});
         return row;
     }
     static Engine::Text& Name(RecordsTableRow& row)
