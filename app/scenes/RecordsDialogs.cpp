@@ -28,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAnimatedProperties.h"
 #include "ui/EnterNameDialog.h"
+#include "ui/KeyButtons.h"
 #include "ui/RecordsDialog.h"
 #include "ui/RecordsTableRow.h"
 #include "ui/TypeWriter.h"
@@ -141,8 +142,9 @@ void BuildEnterNameDialog(GameObject& canvas)
     });
 
     Button& submit = AddButton(panel, "Submit", {620, 120}, {0, -540}, Top, true, T("ok"), Bind(dialog, &EnterNameDialog::Submit));
-    AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
-              Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    Button& back = AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
+                             Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = &submit, .backButton = &back});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), EnterNameDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
@@ -177,8 +179,9 @@ void BuildRecordsDialog(GameObject& canvas)
     scroll->SetViewport(&viewport);
     scroll->SetHorizontal(false);
 
-    AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
-              Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    Button& back = AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
+                             Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = &back, .backButton = &back});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RecordsDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});

@@ -38,6 +38,7 @@
 #include "ui/EnterNameDialog.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/KeyButtons.h"
 #include "ui/PolicyDialog.h"
 #include "ui/RecordsDialog.h"
 #include "ui/RecordsTableRow.h"
@@ -281,6 +282,17 @@ struct SceneSetup {
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    // What Enter and Escape / Back press while the object is the top of the screen.
+    struct KeyButtonsFields {
+        Engine::Button* mainButton = nullptr;
+        Engine::Button* backButton = nullptr;
+    };
+    static void Configure(KeyButtons& keys, KeyButtonsFields fields)
+    {
+        keys.m_MainButton = fields.mainButton;
+        keys.m_BackButton = fields.backButton;
+    }
 
     // The way to the records: the name entry, the records table and its rows.
     struct EnterNameDialogFields {

@@ -2,6 +2,7 @@
 
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
+#include "ui/KeyButtons.h"
 #include "support/RecordsDialogsTest.h"
 
 namespace {
@@ -74,6 +75,16 @@ TEST_F(EnterNameDialogTest, SubmitStoresTheNameUnchangedAndOpensTheRecords)
         Records().CloseDialog();
         driver.RunFor(1.0);
     }
+}
+
+TEST_F(EnterNameDialogTest, EnterSubmitsAndEscapeGoesBackOnBothDialogs)
+{
+    const auto keys = [](Engine::GameObject& root) { return root.GetComponent<KeyButtons>(); };
+    ASSERT_TRUE(keys(NameRoot()) && keys(RecordsRoot()));
+    EXPECT_EQ(keys(NameRoot())->MainButton(), SubmitButton().GetComponent<Engine::Button>());
+    EXPECT_EQ(keys(NameRoot())->BackButton(), At(NameRoot(), "Panel/Back").GetComponent<Engine::Button>());
+    EXPECT_EQ(keys(RecordsRoot())->MainButton(), At(RecordsRoot(), "Panel/Back").GetComponent<Engine::Button>());
+    EXPECT_EQ(keys(RecordsRoot())->BackButton(), At(RecordsRoot(), "Panel/Back").GetComponent<Engine::Button>());
 }
 
 TEST_F(EnterNameDialogTest, EveryRecordsButtonLeadsHere)
