@@ -312,8 +312,8 @@ void Build(const GameSceneOptions& options)
     SceneSetup::Configure(*canvas.AddComponent<KeyButtons>(), {.backButton = pauseButton});
 
     // Shown only when the store cannot be written, between the counter and the card.
-    GameObject& notice = UiBuilder::Rect(canvas, "SaveProblemNotice", {1000, 70}, {0, -385}, {0.5f, 1}).gameObject();
-    AddLabel(notice, "", 36, Palette::Gold);
+    GameObject& notice = UiBuilder::Rect(canvas, "SaveProblemNotice", {1000, 150}, {0, -415}, {0.5f, 1}).gameObject();
+    AddLabel(notice, "", 34, Palette::Gold);
     notice.AddComponent<SaveProblemNotice>();
 
     RectTransform& questionParent = UiBuilder::Rect(canvas, "QuestionParent", CardSize, {0, -130});
