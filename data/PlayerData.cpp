@@ -101,9 +101,9 @@ void PlayerData::SetIsMusicOn(bool value)
 bool PlayerData::IsVibrationOn() { return GetBool("IsVibrationOn", true); }
 void PlayerData::SetIsVibrationOn(bool value) { Store().SetBool("IsVibrationOn", value); }
 
-int PlayerData::AdShownCount() { return Store().GetInt("AdShownCount"); }
+int PlayerData::AdShownCount() { return GetCount("AdShownCount", 0, 0); }
 void PlayerData::SetAdShownCount(int value) { Store().SetInt("AdShownCount", value); }
-int PlayerData::AdClickCount() { return Store().GetInt("AdClickCount"); }
+int PlayerData::AdClickCount() { return GetCount("AdClickCount", 0, 0); }
 void PlayerData::SetAdClickCount(int value) { Store().SetInt("AdClickCount", value); }
 
 LocalizationType PlayerData::Localization()
@@ -150,15 +150,15 @@ void PlayerData::SetAnswered(const AnsweredQuestion& value)
 }
 void PlayerData::ClearAnswered() { Store().Delete("AnsweredQuestion"); }
 
-int PlayerData::FinanceCount() { return Store().GetInt("FinanceCount"); }
+int PlayerData::FinanceCount() { return GetCount("FinanceCount", 0, 0); }
 void PlayerData::SetFinanceCount(int value) { Store().SetInt("FinanceCount", value); }
-int PlayerData::AuthorityCount() { return Store().GetInt("AuthorityCount"); }
+int PlayerData::AuthorityCount() { return GetCount("AuthorityCount", 0, 0); }
 void PlayerData::SetAuthorityCount(int value) { Store().SetInt("AuthorityCount", value); }
-int PlayerData::CrimeCount() { return Store().GetInt("CrimeCount"); }
+int PlayerData::CrimeCount() { return GetCount("CrimeCount", 0, 0); }
 void PlayerData::SetCrimeCount(int value) { Store().SetInt("CrimeCount", value); }
-int PlayerData::MilitaryCount() { return Store().GetInt("MilitaryCount"); }
+int PlayerData::MilitaryCount() { return GetCount("MilitaryCount", 0, 0); }
 void PlayerData::SetMilitaryCount(int value) { Store().SetInt("MilitaryCount", value); }
-int PlayerData::ScienceCount() { return Store().GetInt("ScienceCount"); }
+int PlayerData::ScienceCount() { return GetCount("ScienceCount", 0, 0); }
 void PlayerData::SetScienceCount(int value) { Store().SetInt("ScienceCount", value); }
 
 std::vector<int> PlayerData::ExcludedQuestions()

@@ -20,6 +20,8 @@
 #include "platform/ui/RichText.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/KeyButtons.h"
+#include "ui/TapToComplete.h"
 #include "ui/StartDialog.h"
 #include "ui/TypeWriter.h"
 
@@ -113,7 +115,7 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     auto* dialog = frame.root->AddComponent<StartDialog>();
     const Handle<StartDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.2f, 0.03f);
+    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.1f, 0.02f);
 
     std::vector<IndicatorStartInfo*> lines;
     const float lineHeight = 112;
@@ -126,14 +128,14 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         AddLabel(name, 44, Cream, TextAnchor::MiddleLeft, true);
         TypeWriter* writer = name.AddComponent<TypeWriter>();
         writer->delay = 0;
-        writer->timeBtwChars = 0.04f;
+        writer->timeBtwChars = 0.02f;
         auto* info = line.AddComponent<IndicatorStartInfo>();
         SceneSetup::Configure(*info, {.settings = indicators[i], .icon = &icon, .writerName = writer});
         lines.push_back(info);
     }
     const float afterLines = -400 - lineHeight * static_cast<float>(indicators.size());
     TypeWriter& warning =
-        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.2f, 0.03f);
+        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.1f, 0.02f);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 280}, {0, 170}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
@@ -146,6 +148,8 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
             opened->Highscores();
     });
     records.label->SetText(Localization::Translate("highscores"));
+    frame.root->AddComponent<TapToComplete>();
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = start.button});
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::StartDialogName);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
@@ -164,21 +168,26 @@ void BuildGameOverDialog(GameObject& canvas)
     auto* dialog = frame.root->AddComponent<GameOverDialog>();
     const Handle<GameOverDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.2f, 0.05f, true);
-    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -300}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
-    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f, true);
-    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
+    TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.1f, 0.03f, true);
+    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -300}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
+    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
-    AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
+    const BuiltButton restart = AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
         if (GameOverDialog* opened = target.Get())
             opened->Restart();
-    }).label->SetText(Localization::Translate("restart"));
+    });
+    restart.label->SetText(Localization::Translate("restart"));
     const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
         if (GameOverDialog* opened = target.Get())
             opened->Highscores();
     });
+
+    frame.root->AddComponent<TapToComplete>();
+    // The reign is over: leaving the summary, by either key, is the restart.
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = restart.button, .backButton = restart.button});
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::GameOverDialogName);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});

@@ -112,7 +112,7 @@ std::vector<TemplateRef> ServiceTemplates()
 void Build()
 {
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->SetMatchMode(Canvas::ScreenMatchMode::Expand);
     UiBuilder::AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
 
     const SpriteRef shipped = SpriteAssets::Load("sprites/splash");

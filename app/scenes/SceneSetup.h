@@ -37,6 +37,7 @@
 #include "platform/objects/SpriteRenderer.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/KeyButtons.h"
 #include "ui/PolicyDialog.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
@@ -278,4 +279,15 @@ struct SceneSetup {
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    // What Enter and Escape / Back press while the object is the top of the screen.
+    struct KeyButtonsFields {
+        Engine::Button* mainButton = nullptr;
+        Engine::Button* backButton = nullptr;
+    };
+    static void Configure(KeyButtons& keys, KeyButtonsFields fields)
+    {
+        keys.m_MainButton = fields.mainButton;
+        keys.m_BackButton = fields.backButton;
+    }
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiAnimatedProperties.h"
+#include "ui/KeyButtons.h"
 #include "ui/LocalizationDialog.h"
 #include "ui/PolicyDialog.h"
 #include "ui/RateUsDialog.h"
@@ -69,9 +70,14 @@ RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 po
     return label;
 }
 
-// A named button (its clicks reach the click sound) that runs `action` when pressed; returns its label.
-RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
-                    std::string text, std::function<void()> action)
+struct BuiltButton {
+    Button* button;
+    RichText* label;
+};
+
+// A named button (its clicks reach the click sound) that runs `action` when pressed.
+BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
+                      std::string text, std::function<void()> action)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, Top).gameObject();
     Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton)
@@ -83,7 +89,7 @@ RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 
     RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 46 : 40,
                                           primary ? Color::White() : Light, TextAnchor::MiddleCenter);
     label.SetFontStyle(FontStyle::Bold);
-    return label;
+    return {button, &label};
 }
 
 // Calls the dialog's operation while the dialog lives.
@@ -127,15 +133,17 @@ void BuildSettingsDialog(GameObject& canvas)
     float y = -230;
     const auto next = [&y] { const float at = y; y -= MenuStep; return Vector2{0, at}; };
     AddButton(panel, "NewGame", MenuButton, next(), true, T("newgame"), Bind(dialog, &SettingsDialog::NewGame));
-    RichText& sounds = AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds));
-    RichText& music = AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music));
-    RichText& vibro = AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro));
+    RichText& sounds = *AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds)).label;
+    RichText& music = *AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music)).label;
+    RichText& vibro = *AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro)).label;
     AddButton(panel, "Language", MenuButton, next(), false, T("language"), Bind(dialog, &SettingsDialog::Language));
     AddButton(panel, "Highscore", MenuButton, next(), false, T("highscores"), Bind(dialog, &SettingsDialog::Highscore));
     AddButton(panel, "RateUs", MenuButton, next(), false, T("rate"), Bind(dialog, &SettingsDialog::RateUs));
     AddButton(panel, "ShareUs", MenuButton, next(), false, T("share"), Bind(dialog, &SettingsDialog::ShareUs));
     AddButton(panel, "MoreGames", MenuButton, next(), false, T("moregames"), Bind(dialog, &SettingsDialog::MoreGames));
-    AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    const BuiltButton back =
+        AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
@@ -165,7 +173,9 @@ void BuildLocalizationDialog(GameObject& canvas)
         AddButton(panel, choice.name, MenuButton, {0, y}, false, T(choice.term), Bind(dialog, choice.operation));
         y -= MenuStep;
     }
-    AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    const BuiltButton back = AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"),
+                                       Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), LocalizationDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
@@ -180,7 +190,8 @@ void BuildPolicy(GameObject& canvas)
     RichText& text = AddText(panel, "PrivacyText", {820, 620}, {0, -390}, T("policy"), 46, Light);
     text.SetLineSpacing(1.15f);
     text.SetRaycastTarget(true); // its clicks reach the dialog, which finds the link under them
-    AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
+    const BuiltButton accept = AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = accept.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), PolicyDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
@@ -195,8 +206,10 @@ void BuildRateUsDialog(GameObject& canvas)
 
     AddText(panel, "Header", {820, 120}, {0, -90}, T("rate"), 60, Gold, true);
     AddText(panel, "Message", {800, 280}, {0, -300}, T("ratemessage"), 46, Light);
-    AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
-    AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    const BuiltButton rate = AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
+    const BuiltButton notNow = AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"),
+                                         Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = rate.button, .backButton = notNow.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RateUsDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
