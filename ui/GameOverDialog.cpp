@@ -16,15 +16,12 @@ constexpr float ButtonsFadeSeconds = 0.2f;
 void GameOverDialog::Awake()
 {
     PopUpDialog::Awake();
-    ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
-    subscribed = true;
+    opening = ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
 }
 
 void GameOverDialog::OnDestroy()
 {
-    if (subscribed)
-        ActionController::OpenGameOverDialog.Unsubscribe(this, &GameOverDialog::open);
-    subscribed = false;
+    opening.Disconnect();
     buttonsFade.Kill();
     PopUpDialog::OnDestroy();
 }

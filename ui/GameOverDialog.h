@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/UI/PopUpDialog.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Math.h"
 #include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
@@ -51,6 +52,6 @@ private:
     Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
     Engine::Handle<Engine::RichText> m_HighscoresButtonText;
 
-    bool subscribed = false;
+    Engine::ScopedConnection opening;
     Engine::Tween buttonsFade;
 };
