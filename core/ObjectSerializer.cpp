@@ -1,11 +1,10 @@
 #include "core/ObjectSerializer.h"
 
+#include "platform/objects/Object.h"
+
 #include <cerrno>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <system_error>
 
 namespace CORE::detail {
@@ -25,10 +24,7 @@ std::filesystem::filesystem_error FileError(const char* what, const std::filesys
 
 std::string FullTypeName(const std::type_info& type)
 {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+    return Engine::FullTypeName(type);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path)
