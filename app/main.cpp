@@ -1,14 +1,20 @@
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <string>
 
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
+#include "core/NumberText.h"
 #include "platform/services/CommandLine.h"
+#include "platform/services/Settings.h"
 #include "platform/time/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/StopRequest.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
 #include "platform/objects/World.h"
@@ -36,8 +42,14 @@ int RunHeadless(const CommandLine& options)
         Log::Warning("A screenshot needs the window; --headless writes none");
     HeadlessDriver driver(1.0f / 60.0f);
     const long frames = options.frames > 0 ? options.frames : 600;
-    for (long frame = 0; frame < frames; ++frame)
+    long frame = 0;
+    for (; frame < frames && !StopRequest::Requested(); ++frame)
         driver.Step();
+    if (StopRequest::Requested()) {
+        Log::Info("Quorvane: stopped by signal " + std::to_string(StopRequest::Signal()) + " after " +
+                  std::to_string(frame) + " frames");
+        return 0;
+    }
     Log::Info("Quorvane: ran " + std::to_string(frames) + " frames without a window; the scene is '" +
               SceneManager::ActiveSceneName() + "'.");
     return 0;
@@ -51,6 +63,23 @@ int RunWindowed(const CommandLine& options)
         return 1;
     }
     return driver.Run() ? 0 : 1;
+}
+
+// The log file's size limit and the number of older files kept, from the settings.
+Log::FileLimits LogFileLimits()
+{
+    Log::FileLimits limits;
+    const auto read = [](const char* name, int fallback) {
+        const auto value = CORE::NumberText::TryParseInt(Settings::Get(name));
+        if (value && *value >= 0)
+            return *value;
+        Log::Warning(std::string("Settings: ") + name + " is not a whole number of 0 or more; " +
+                     std::to_string(fallback) + " is used");
+        return fallback;
+    };
+    limits.maxBytes = static_cast<std::uintmax_t>(read("LogFileMaxKilobytes", 1024)) * 1024;
+    limits.keepFiles = read("LogFilesKept", 3);
+    return limits;
 }
 
 } // namespace
@@ -69,7 +98,14 @@ int main(int argc, char** argv)
         return 2;
     }
     options.Apply();
-    if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log"))
+    StopRequest::Install();
+    // Every file the game creates (store, logs, settings) is the player's alone.
+    ::umask(077);
+    if (const auto problem = Paths::PrepareDataDir()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem->c_str());
+        return 2;
+    }
+    if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", LogFileLimits()))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopDriver.h"
 
+#include "platform/services/StopRequest.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -253,6 +255,8 @@ bool DesktopDriver::Run()
             const double real = last < 0 ? (target > 0 ? 1.0 / target : 0.0) : now - last;
             last = now;
             PollEvents();
+            if (StopRequest::Requested())
+                quitting = true;
             if (quitting)
                 break;
             World::Frame(static_cast<float>(std::min(real, LongestFrame)), static_cast<float>(real));

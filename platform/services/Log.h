@@ -3,6 +3,7 @@
 // application opens it, to a log file in the data directory. Tests assert exact lines through a
 // CapturingLogSink, which also keeps its lines off stderr while it lives.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ void Warning(std::string_view message);
 void Error(std::string_view message);
 void Write(LogLevel level, std::string_view message);
 
-// Appends every later line to this file (created with its folders). Returns false when it cannot open it.
-[[nodiscard]] bool OpenFile(const std::filesystem::path& file);
+// Appends every later line to this file (created with its folders, readable by the user only; a
+// symbolic link in its place is refused). When the file grows past maxBytes it becomes file.1, the
+// older ones move up to file.<keepFiles> and a new file is started. Returns false when it cannot open it.
+struct FileLimits {
+    std::uintmax_t maxBytes = 1024 * 1024;
+    int keepFiles = 3;
+};
+[[nodiscard]] bool OpenFile(const std::filesystem::path& file, FileLimits limits = {});
 void CloseFile();
 } // namespace Log
 

@@ -1,7 +1,14 @@
 #include "platform/services/Paths.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace Engine::Paths {
 namespace {
@@ -18,6 +25,17 @@ std::optional<std::filesystem::path>& AssetsOverride()
     return dir;
 }
 
+std::optional<std::filesystem::path> AccountHome()
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/')
+        return std::nullopt;
+    return std::filesystem::path(found->pw_dir);
+}
+
 } // namespace
 
 std::filesystem::path DataDir()
@@ -28,10 +46,43 @@ std::filesystem::path DataDir()
         return std::filesystem::path(xdg) / "quorvane";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "quorvane";
-    return std::filesystem::temp_directory_path() / "quorvane";
+    if (const auto home = AccountHome())
+        return *home / ".local" / "share" / "quorvane";
+    return {};
 }
 
-void SetDataDir(const std::filesystem::path& dir) { DataOverride() = dir; }
+std::optional<std::string> PrepareDataDir()
+{
+    const auto dir = DataDir();
+    if (dir.empty())
+        return std::string("no folder for the player's files: neither XDG_DATA_HOME nor HOME is set and the account "
+                           "has no home folder; set one of them or give --data-dir DIR");
+    // Each missing folder is made 0700; existing ones are left as they are.
+    std::filesystem::path partial;
+    for (const auto& part : dir) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot create " + partial.string() + ": " + std::strerror(errno);
+    }
+    struct stat facts {};
+    if (::lstat(dir.c_str(), &facts) != 0)
+        return "cannot read " + dir.string() + ": " + std::strerror(errno);
+    if (S_ISLNK(facts.st_mode))
+        return dir.string() + " is a symbolic link; give --data-dir the folder itself";
+    if (!S_ISDIR(facts.st_mode))
+        return dir.string() + " is not a folder";
+    if (facts.st_uid != ::geteuid())
+        return dir.string() + " belongs to another user";
+    return std::nullopt;
+}
+
+void SetDataDir(const std::filesystem::path& dir)
+{
+    if (dir.empty())
+        DataOverride().reset();
+    else
+        DataOverride() = dir;
+}
 
 std::filesystem::path AssetsDir()
 {

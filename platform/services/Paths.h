@@ -2,11 +2,19 @@
 // Where the game keeps its per-user files and where it reads its shipped assets.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace Engine::Paths {
 
-// $XDG_DATA_HOME/quorvane, else ~/.local/share/quorvane, unless SetDataDir moved it (--data-dir).
+// $XDG_DATA_HOME/quorvane, else $HOME/.local/share/quorvane, else the same under the account's home
+// folder from the user database, unless SetDataDir moved it (--data-dir). Empty when no home folder is
+// known: the game refuses to start rather than keep a player's files where other users can reach them.
 std::filesystem::path DataDir();
+// Creates the data directory (what it creates is private to the user) and checks that it is a directory
+// the user owns, not a symbolic link. The reason it cannot be used, or nothing.
+std::optional<std::string> PrepareDataDir();
+// An empty path goes back to the default.
 void SetDataDir(const std::filesystem::path& dir);
 
 // The folder of shipped assets: SetAssetsDir, else $QUORVANE_ASSETS, else the source tree's assets/.

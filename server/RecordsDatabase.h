@@ -1,0 +1,61 @@
+#pragma once
+// Where the records live. One best result per player id in each board (game name + game type),
+// ranked by result, ties by who reached it first. Two backends: an embedded SQLite file and a
+// PostgreSQL database that several server processes may share. Every call is safe from any thread.
+// Failures throw std::runtime_error; a failed store leaves nothing behind.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordsBoard {
+    std::string gameName;
+    std::string gameType;
+};
+
+struct RecordEntry {
+    std::int64_t position = 0;
+    std::string userId;
+    std::string userName;
+    std::string description;
+    std::int32_t score = 0;
+};
+
+struct RecordSubmission {
+    std::string userId;
+    std::string userName;
+    std::string description;
+    std::int32_t score = 0;
+};
+
+class RecordsDatabase {
+public:
+    virtual ~RecordsDatabase() = default;
+
+    // "sqlite:PATH" or "postgresql://..." (also "postgres://"); creates the tables when missing.
+    // Throws std::invalid_argument for an unknown form and std::runtime_error when it cannot open.
+    static std::unique_ptr<RecordsDatabase> Open(const std::string& url);
+
+    // In one transaction: a first result is inserted; a higher one replaces the best (and counts as
+    // reached now); an equal or lower one keeps the best and only takes the new name.
+    virtual void Store(const RecordsBoard& board, const RecordSubmission& submission) = 0;
+
+    // The first `count` entries in table order.
+    virtual std::vector<RecordEntry> Top(const RecordsBoard& board, int count) = 0;
+
+    // The table answer, read in one snapshot: the first `count` entries, then the player's own entry
+    // with its real position when the player has one below them.
+    virtual std::vector<RecordEntry> Table(const RecordsBoard& board, const std::string& userId, int count) = 0;
+
+    // The player's stored best, if the player has one.
+    virtual std::optional<std::int32_t> BestScore(const RecordsBoard& board, const std::string& userId) = 0;
+
+    // The 1-based place a newly reached score would take: after everyone with that score or more.
+    virtual std::int64_t Place(const RecordsBoard& board, std::int32_t score) = 0;
+
+    // Bulk load for the load tool: inserts players that are not on the board yet, in list order of
+    // reaching. Not a protocol operation.
+    virtual void Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players) = 0;
+};
