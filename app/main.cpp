@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/LocalRecordsServer.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", LogFileLimits()))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
+    // Without a records server root in the settings the records table comes from a server on this machine.
+    LocalRecordsServer::Install();
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
 
@@ -122,6 +125,7 @@ int main(int argc, char** argv)
     const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
     // Objects go with their hooks now, while everything they use still exists.
     World::Reset();
+    LocalRecordsServer::Stop();
     AudioDevice::Close();
     Preferences::ResetDefault();
     return status;

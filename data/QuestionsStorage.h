@@ -28,8 +28,13 @@ public:
     // Draws and removes the next question of the pool, chosen by the counted hash of the number of
     // finished games. std::out_of_range when the bank is empty.
     static std::pair<int, std::shared_ptr<const Question>> GetRandomQuestion();
+    // The same draw keyed by the given number of finished games instead of the stored one, for tools
+    // that play many games without writing the games count after each.
+    static std::pair<int, std::shared_ptr<const Question>> GetRandomQuestion(int gamesCount);
 
 private:
+    static std::pair<int, std::shared_ptr<const Question>> Draw(std::optional<int> gamesCount);
+
     static QuestionMap allQuestions;
     static std::optional<QuestionMap> questions;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/services/Crypto.h"
 #include "platform/services/Settings.h"
+#include "server/RecordsSignature.h"
 
 std::string SHA1Tool::SHA1(std::string_view input) { return Engine::Crypto::Sha1Hex(input); }
 
@@ -9,12 +10,8 @@ std::string SHA1Tool::SALT() { return Engine::Settings::Get("SignatureSalt"); }
 
 std::string SHA1Tool::GetHash(const std::vector<std::string>& values) { return GetHash(values, SALT()); }
 
+// The records server signs with the same function, so client and server cannot drift apart.
 std::string SHA1Tool::GetHash(const std::vector<std::string>& values, std::string_view salt)
 {
-    if (values.empty())
-        return {};
-    std::string joined;
-    for (const auto& value : values)
-        joined += value;
-    return SHA1(SHA1(joined) + SHA1(salt));
+    return RecordsSignature::Sign(values, salt);
 }

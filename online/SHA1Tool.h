@@ -2,10 +2,9 @@
 // The signature that records requests carry and the records server checks:
 //   GetHash({"quorvane", score, score, userId}) == SHA1(SHA1(joined values) + SHA1(salt))
 // with every SHA1 written as 40 lowercase hexadecimal digits. The game signs with the build setting
-// "SignatureSalt"; the server passes its own copy of the salt to the two-argument form, so both sides
-// share this one implementation. The salt is a secret: it is never logged.
-//
-// Thread-safe (the records server signs on its worker threads): nothing is kept between calls.
+// "SignatureSalt". The records server's own signing function (server/RecordsSignature.h, a library
+// without any engine code) is the one implementation both sides run. The salt is never logged.
+// Nothing is kept between calls.
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // made faster underneath (the hash's digits, the pool, the store reads).
 //
 // Each file golden/stats-BANK-seedS-gamesG.txt holds the lines of
-//     quorvane-balance --bank golden/bank-BANK.json --seed S --games G
+//     quorvane-balance --rules simulator --bank golden/bank-BANK.json --seed S --games G
 // The shipped bank is frozen there as it stood when the lines were recorded, so later content changes
 // do not touch these files.
 
@@ -77,7 +77,7 @@ TEST_P(BalanceStatisticsGolden, LinesAreByteIdenticalToTheRecordedOnes)
     ASSERT_TRUE(fs::is_regular_file(bank)) << bank;
     TempDirectory scratch("quorvane-golden-test");
     const fs::path output = scratch.Path() / "output.txt";
-    const std::string command = "'" + std::string(QUORVANE_BALANCE_BINARY) + "' --bank '" + bank.string() +
+    const std::string command = "'" + std::string(QUORVANE_BALANCE_BINARY) + "' --rules simulator --bank '" + bank.string() +
                                 "' --seed " + run.seed + " --games " + run.games + " --report '" +
                                 (scratch.Path() / "report").string() + "' > '" + output.string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());

@@ -1,6 +1,10 @@
-// quorvane-balance: plays the question bank automatically in the simulator's own scene, headless, and
-// prints its statistics; also writes a designer report (a Markdown table and an SVG picture) of how
-// long games last and which indicator ends them, per start value.
+// quorvane-balance: measures the question bank's balance.
+//
+// By default it plays by the game's own rules (GameRulesPlay) with two player models, a random and a
+// thoughtful one, and writes a report (Markdown and two PNG charts) with the verdict against the
+// balance goal. With --rules simulator it runs the original auto-play simulator in its own scene,
+// headless, and prints its statistics lines, one per start value from 5 to 30, with a table and an SVG
+// picture of the same runs.
 
 #include <charconv>
 #include <cstdio>
@@ -15,7 +19,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
+
 #include "data/Balance.h"
+#include "data/QuestionsStorage.h"
 #include "platform/time/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
@@ -26,7 +33,10 @@
 #include "platform/objects/World.h"
 #include "tools/AutoPlay.h"
 #include "tools/AutoPlayScene.h"
+#include "tools/BalancePlots.h"
 #include "tools/BalanceReport.h"
+#include "tools/GameRulesPlay.h"
+#include "tools/GameRulesReport.h"
 #include "tools/TempDirectory.h"
 
 namespace fs = std::filesystem;
@@ -35,20 +45,29 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: quorvane-balance [options]\n"
-    "Plays the question bank automatically for the start values 5 ... 30 and reports how long games last.\n"
-    "  --games N       games per start value (default 10000; at least 1)\n"
+    "Plays the question bank automatically and reports how long games last.\n"
+    "  --rules game    (default) the game's own rules and start values, a random and a thoughtful\n"
+    "                  player, survival curves and per-card risk, and the verdict on the balance goal\n"
+    "  --rules simulator\n"
+    "                  the original simulator: every start value 5 ... 30, crime added, bounded only\n"
+    "                  from above, questions counted; prints its statistics lines\n"
+    "  --games N       games per player model, or per start value with the simulator (default 10000;\n"
+    "                  at least 1; the verdict is judged on 10000)\n"
     "  --bank FILE     measure this question bank instead of the shipped one\n"
-    "  --report DIR    where the designer report goes (default: balance-report)\n"
+    "  --report DIR    where the report goes (default: a new folder under the temporary folder)\n"
     "  --seed N        fixes the random answer choices (default: a fresh seed, printed)\n"
     "  --data-dir DIR  play on this data directory (default: a temporary one; the simulation\n"
     "                  rewrites the list of asked questions of the directory it plays on)\n"
     "  --assets DIR    read the shipped assets from here\n"
     "  --help          show this text\n";
 
+enum class Rules { Game, Simulator };
+
 struct Options {
+    Rules rules = Rules::Game;
     int games = 10000;
     std::optional<fs::path> bank;
-    fs::path report = "balance-report";
+    std::optional<fs::path> report;
     std::optional<unsigned> seed;
     std::optional<fs::path> dataDir;
     std::optional<fs::path> assetsDir;
@@ -96,6 +115,15 @@ Options Parse(int argc, char** argv)
                     options.seed = *seed;
                 else
                     options.errors.push_back("--seed takes a whole number from 0, not \"" + *text + "\"");
+            }
+        } else if (argument == "--rules") {
+            if (const auto text = value()) {
+                if (*text == "game")
+                    options.rules = Rules::Game;
+                else if (*text == "simulator")
+                    options.rules = Rules::Simulator;
+                else
+                    options.errors.push_back("--rules takes game or simulator, not \"" + *text + "\"");
             }
         } else if (argument == "--bank") {
             if (const auto text = value())
@@ -172,6 +200,176 @@ bool WriteFile(const fs::path& path, const std::string& text)
     return static_cast<bool>(file);
 }
 
+// The report folder: the one given, else a new one under the temporary folder (kept), so a run never
+// writes into the checkout it happens to be started from.
+fs::path ReportFolder(const Options& options)
+{
+    if (options.report) {
+        fs::create_directories(*options.report);
+        return *options.report;
+    }
+    std::string pattern = (fs::temp_directory_path() / "quorvane-balance-report-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        throw std::runtime_error("cannot make a report folder under " + fs::temp_directory_path().string());
+    return fs::path(buffer.data());
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+int RunSimulator(const Options& options, unsigned seed, const fs::path& reportFolder)
+{
+    BalanceReport report;
+    std::optional<std::string> statistics;
+    const int token = 0;
+    AutoPlay::GameFinished().Subscribe(&token, [&report](const AutoPlayGame& game) { report.Add(game); });
+    AutoPlay::Finished().Subscribe(&token, [&statistics](const std::string& text) { statistics = text; });
+
+    Engine::World::Reset();
+    AutoPlayScene::Register(options.games);
+    Engine::SceneManager::LoadScene(AutoPlayScene::Name);
+    Engine::HeadlessDriver driver;
+    driver.Step();
+    const auto gameStartValue = GameStartValue();
+    Engine::World::Reset();
+    Engine::Preferences::ResetDefault();
+    AutoPlay::GameFinished().Unsubscribe(&token);
+    AutoPlay::Finished().Unsubscribe(&token);
+
+    if (!statistics) {
+        std::fprintf(stderr, "quorvane-balance: the simulation did not finish; see the log above\n");
+        return 1;
+    }
+    std::printf("%s", statistics->c_str());
+    std::printf("\nseed %u, %d games per start value (the simulator's rules, not the game's: run without "
+                "--rules simulator for the verdict)\n\n%s",
+                seed, options.games, report.Table(gameStartValue).c_str());
+
+    const fs::path table = reportFolder / "balance-report.md";
+    const fs::path picture = reportFolder / "balance-report.svg";
+    const std::string markdown = "# Balance report: the simulator's rules\n\nseed " + std::to_string(seed) + ", " +
+                                 std::to_string(options.games) + " games per start value" +
+                                 (options.bank ? ", bank " + options.bank->string() : std::string()) +
+                                 ". Crime is added, values are bounded only from above and every answered "
+                                 "question counts, so these figures are not the game's.\n\n```\n" +
+                                 *statistics + "```\n\n" + report.Table(gameStartValue) +
+                                 "\n![Game lengths and ending indicators](balance-report.svg)\n";
+    if (!WriteFile(table, markdown) || !WriteFile(picture, report.Svg(gameStartValue))) {
+        std::fprintf(stderr, "quorvane-balance: cannot write the report into %s\n", reportFolder.string().c_str());
+        return 1;
+    }
+    std::printf("\nReport: %s, %s\n", table.string().c_str(), picture.string().c_str());
+    return 0;
+}
+
+std::string RulesText(const std::vector<IndicatorRule>& rules)
+{
+    std::string text;
+    for (const auto& rule : rules)
+        text += (text.empty() ? "" : ", ") + ToString(rule.type) + " " + std::to_string(rule.startValue) + " of " +
+                std::to_string(rule.maxValue > 0 ? rule.maxValue : 2 * rule.startValue);
+    return text;
+}
+
+std::string GameRulesTable(const std::vector<const GameRulesReport*>& reports)
+{
+    std::string text = "| player | games | average days | 15-30 days | shortest | longest | Finance | Authority | "
+                       "Crime | Military | Science | cut | median card risk |\n"
+                       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const auto* report : reports) {
+        text += "| " + std::string(ToString(report->Model())) + " | " + std::to_string(report->Games()) + " | " +
+                Fixed(report->AverageDays(), 1) + " | " +
+                Fixed(report->PercentWithin(BalanceGoal::RandomBandFirst, BalanceGoal::RandomBandLast), 1) + "% | " +
+                std::to_string(report->ShortestDays()) + " | " + std::to_string(report->LongestDays());
+        for (IndicatorType type : {IndicatorType::Finance, IndicatorType::Authority, IndicatorType::Crime,
+                                   IndicatorType::Military, IndicatorType::Science})
+            text += " | " + Fixed(report->EndedPercent(type), 1) + "%";
+        text += " | " + std::to_string(report->Cut()) + " | " + Fixed(100 * report->MedianRisk(), 1) + "% |\n";
+    }
+    return text;
+}
+
+std::string RiskiestCards(const GameRulesReport& report, std::size_t count)
+{
+    auto cards = report.Cards();
+    std::sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
+    std::string text = "| card | appearances | game overs | risk | text |\n|---:|---:|---:|---:|---|\n";
+    for (std::size_t i = 0; i < cards.size() && i < count; ++i) {
+        const Question* question = QuestionsStorage::AllQuestions().Find(cards[i].number);
+        std::string words = question ? question->GetQuestionText() : "";
+        if (words.size() > 70) {
+            std::size_t cut = 70;
+            while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80)
+                --cut;
+            words = words.substr(0, cut) + "...";
+        }
+        for (char& c : words)
+            if (c == '|' || c == '\n')
+                c = ' ';
+        text += "| " + std::to_string(cards[i].number) + " | " + std::to_string(cards[i].appearances) + " | " +
+                std::to_string(cards[i].gameOvers) + " | " + Fixed(100 * cards[i].Risk(), 1) + "% | " + words + " |\n";
+    }
+    return text;
+}
+
+int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFolder)
+{
+    Balance::InitData();
+    const auto rules = GameRulesPlay::FromGame();
+    GameRulesReport random(PlayerModel::Random);
+    GameRulesReport thoughtful(PlayerModel::Thoughtful);
+    for (GameRulesReport* report : {&random, &thoughtful}) {
+        GameRulesPlay play(rules, report->Model(), seed);
+        play.StartFreshInstallation();
+        for (int game = 0; game < options.games; ++game)
+            report->Add(play.PlayGame());
+    }
+    Engine::Preferences::ResetDefault();
+    const std::vector<const GameRulesReport*> reports = {&random, &thoughtful};
+    const auto verdict = BalanceVerdict::Judge(random, thoughtful);
+
+    std::string verdictText;
+    if (verdict.Meets()) {
+        verdictText = "The bank meets the balance goal.\n";
+    } else {
+        verdictText = "The bank misses the balance goal:\n";
+        for (const auto& miss : verdict.misses)
+            verdictText += "- " + miss + "\n";
+    }
+    const std::string heading = "game rules, seed " + std::to_string(seed) + ", " + std::to_string(options.games) +
+                                " games per player; start values and bounds: " + RulesText(rules);
+    const std::string table = GameRulesTable(reports);
+    std::printf("%s\n\n%s\n%s", heading.c_str(), table.c_str(), verdictText.c_str());
+
+    std::string markdown = "# Balance report: the game's rules\n\n" + heading +
+                           (options.bank ? ", bank " + options.bank->string() : std::string()) + ".\n\n" +
+                           "Days are counted as the game counts them (the answer that ends a game is not a day "
+                           "survived); crime lowers the Crime indicator; every value is kept within 0 and its "
+                           "bound; the games count rises by one per game. The random player picks any answer; the "
+                           "thoughtful one the answer that leaves the weakest indicator highest.\n\n" +
+                           table + "\n" + verdictText + "\n![Survival curves](" + BalancePlots::SurvivalFile +
+                           ")\n\n![Risk per card](" + BalancePlots::CardRiskFile + ")\n";
+    for (const auto* report : reports)
+        markdown += "\n## Riskiest cards, " + std::string(ToString(report->Model())) + " player\n\n" +
+                    RiskiestCards(*report, 15);
+
+    std::string error;
+    if (!WriteFile(reportFolder / "balance-report.md", markdown) || !BalancePlots::Write(reportFolder, reports, error)) {
+        std::fprintf(stderr, "quorvane-balance: cannot write the report into %s %s\n", reportFolder.string().c_str(),
+                     error.c_str());
+        return 1;
+    }
+    std::printf("\nReport: %s (balance-report.md, %s, %s)\n", reportFolder.string().c_str(), BalancePlots::SurvivalFile,
+                BalancePlots::CardRiskFile);
+    return 0;
+}
+
 int Run(const Options& options)
 {
     if (options.assetsDir)
@@ -209,52 +407,9 @@ int Run(const Options& options)
 
     const unsigned seed = options.seed ? *options.seed : std::random_device{}();
     Engine::Random::InitState(static_cast<int>(seed));
-
-    BalanceReport report;
-    std::optional<std::string> statistics;
-    const int token = 0;
-    AutoPlay::GameFinished().Subscribe(&token, [&report](const AutoPlayGame& game) { report.Add(game); });
-    AutoPlay::Finished().Subscribe(&token, [&statistics](const std::string& text) { statistics = text; });
-
-    Engine::World::Reset();
-    AutoPlayScene::Register(options.games);
-    Engine::SceneManager::LoadScene(AutoPlayScene::Name);
-    Engine::HeadlessDriver driver;
-    driver.Step();
-    const auto gameStartValue = GameStartValue();
-    Engine::World::Reset();
-    Engine::Preferences::ResetDefault();
-    AutoPlay::GameFinished().Unsubscribe(&token);
-    AutoPlay::Finished().Unsubscribe(&token);
-
-    if (!statistics) {
-        std::fprintf(stderr, "quorvane-balance: the simulation did not finish; see the log above\n");
-        return 1;
-    }
-    std::printf("%s", statistics->c_str());
-    std::printf("\nseed %u, %d games per start value\n\n%s", seed, options.games,
-                report.Table(gameStartValue).c_str());
-    if (gameStartValue) {
-        const auto* run = report.RunFor(*gameStartValue);
-        std::printf("\nThe game's start value %d %s the balance goal.\n", *gameStartValue,
-                    run && run->MeetsGoal() ? "meets" : "misses");
-    }
-
-    std::error_code error;
-    fs::create_directories(options.report, error);
-    const fs::path table = options.report / "balance-report.md";
-    const fs::path picture = options.report / "balance-report.svg";
-    const std::string markdown = "# Balance report\n\nseed " + std::to_string(seed) + ", " +
-                                 std::to_string(options.games) + " games per start value" +
-                                 (options.bank ? ", bank " + options.bank->string() : std::string()) + "\n\n```\n" +
-                                 *statistics + "```\n\n" + report.Table(gameStartValue) +
-                                 "\n![Game lengths and ending indicators](balance-report.svg)\n";
-    if (!WriteFile(table, markdown) || !WriteFile(picture, report.Svg(gameStartValue))) {
-        std::fprintf(stderr, "quorvane-balance: cannot write the report into %s\n", options.report.string().c_str());
-        return 1;
-    }
-    std::printf("\nReport: %s, %s\n", table.string().c_str(), picture.string().c_str());
-    return 0;
+    const fs::path reportFolder = ReportFolder(options);
+    return options.rules == Rules::Simulator ? RunSimulator(options, seed, reportFolder)
+                                             : RunGameRules(options, seed, reportFolder);
 }
 
 } // namespace

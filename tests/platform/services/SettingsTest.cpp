@@ -191,9 +191,10 @@ TEST(SettingsDefaults, ShippedFileHoldsEveryBuildSettingInItsForm)
     const auto cipherKey = Settings::Get("PreferenceCipherKey");
     EXPECT_EQ(cipherKey.size(), 16u);
     EXPECT_TRUE(std::all_of(cipherKey.begin(), cipherKey.end(), [](char c) { return c > 0x20 && c < 0x7F; }));
-    const auto root = Settings::Get("RecordsServerRoot");
-    EXPECT_EQ(root.rfind("http://127.0.0.1:", 0), 0u) << root;
-    EXPECT_EQ(root.back(), '/');
+    // Empty: out of the box the game serves its records table from a records server of its own.
+    EXPECT_EQ(Settings::Get("RecordsServerRoot"), "");
+    for (const char* timeOut : {"HttpConnectTimeoutSeconds", "HttpTimeoutSeconds"})
+        EXPECT_GT(std::stod(Settings::Get(timeOut)), 0.0) << timeOut;
     EXPECT_TRUE(isHex(Settings::Get("SignatureSalt"), 40));
     EXPECT_EQ(Settings::Get("StoreWebAddress").rfind("https://", 0), 0u);
     EXPECT_NE(Settings::Get("StoreWebAddress").back(), '/') << "paths starting with / are appended to it";

@@ -1,0 +1,154 @@
+#include "tools/GameRulesReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::array<IndicatorType, 5> Indicators = {IndicatorType::Finance, IndicatorType::Authority,
+                                                     IndicatorType::Crime, IndicatorType::Military,
+                                                     IndicatorType::Science};
+
+std::string Fixed(double value, int decimals)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+} // namespace
+
+void GameRulesReport::Add(const GameRulesGame& game)
+{
+    if (games == 0)
+        shortest = longest = game.days;
+    ++games;
+    days += game.days;
+    shortest = std::min(shortest, game.days);
+    longest = std::max(longest, game.days);
+    ++dayCounts[game.days];
+    if (game.endedBy)
+        ++endedBy[static_cast<std::size_t>(*game.endedBy)];
+    else
+        ++cut;
+    for (std::size_t i = 0; i < game.answered.size(); ++i) {
+        CardRisk& card = cards[game.answered[i].first];
+        card.number = game.answered[i].first;
+        ++card.appearances;
+        if (game.endedBy && i + 1 == game.answered.size())
+            ++card.gameOvers;
+    }
+}
+
+double GameRulesReport::AverageDays() const { return games ? static_cast<double>(days) / games : 0.0; }
+
+double GameRulesReport::PercentWithin(int first, int last) const
+{
+    if (games == 0)
+        return 0.0;
+    int within = 0;
+    for (const auto& [count, number] : dayCounts)
+        if (count >= first && count <= last)
+            within += number;
+    return 100.0 * within / games;
+}
+
+double GameRulesReport::EndedPercent(IndicatorType type) const
+{
+    return games ? 100.0 * endedBy[static_cast<std::size_t>(type)] / games : 0.0;
+}
+
+std::vector<double> GameRulesReport::Survival() const
+{
+    std::vector<double> alive;
+    if (games == 0)
+        return alive;
+    int remaining = games;
+    auto next = dayCounts.begin();
+    for (int day = 0; day <= longest; ++day) {
+        // Games that ended with fewer than `day` days are over by now.
+        while (next != dayCounts.end() && next->first < day) {
+            remaining -= next->second;
+            ++next;
+        }
+        alive.push_back(100.0 * remaining / games);
+    }
+    return alive;
+}
+
+std::vector<GameRulesReport::CardRisk> GameRulesReport::Cards() const
+{
+    std::vector<CardRisk> list;
+    list.reserve(cards.size());
+    for (const auto& [number, card] : cards)
+        list.push_back(card);
+    return list;
+}
+
+double GameRulesReport::MedianRisk() const
+{
+    std::vector<double> risks;
+    for (const auto& [number, card] : cards)
+        risks.push_back(card.Risk());
+    if (risks.empty())
+        return 0.0;
+    std::sort(risks.begin(), risks.end());
+    const std::size_t middle = risks.size() / 2;
+    return risks.size() % 2 ? risks[middle] : (risks[middle - 1] + risks[middle]) / 2;
+}
+
+BalanceVerdict BalanceVerdict::Judge(const GameRulesReport& random, const GameRulesReport& thoughtful)
+{
+    BalanceVerdict verdict;
+    auto miss = [&](const std::string& line) { verdict.misses.push_back(line); };
+
+    const double randomAverage = random.AverageDays();
+    if (randomAverage < BalanceGoal::RandomLowestAverage || randomAverage > BalanceGoal::RandomHighestAverage)
+        miss("random player: average " + Fixed(randomAverage, 1) + " days, not within " +
+             Fixed(BalanceGoal::RandomLowestAverage, 0) + "-" + Fixed(BalanceGoal::RandomHighestAverage, 0));
+    const double band = random.PercentWithin(BalanceGoal::RandomBandFirst, BalanceGoal::RandomBandLast);
+    if (band < BalanceGoal::RandomLowestBandPercent)
+        miss("random player: " + Fixed(band, 1) + "% of games last " + std::to_string(BalanceGoal::RandomBandFirst) +
+             "-" + std::to_string(BalanceGoal::RandomBandLast) + " days, under " +
+             Fixed(BalanceGoal::RandomLowestBandPercent, 0) + "%");
+
+    const double thoughtfulAverage = thoughtful.AverageDays();
+    if (thoughtfulAverage < BalanceGoal::ThoughtfulLowestAverage ||
+        thoughtfulAverage > BalanceGoal::ThoughtfulHighestAverage)
+        miss("thoughtful player: average " + Fixed(thoughtfulAverage, 1) + " days, not within " +
+             Fixed(BalanceGoal::ThoughtfulLowestAverage, 0) + "-" + Fixed(BalanceGoal::ThoughtfulHighestAverage, 0));
+    if (thoughtfulAverage < BalanceGoal::ThoughtfulLowestGain * randomAverage)
+        miss("thoughtful player: average " + Fixed(thoughtfulAverage, 1) + " days, under " +
+             Fixed(BalanceGoal::ThoughtfulLowestGain, 2) + " x the random player's " + Fixed(randomAverage, 1));
+
+    for (const GameRulesReport* report : {&random, &thoughtful}) {
+        const std::string who = std::string(ToString(report->Model())) + " player: ";
+        for (IndicatorType type : Indicators) {
+            const double ended = report->EndedPercent(type);
+            if (ended < BalanceGoal::LowestEndingPercent || ended > BalanceGoal::HighestEndingPercent)
+                miss(who + ToString(type) + " ends " + Fixed(ended, 1) + "% of games, not within " +
+                     Fixed(BalanceGoal::LowestEndingPercent, 0) + "-" + Fixed(BalanceGoal::HighestEndingPercent, 0) + "%");
+        }
+        const double median = report->MedianRisk();
+        std::vector<GameRulesReport::CardRisk> risky;
+        for (const auto& card : report->Cards())
+            if (card.Risk() > BalanceGoal::HighestRiskToMedian * median)
+                risky.push_back(card);
+        if (!risky.empty()) {
+            std::sort(risky.begin(), risky.end(),
+                      [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
+            std::string list;
+            for (std::size_t i = 0; i < risky.size() && i < 8; ++i)
+                list += (i ? ", " : "") + std::to_string(risky[i].number) + " (" + Fixed(100 * risky[i].Risk(), 1) + "%)";
+            if (risky.size() > 8)
+                list += ", ...";
+            miss(who + std::to_string(risky.size()) + " cards end games more than " +
+                 Fixed(BalanceGoal::HighestRiskToMedian, 0) + " x the median card's " + Fixed(100 * median, 1) +
+                 "% of appearances: " + list);
+        }
+        if (report->Games() < BalanceGoal::GamesPerModel)
+            miss(who + std::to_string(report->Games()) + " games played; the goal is judged on " +
+                 std::to_string(BalanceGoal::GamesPerModel));
+    }
+    return verdict;
+}
