@@ -34,6 +34,8 @@ void GameController::OnDestroy()
     subscribed = false;
 }
 
+QuestionPanel* GameController::CurrentQuestion() const { return currentQuestion.Get(); }
+
 std::vector<Indicator*> GameController::Indicators() const
 {
     std::vector<Indicator*> live;

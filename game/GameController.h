@@ -25,7 +25,7 @@ public:
     void RestartGame();
 
     int Days() const { return days; }
-    QuestionPanel* CurrentQuestion() const { return currentQuestion.Get(); }
+    QuestionPanel* CurrentQuestion() const;
     std::vector<Indicator*> Indicators() const;
 
 protected:

@@ -48,19 +48,22 @@ constexpr IndicatorLook Looks[] = {
 
 // Start values and bounds come from the balance the designers chose ("indicators" in the assets);
 // without it every indicator starts at 10 with the bound worked out from that.
-std::pair<int, int> StartAndMax(IndicatorType type)
+// Read again for every scene built, so a changed resource is what the next game starts from.
+nlohmann::json LoadBalance()
 {
-    static const nlohmann::json balance = [] {
-        auto text = TextResources::Load("indicators");
-        if (!text)
-            return nlohmann::json::object();
-        auto parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (!parsed.is_object()) {
-            Log::Warning("The indicator balance \"indicators\" is not a JSON object; using start value 10");
-            return nlohmann::json::object();
-        }
-        return parsed;
-    }();
+    auto text = TextResources::Load("indicators");
+    if (!text)
+        return nlohmann::json::object();
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (!parsed.is_object()) {
+        Log::Warning("The indicator balance \"indicators\" is not a JSON object; using start value 10");
+        return nlohmann::json::object();
+    }
+    return parsed;
+}
+
+std::pair<int, int> StartAndMax(const nlohmann::json& balance, IndicatorType type)
+{
     int start = 10, max = 0;
     const auto entry = balance.find(ToString(type));
     if (entry != balance.end() && entry->is_object()) {
@@ -142,9 +145,10 @@ namespace GameScene {
 std::vector<IndicatorSettingsRef> IndicatorsSettings()
 {
     std::vector<IndicatorSettingsRef> settings;
+    const nlohmann::json balance = LoadBalance();
     for (const IndicatorLook& look : Looks) {
         auto entry = std::make_shared<IndicatorSettings>();
-        const auto [start, max] = StartAndMax(look.type);
+        const auto [start, max] = StartAndMax(balance, look.type);
         SceneSetup::Configure(*entry, look.type, SpriteAssets::Load(look.icon), SpriteAssets::Load(look.grayIcon), start, max);
         settings.push_back(std::move(entry));
     }

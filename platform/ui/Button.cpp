@@ -27,6 +27,8 @@ bool Button::IsInteractable() const
     return interactable && IsActiveAndEnabled() && CanvasGroup::InteractableAt(gameObject());
 }
 
+Graphic* Button::TargetGraphic() const { return targetGraphic.Get(); }
+
 void Button::SetTargetGraphic(Graphic* graphic)
 {
     targetGraphic = graphic;

@@ -39,7 +39,7 @@ public:
     // Interactable, active and enabled, and under no group fade that forbids interaction.
     bool IsInteractable() const;
     void SetTargetGraphic(Graphic* graphic);
-    Graphic* TargetGraphic() const { return targetGraphic.Get(); }
+    Graphic* TargetGraphic() const;
     bool IsPressed() const { return pressed; }
 
     // Runs the listeners as a click would, when interactable.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/objects/World.h"
+
 namespace Engine {
 namespace {
 struct ScreenSize {
@@ -11,6 +13,13 @@ struct ScreenSize {
 ScreenSize& State()
 {
     static ScreenSize size;
+    // A reset world starts on the headless phone screen again; nothing is drawn on it yet, so no
+    // size change is announced.
+    static const bool listening = [] {
+        World::Resetting().Subscribe(&size, [] { size = ScreenSize{}; });
+        return true;
+    }();
+    (void)listening;
     return size;
 }
 } // namespace

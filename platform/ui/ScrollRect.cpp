@@ -37,6 +37,10 @@ Bounds ViewBounds(const RectTransform& viewport)
 
 void ScrollRect::Awake() { RectOf(gameObject()); }
 
+RectTransform* ScrollRect::Content() const { return content.Get(); }
+void ScrollRect::SetContent(RectTransform* value) { content = value; }
+void ScrollRect::SetViewport(RectTransform* value) { viewport = value; }
+
 RectTransform* ScrollRect::Viewport() const
 {
     if (RectTransform* view = viewport.Get())

@@ -13,10 +13,10 @@ class RectTransform;
 
 class ScrollRect : public Component, public IDragHandler, public IScrollHandler {
 public:
-    RectTransform* Content() const { return content.Get(); }
-    void SetContent(RectTransform* value) { content = value; }
+    RectTransform* Content() const;
+    void SetContent(RectTransform* value);
     RectTransform* Viewport() const;
-    void SetViewport(RectTransform* value) { viewport = value; }
+    void SetViewport(RectTransform* value);
     bool Vertical() const { return vertical; }
     void SetVertical(bool value) { vertical = value; }
     bool Horizontal() const { return horizontal; }
