@@ -1,9 +1,12 @@
 #include "core/DataStore.h"
 
+#include <cctype>
+#include <exception>
 #include <stdexcept>
 
 #include "core/Encryptors/Encryptor.h"
 #include "core/NumberText.h"
+#include "platform/services/Crypto.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
@@ -12,6 +15,17 @@ namespace CORE {
 namespace {
 
 constexpr const char* CipherKeySetting = "PreferenceCipherKey";
+
+// '#' is outside the Base64 alphabet, so no ciphered name can ever take this key.
+constexpr const char* KeyCheckEntry = "#KeyCheck";
+
+// A digest, not the key ciphered with itself: a known text XORed with the key would hand the key out.
+std::string KeyCheckValue(std::string_view key)
+{
+    return Engine::Crypto::Sha1Hex("Quorvane preference key check\n" + std::string(key));
+}
+
+int batchDepth = 0;
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
 {
@@ -61,10 +75,87 @@ const std::string& DataStore::CipherKey()
     return cipherKey;
 }
 
+namespace {
+
+// Whether a ciphered entry key deciphers to a name under this key. Our names are identifiers, which
+// another key turns into bytes that are hardly ever all letters, digits and '_'.
+bool DeciphersToAName(const std::string& entryKey, const std::string& key)
+{
+    std::string name;
+    try {
+        name = Encryptors::Encryptor::Decrypt(entryKey, key);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-' && c != ' ')
+            return false;
+    return true;
+}
+
+DataStore::KeyCheck CheckKeyOf(Engine::Preferences& preferences, const std::string& key)
+{
+    if (const auto stored = preferences.GetString(KeyCheckEntry))
+        return *stored == KeyCheckValue(key) ? DataStore::KeyCheck::Matches : DataStore::KeyCheck::Mismatch;
+    // A store from before the check entry: its names tell whether it was written under this key.
+    const auto keys = preferences.Keys();
+    if (keys.empty())
+        return DataStore::KeyCheck::NothingStored;
+    for (const auto& entryKey : keys)
+        if (!DeciphersToAName(entryKey, key))
+            return DataStore::KeyCheck::Mismatch;
+    return DataStore::KeyCheck::NothingStored;
+}
+
+} // namespace
+
+DataStore::KeyCheck DataStore::CheckCipherKey()
+{
+    const std::string key = Engine::Settings::Get(CipherKeySetting);
+    if (key.empty())
+        return KeyCheck::Mismatch;
+    return CheckKeyOf(Engine::Preferences::Default(), key);
+}
+
+DataStore::WriteBatch::WriteBatch() : exceptions(std::uncaught_exceptions()) { ++batchDepth; }
+
+DataStore::WriteBatch::~WriteBatch()
+{
+    if (--batchDepth > 0)
+        return;
+    auto& preferences = Engine::Preferences::Default();
+    if (std::uncaught_exceptions() > exceptions)
+        preferences.DiscardPending();
+    else
+        (void)preferences.Save(); // a failed save is logged by the preferences
+}
+
+bool DataStore::InBatch() { return batchDepth > 0; }
+
+// Asked on every operation, not remembered: the preferences may be reopened on another file.
+bool DataStore::KeyAccepted()
+{
+    auto& preferences = Engine::Preferences::Default();
+    if (keyCheckValue.empty())
+        keyCheckValue = KeyCheckValue(CipherKey());
+    const auto stored = preferences.GetString(KeyCheckEntry);
+    if (stored ? *stored == keyCheckValue : CheckKeyOf(preferences, CipherKey()) != KeyCheck::Mismatch)
+        return true;
+    if (!mismatchLogged)
+        Engine::Log::Error("DataStore: " + preferences.File().string() +
+                           " was written under another preference cipher key; it is neither read nor written");
+    mismatchLogged = true;
+    return false;
+}
+
 std::string DataStore::EntryKey(std::string_view name) { return Encryptors::Encryptor::Encrypt(name, CipherKey()); }
 
 std::optional<std::string> DataStore::ReadText(std::string_view name)
 {
+    if (!KeyAccepted())
+        return std::nullopt;
     const auto entry = Engine::Preferences::Default().GetString(EntryKey(name));
     if (!entry)
         return std::nullopt;
@@ -84,10 +175,15 @@ std::optional<std::string> DataStore::ReadTextLeniently(std::string_view name, c
 
 void DataStore::WriteText(std::string_view name, std::string_view text)
 {
+    if (!KeyAccepted())
+        return;
     auto& preferences = Engine::Preferences::Default();
+    if (!preferences.HasKey(KeyCheckEntry))
+        preferences.SetString(KeyCheckEntry, keyCheckValue);
     preferences.SetString(EntryKey(name), Encryptors::Encryptor::Encrypt(text, CipherKey()));
     // A failed save is logged by the preferences; the value stays in memory for the next save.
-    (void)preferences.Save();
+    if (!InBatch())
+        (void)preferences.Save();
 }
 
 void DataStore::Append(std::string_view name, std::string_view element)
@@ -114,6 +210,12 @@ int DataStore::GetInt(std::string_view name)
 {
     const auto text = ReadTextLeniently(name, "0");
     return text ? NumberText::TryParseInt(*text).value_or(0) : 0;
+}
+
+std::optional<int> DataStore::TryGetInt(std::string_view name)
+{
+    const auto text = ReadTextLeniently(name, "absent");
+    return text ? NumberText::TryParseInt(*text) : std::nullopt;
 }
 
 std::optional<std::vector<int>> DataStore::GetIntArray(std::string_view name)
@@ -224,8 +326,15 @@ void DataStore::SetFloat(std::string_view name, float value) { WriteText(name, N
 
 void DataStore::SetBool(std::string_view name, bool value) { WriteText(name, value ? "true" : "false"); }
 
-bool DataStore::ContainsKey(std::string_view name) { return Engine::Preferences::Default().HasKey(EntryKey(name)); }
+bool DataStore::ContainsKey(std::string_view name)
+{
+    return KeyAccepted() && Engine::Preferences::Default().HasKey(EntryKey(name));
+}
 
-void DataStore::Delete(std::string_view name) { Engine::Preferences::Default().DeleteKey(EntryKey(name)); }
+void DataStore::Delete(std::string_view name)
+{
+    if (KeyAccepted())
+        Engine::Preferences::Default().DeleteKey(EntryKey(name));
+}
 
 } // namespace CORE

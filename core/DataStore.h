@@ -11,6 +11,18 @@
 // matrix element that is not an integer, std::out_of_range for an element outside int and for a
 // matrix row shorter than the first. GetInt, GetFloat and GetBool never fail: they log an entry they
 // cannot decipher and read their default.
+//
+// Several writes that must reach the disk together (one answer of the game) go in a WriteBatch:
+//
+//   {
+//       CORE::DataStore::WriteBatch batch;
+//       store.SetInt("FinanceCount", 40);
+//       store.SetInt("DaysPerGameCount", 3);
+//   }   // saved here, in one transaction: a killed process keeps all of them or none
+//
+// The store remembers its cipher key: a check entry written with the first save. Under any other key
+// it refuses: nothing is read (every name reads as absent) and nothing is written, so entries are
+// never mixed under two keys. CheckCipherKey lets a program refuse to start instead.
 
 #include <optional>
 #include <string>
@@ -24,9 +36,33 @@ namespace CORE {
 
 class DataStore : public SingletonGameObject<DataStore> {
 public:
+    enum class KeyCheck {
+        Matches,       // the store was written under this key
+        NothingStored, // a fresh store: the check is written with the first save
+        Mismatch,      // the store was written under another key
+    };
+    // Compares the key of the settings with the store in the data directory; only reads.
+    static KeyCheck CheckCipherKey();
+
+    // Writes made while a batch lives (on any store instance) are saved once, when the outermost batch
+    // ends. A batch ended by an exception takes its writes back.
+    class WriteBatch {
+    public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        int exceptions;
+    };
+    static bool InBatch();
+
     std::string GetString(std::string_view name);
     std::optional<std::vector<std::string>> GetStringArray(std::string_view name);
     int GetInt(std::string_view name);
+    // Strict: empty when the name is absent, cannot be deciphered or does not hold an integer.
+    std::optional<int> TryGetInt(std::string_view name);
     std::optional<std::vector<int>> GetIntArray(std::string_view name);
     std::optional<Int2DArray> GetInt2DArray(std::string_view name);
     float GetFloat(std::string_view name);
@@ -51,6 +87,8 @@ public:
 
 private:
     const std::string& CipherKey();
+    // False (and logged once) when the store belongs to another key.
+    bool KeyAccepted();
     std::string EntryKey(std::string_view name);
     std::optional<std::string> ReadText(std::string_view name);
     std::optional<std::string> ReadTextLeniently(std::string_view name, const char* defaultText);
@@ -58,6 +96,8 @@ private:
     void Append(std::string_view name, std::string_view element);
 
     std::string cipherKey;
+    std::string keyCheckValue;
+    bool mismatchLogged = false;
 };
 
 } // namespace CORE

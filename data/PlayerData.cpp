@@ -4,6 +4,8 @@
 #include "game/ActionController.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Device.h"
+#include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
 
 namespace {
 
@@ -15,10 +17,23 @@ bool GetBool(const char* name, bool absent)
     return store.ContainsKey(name) ? store.GetBool(name) : absent;
 }
 
-int GetInt(const char* name, int absent)
+std::string StoreFile() { return Engine::Preferences::Default().File().string(); }
+
+// A stored integer that must be at least `lowest`; anything else (not a number included) is logged and
+// reads as `absent`, which is also stored so the next read is quiet.
+int GetCount(const char* name, int absent, int lowest)
 {
     auto& store = Store();
-    return store.ContainsKey(name) ? store.GetInt(name) : absent;
+    if (!store.ContainsKey(name))
+        return absent;
+    const auto value = store.TryGetInt(name);
+    if (value && *value >= lowest)
+        return *value;
+    Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " " +
+                         (value ? std::to_string(*value) : std::string("(not a number)")) + " in " + StoreFile() +
+                         " is not a count the game writes; it is reset to " + std::to_string(absent));
+    store.SetInt(name, absent);
+    return absent;
 }
 
 LocalizationType LanguageOfSystem()
@@ -100,16 +115,40 @@ LocalizationType PlayerData::Localization()
 }
 void PlayerData::SetLocalization(LocalizationType value) { Store().SetInt("Localization", static_cast<int>(value)); }
 
-int PlayerData::GamesCount() { return Store().GetInt("GamesCount"); }
+int PlayerData::GamesCount() { return GetCount("GamesCount", 0, 0); }
 void PlayerData::SetGamesCount(int value) { Store().SetInt("GamesCount", value); }
-int PlayerData::CurrentQuestionID() { return GetInt("CurrentQuestionID", -1); }
+// Not a number would read as 0 leniently, which is a question number: such a game is not resumed.
+int PlayerData::CurrentQuestionID() { return GetCount("CurrentQuestionID", -1, -1); }
 void PlayerData::SetCurrentQuestionID(int value) { Store().SetInt("CurrentQuestionID", value); }
-int PlayerData::DaysPerGameCount() { return Store().GetInt("DaysPerGameCount"); }
+int PlayerData::DaysPerGameCount() { return GetCount("DaysPerGameCount", 0, 0); }
 void PlayerData::SetDaysPerGameCount(int value) { Store().SetInt("DaysPerGameCount", value); }
-int PlayerData::MaxDaysPerGameCount() { return GetInt("MaxDaysPerGameCount", 1); }
+int PlayerData::MaxDaysPerGameCount() { return GetCount("MaxDaysPerGameCount", 1, 0); }
 void PlayerData::SetMaxDaysPerGameCount(int value) { Store().SetInt("MaxDaysPerGameCount", value); }
-int PlayerData::AllDaysCount() { return Store().GetInt("AllDaysCount"); }
+int PlayerData::AllDaysCount() { return GetCount("AllDaysCount", 0, 0); }
 void PlayerData::SetAllDaysCount(int value) { Store().SetInt("AllDaysCount", value); }
+
+std::optional<AnsweredQuestion> PlayerData::Answered()
+{
+    auto& store = Store();
+    if (!store.ContainsKey("AnsweredQuestion"))
+        return std::nullopt;
+    std::optional<std::vector<int>> stored;
+    try {
+        stored = store.GetIntArray("AnsweredQuestion");
+    } catch (const std::exception&) {
+    }
+    if (stored && stored->size() == 2 && (*stored)[0] >= 0 && (*stored)[1] >= 0)
+        return AnsweredQuestion{(*stored)[0], (*stored)[1]};
+    Engine::Log::Warning("PlayerData: the stored AnsweredQuestion in " + StoreFile() +
+                         " cannot be decoded; it is removed");
+    store.Delete("AnsweredQuestion");
+    return std::nullopt;
+}
+void PlayerData::SetAnswered(const AnsweredQuestion& value)
+{
+    Store().SetIntArray("AnsweredQuestion", std::vector<int>{value.questionID, value.days});
+}
+void PlayerData::ClearAnswered() { Store().Delete("AnsweredQuestion"); }
 
 int PlayerData::FinanceCount() { return Store().GetInt("FinanceCount"); }
 void PlayerData::SetFinanceCount(int value) { Store().SetInt("FinanceCount", value); }
@@ -125,8 +164,14 @@ void PlayerData::SetScienceCount(int value) { Store().SetInt("ScienceCount", val
 std::vector<int> PlayerData::ExcludedQuestions()
 {
     auto& store = Store();
-    if (auto stored = store.GetIntArray("ExcludedQuestions"))
-        return *stored;
+    try {
+        if (auto stored = store.GetIntArray("ExcludedQuestions"))
+            return *stored;
+    } catch (const std::exception& error) {
+        // Kept, it would fail every draw and "New game" could never clear it.
+        Engine::Log::Warning("PlayerData: the stored ExcludedQuestions in " + StoreFile() + " cannot be decoded (" +
+                             error.what() + "); it is reset to the empty list");
+    }
     store.SetIntArray("ExcludedQuestions", std::vector<int>{});
     return {};
 }
@@ -137,7 +182,13 @@ void PlayerData::AddExcludedQuestion(int value)
     auto& store = Store();
     if (!store.ContainsKey("ExcludedQuestions"))
         store.SetIntArray("ExcludedQuestions", std::vector<int>{});
-    store.AddToIntArray("ExcludedQuestions", value);
+    try {
+        store.AddToIntArray("ExcludedQuestions", value);
+    } catch (const std::exception&) {
+        // An entry that cannot be deciphered: ExcludedQuestions logs and resets it.
+        (void)ExcludedQuestions();
+        store.AddToIntArray("ExcludedQuestions", value);
+    }
 }
 
 int PlayerData::GetIndicatorValue(IndicatorType type)

@@ -3,12 +3,25 @@
 // named as the property, at the moment it is used; there is no copy in memory. A getter named after
 // the property reads it (PlayerData::GamesCount()), Set... writes it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/IndicatorType.h"
 #include "data/LocalizationType.h"
 
+// The card of the current game that has been answered, and the day count after that answer, stored in
+// the answer's own write batch: a game left before the next card was drawn goes on after this card
+// instead of asking it a second time.
+struct AnsweredQuestion {
+    int questionID = -1;
+    int days = 0;
+    bool operator==(const AnsweredQuestion&) const = default;
+};
+
+// Counters and numbers read from the store are checked where they are read: a stored value that is
+// not a number, or lies outside what the game could have written, is logged with the file and read as
+// its default (entries that cannot be decoded are reset to it), so a damaged store never locks the game.
 class PlayerData {
 public:
     PlayerData() = delete;
@@ -42,7 +55,7 @@ public:
 
     static int GamesCount();
     static void SetGamesCount(int value);
-    static int CurrentQuestionID(); // -1: no game in progress
+    static int CurrentQuestionID(); // -1: no game in progress; never below -1
     static void SetCurrentQuestionID(int value);
     static int DaysPerGameCount();
     static void SetDaysPerGameCount(int value);
@@ -50,6 +63,10 @@ public:
     static void SetMaxDaysPerGameCount(int value);
     static int AllDaysCount();
     static void SetAllDaysCount(int value);
+    // Stored as "AnsweredQuestion", the int array "question,days"; empty while no answer waits.
+    static std::optional<AnsweredQuestion> Answered();
+    static void SetAnswered(const AnsweredQuestion& value);
+    static void ClearAnswered();
 
     static int FinanceCount();
     static void SetFinanceCount(int value);

@@ -1,5 +1,9 @@
 #include "game/GameController.h"
 
+#include <limits>
+
+#include "core/DataStore.h"
+
 #include "data/PlayerData.h"
 #include "data/QuestionsStorage.h"
 #include "game/ActionController.h"
@@ -45,36 +49,127 @@ std::vector<Indicator*> GameController::Indicators() const
     return live;
 }
 
+namespace {
+
+int SaturatingAdd(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+         : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                 : static_cast<int>(sum);
+}
+
+using Batch = CORE::DataStore::WriteBatch;
+
+} // namespace
+
+Indicator* GameController::FirstEmptyIndicator() const
+{
+    for (Indicator* indicator : Indicators())
+        if (indicator->CurrentValue() <= 0)
+            return indicator;
+    return nullptr;
+}
+
 void GameController::StartGame()
 {
-    const bool restore = PlayerData::CurrentQuestionID() >= 0;
-    for (Indicator* indicator : Indicators()) {
-        indicator->Clear();
-        indicator->SetValue(restore);
+    // A routine of an earlier game would draw or end over the one starting now.
+    StopRoutine("CheckGameProgress");
+    StopRoutine("gameOver");
+    const int stored = PlayerData::CurrentQuestionID();
+    const bool restore = stored >= 0;
+    std::shared_ptr<const Question> question;
+    {
+        Batch batch; // the start values of a new game, or the stored values written back
+        for (Indicator* indicator : Indicators()) {
+            indicator->Clear();
+            indicator->SetValue(restore);
+        }
+        if (!restore) {
+            days = 0;
+            PlayerData::SetDaysPerGameCount(0);
+            PlayerData::ClearAnswered();
+            question = DrawQuestion();
+        }
     }
-    if (restore) {
-        days = PlayerData::DaysPerGameCount();
-        RestoreQuestion();
-    } else {
-        days = 0;
+    if (!restore) {
+        CreateQuestionPanel(std::move(question));
+        ActionController::GameStart(PlayerData::GamesCount(), false);
+        return;
+    }
+
+    days = PlayerData::DaysPerGameCount();
+    const auto answered = PlayerData::Answered();
+    const bool wasAnswered = answered && answered->questionID == stored;
+    if (wasAnswered)
+        days = answered->days;
+    Indicator* empty = FirstEmptyIndicator();
+    if (empty) {
+        // The game was left after its fatal answer: it ends now, as it would have then.
+        Engine::Log::Info("GameController: the stored game on question " + std::to_string(stored) +
+                          " has an empty indicator; it ends now");
+        ActionController::GameStart(PlayerData::GamesCount(), true);
+        StartRoutine(gameOver(Engine::Handle<Indicator>(empty)), "gameOver");
+        return;
+    }
+    if (wasAnswered) {
+        Engine::Log::Info("GameController: question " + std::to_string(stored) +
+                          " was answered before the game was left; the game goes on with the next card");
+        NextDay();
+    } else if (!QuestionsStorage::AllQuestions().Contains(stored)) {
+        Engine::Log::Warning("GameController: the stored question " + std::to_string(stored) +
+                             " is not in the question bank; a fresh card is drawn");
         CreateNewQuestion();
+    } else {
+        Engine::Log::Info("GameController: the game resumes on question " + std::to_string(stored) + ", day " +
+                          std::to_string(days));
+        RestoreQuestion();
     }
-    ActionController::GameStart(PlayerData::GamesCount(), restore);
+    ActionController::GameStart(PlayerData::GamesCount(), true);
 }
 
 void GameController::RestartGame()
 {
-    PlayerData::SetCurrentQuestionID(-1);
-    PlayerData::SetDaysPerGameCount(1);
+    // An answer's routines still under way would bring the abandoned game back, or count it.
+    StopRoutine("CheckGameProgress");
+    StopRoutine("gameOver");
+    {
+        Batch batch;
+        PlayerData::SetCurrentQuestionID(-1);
+        PlayerData::SetDaysPerGameCount(1);
+        PlayerData::ClearAnswered();
+    }
     if (QuestionPanel* card = currentQuestion.Get())
         card->HidePanel(Direction::Left);
 }
 
-void GameController::CreateNewQuestion()
+std::shared_ptr<const Question> GameController::DrawQuestion()
 {
     auto [number, question] = QuestionsStorage::GetRandomQuestion();
     PlayerData::AddExcludedQuestion(number);
     PlayerData::SetCurrentQuestionID(number);
+    return std::move(question);
+}
+
+void GameController::CreateNewQuestion()
+{
+    std::shared_ptr<const Question> question;
+    {
+        Batch batch;
+        question = DrawQuestion();
+    }
+    CreateQuestionPanel(std::move(question));
+}
+
+void GameController::NextDay()
+{
+    std::shared_ptr<const Question> question;
+    {
+        Batch batch;
+        PlayerData::SetDaysPerGameCount(days);
+        PlayerData::ClearAnswered();
+        question = DrawQuestion();
+    }
     CreateQuestionPanel(std::move(question));
 }
 
@@ -106,32 +201,42 @@ void GameController::OnAnswer(IndicatorsValues values, Direction direction)
 Engine::Routine GameController::CheckGameProgress(IndicatorsValues values)
 {
     Engine::Log::Info("Answer Pressed = " + values.ToDebugString());
-    for (Indicator* indicator : Indicators())
-        indicator->ChangeValue(values.GetIndicatorValue(indicator->Type()), false);
+    {
+        Batch batch; // the answer is one durable step
+        for (Indicator* indicator : Indicators())
+            indicator->ChangeValue(values.GetIndicatorValue(indicator->Type()), false);
+        const int daysAfter = FirstEmptyIndicator() ? days : SaturatingAdd(days, 1);
+        PlayerData::SetAnswered({PlayerData::CurrentQuestionID(), daysAfter});
+    }
     co_await Engine::WaitForSeconds(1.0f);
-    for (Indicator* indicator : Indicators())
-        if (indicator->CurrentValue() <= 0) {
-            StartRoutine(gameOver(Engine::Handle<Indicator>(indicator)), "gameOver");
-            co_return;
-        }
-    days += 1;
-    PlayerData::SetDaysPerGameCount(days);
-    CreateNewQuestion();
+    if (Indicator* empty = FirstEmptyIndicator()) {
+        StartRoutine(gameOver(Engine::Handle<Indicator>(empty)), "gameOver");
+        co_return;
+    }
+    days = SaturatingAdd(days, 1);
+    NextDay();
 }
 
 Engine::Routine GameController::gameOver(Engine::Handle<Indicator> emptyIndicator)
 {
-    PlayerData::SetCurrentQuestionID(-1);
-    const bool isRecord = days > PlayerData::MaxDaysPerGameCount();
-    if (isRecord)
-        PlayerData::SetMaxDaysPerGameCount(days);
-    PlayerData::SetAllDaysCount(PlayerData::AllDaysCount() + days);
-    PlayerData::SetDaysPerGameCount(0);
-    PlayerData::SetGamesCount(PlayerData::GamesCount() + 1);
     if (QuestionPanel* card = currentQuestion.Get())
         card->HidePanel(Direction::Left);
     const std::string indicatorName = emptyIndicator ? ToString(emptyIndicator->Type()) : std::string();
     co_await Engine::WaitForSeconds(0.2f);
+    // Stored together and only now: a game left (or abandoned with New game) before this point is
+    // not counted, and on resuming it ends here again.
+    bool isRecord = false;
+    {
+        Batch batch;
+        PlayerData::SetCurrentQuestionID(-1);
+        isRecord = days > PlayerData::MaxDaysPerGameCount();
+        if (isRecord)
+            PlayerData::SetMaxDaysPerGameCount(days);
+        PlayerData::SetAllDaysCount(SaturatingAdd(PlayerData::AllDaysCount(), days));
+        PlayerData::SetDaysPerGameCount(0);
+        PlayerData::SetGamesCount(SaturatingAdd(PlayerData::GamesCount(), 1));
+        PlayerData::ClearAnswered();
+    }
     ActionController::GameOver(days, indicatorName);
     ActionController::OpenGameOverDialog(days, isRecord);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Runs the day loop of the game scene: builds the indicator widgets, starts or resumes a game, shows
 // one card per day, applies the chosen answer, advances the day and ends the game when an indicator
-// is empty. Everything a game needs to resume is written to the player record as it happens.
+// is empty. Everything a game needs to resume is written to the player record as it happens, each step
+// in one write batch: the answer (indicator values, the day count it earns and the mark that the card
+// was answered), the next draw, the game over. A game left between two of them resumes from the last:
+// after an answered card it goes on with the next card or the game over, never asking the card again.
 
 #include <memory>
 #include <vector>
@@ -36,7 +39,13 @@ private:
     friend struct SceneSetup;
     void OnAnswer(IndicatorsValues values, Direction direction);
     void CreateNewQuestion();
+    // Draws and records the day's question inside the caller's write batch; the card is made later.
+    std::shared_ptr<const Question> DrawQuestion();
     void RestoreQuestion();
+    // After the wait of an answer that left every indicator above 0, or on resuming after such an
+    // answer: the day is counted and the next card drawn, together.
+    void NextDay();
+    Indicator* FirstEmptyIndicator() const;
     void CreateQuestionPanel(std::shared_ptr<const Question> question);
     Engine::Routine CheckGameProgress(IndicatorsValues values);
     Engine::Routine gameOver(Engine::Handle<Indicator> emptyIndicator);

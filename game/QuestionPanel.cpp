@@ -61,6 +61,8 @@ void QuestionPanel::HidePanel(Direction direction) { HidePanel(static_cast<int>(
 
 void QuestionPanel::HidePanel(int direction)
 {
+    // The show routine would set "Ready" when its typing ends, over the leave animation.
+    StopRoutine("show");
     for (auto& option : options)
         if (OptionButton* button = option.Get())
             if (Engine::Button* control = button->Button()) {

@@ -105,6 +105,8 @@ public:
             PQfinish(connection);
             throw std::runtime_error("PostgreSQL: cannot connect: " + message);
         }
+        // Notices such as "relation already exists, skipping" are not errors; keep them off stderr.
+        PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
     }
     ~Connection() { PQfinish(connection); }
     Connection(const Connection&) = delete;

@@ -80,6 +80,32 @@ std::string LoggableTarget(const std::string& target)
     return safe;
 }
 
+// The query keys of a request target, decoded as HTML forms encode them: "+" is a space and %xx a
+// byte. (The library's own parameters keep "+", which would turn the game's spaces into plus signs.)
+std::multimap<std::string, std::string> QueryOf(const std::string& target)
+{
+    std::multimap<std::string, std::string> query;
+    const auto start = target.find('?');
+    if (start == std::string::npos)
+        return query;
+    std::string_view rest(target);
+    rest.remove_prefix(start + 1);
+    while (!rest.empty()) {
+        const auto end = rest.find('&');
+        const std::string_view pair = rest.substr(0, end);
+        if (!pair.empty()) {
+            const auto equals = pair.find('=');
+            const std::string key(pair.substr(0, equals));
+            const std::string value(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+            query.emplace(httplib::detail::decode_url(key, true), httplib::detail::decode_url(value, true));
+        }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    return query;
+}
+
 bool SameText(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -120,7 +146,7 @@ struct RecordsServer::Impl {
 
 void RecordsServer::Impl::ServeRecords(const httplib::Request& request, httplib::Response& response)
 {
-    auto parsed = RecordsRequest::Parse(request.params);
+    auto parsed = RecordsRequest::Parse(QueryOf(request.target));
     if (auto* reason = std::get_if<std::string>(&parsed)) {
         Refuse(response, 400, "bad request: " + *reason);
         return;
@@ -193,8 +219,11 @@ void RecordsServer::Impl::Install(httplib::Server& server)
     server.set_write_timeout(5);
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(64 * 1024);
+    // Address reuse for quick restarts, but not the library's default port sharing: a second server
+    // on a taken port must fail instead of silently splitting the traffic.
     server.set_socket_options([this](int socket) {
-        httplib::default_socket_options(socket);
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         listeningSocket = socket;
     });
     server.set_default_headers({{"Cache-Control", "no-store"}});

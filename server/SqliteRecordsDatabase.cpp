@@ -3,31 +3,30 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
 constexpr const char* Schema = R"sql(
-CREATE TABLE IF NOT EXISTS records (
+CREATE TABLE IF NOT EXISTS boards (
+    id INTEGER PRIMARY KEY,
     game TEXT NOT NULL,
     type TEXT NOT NULL,
+    UNIQUE (game, type)
+);
+CREATE TABLE IF NOT EXISTS records (
+    board INTEGER NOT NULL,
     user_id TEXT NOT NULL,
     user_name TEXT NOT NULL,
     description TEXT NOT NULL,
     score INTEGER NOT NULL,
     reached INTEGER NOT NULL,
-    PRIMARY KEY (game, type, user_id)
+    PRIMARY KEY (board, user_id)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS records_rank ON records (game, type, score DESC, reached);
--- Players per score, so a position is a sum over distinct scores instead of a count over players.
-CREATE TABLE IF NOT EXISTS score_counts (
-    game TEXT NOT NULL,
-    type TEXT NOT NULL,
-    score INTEGER NOT NULL,
-    players INTEGER NOT NULL,
-    PRIMARY KEY (game, type, score)
-) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS records_rank ON records (board, score DESC, reached);
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT OR IGNORE INTO counters (name, value) VALUES ('reached', 0);
 )sql";
@@ -185,28 +184,19 @@ private:
     bool done = false;
 };
 
-constexpr const char* SelectBest =
-    "SELECT score, user_name, reached, description FROM records WHERE game = ?1 AND type = ?2 AND user_id = ?3";
+constexpr const char* SelectBoard = "SELECT id FROM boards WHERE game = ?1 AND type = ?2";
+constexpr const char* InsertBoard = "INSERT INTO boards (game, type) VALUES (?1, ?2) RETURNING id";
+constexpr const char* SelectBest = "SELECT score, user_name, reached, description FROM records WHERE board = ?1 AND user_id = ?2";
 constexpr const char* NextReached = "UPDATE counters SET value = value + 1 WHERE name = 'reached' RETURNING value";
+constexpr const char* ReserveReached = "UPDATE counters SET value = value + ?1 WHERE name = 'reached' RETURNING value";
 constexpr const char* InsertRecord =
-    "INSERT INTO records (game, type, user_id, user_name, description, score, reached) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    "INSERT INTO records (board, user_id, user_name, description, score, reached) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* UpdateBest =
-    "UPDATE records SET user_name = ?4, description = ?5, score = ?6, reached = ?7 WHERE game = ?1 AND type = ?2 AND user_id = ?3";
-constexpr const char* UpdateName = "UPDATE records SET user_name = ?4 WHERE game = ?1 AND type = ?2 AND user_id = ?3";
-constexpr const char* CountUp =
-    "INSERT INTO score_counts (game, type, score, players) VALUES (?1, ?2, ?3, ?4) "
-    "ON CONFLICT (game, type, score) DO UPDATE SET players = players + excluded.players";
-constexpr const char* CountDown = "UPDATE score_counts SET players = players - 1 WHERE game = ?1 AND type = ?2 AND score = ?3";
-constexpr const char* DropEmptyCount = "DELETE FROM score_counts WHERE game = ?1 AND type = ?2 AND score = ?3 AND players <= 0";
+    "UPDATE records SET user_name = ?3, description = ?4, score = ?5, reached = ?6 WHERE board = ?1 AND user_id = ?2";
+constexpr const char* UpdateName = "UPDATE records SET user_name = ?3 WHERE board = ?1 AND user_id = ?2";
+constexpr const char* SelectAllRanks = "SELECT score, reached FROM records WHERE board = ?1";
 constexpr const char* SelectTop =
-    "SELECT user_id, user_name, description, score FROM records WHERE game = ?1 AND type = ?2 "
-    "ORDER BY score DESC, reached LIMIT ?3";
-constexpr const char* PlayersAbove =
-    "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE game = ?1 AND type = ?2 AND score > ?3";
-constexpr const char* PlayersAtOrAbove =
-    "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE game = ?1 AND type = ?2 AND score >= ?3";
-constexpr const char* EarlierTies =
-    "SELECT COUNT(*) FROM records WHERE game = ?1 AND type = ?2 AND score = ?3 AND reached < ?4";
+    "SELECT user_id, user_name, description, score FROM records WHERE board = ?1 ORDER BY score DESC, reached LIMIT ?2";
 
 std::int64_t SingleInteger(SqliteRecordsDatabase::Connection& connection, sqlite3_stmt* statement)
 {
@@ -217,28 +207,12 @@ std::int64_t SingleInteger(SqliteRecordsDatabase::Connection& connection, sqlite
     return value;
 }
 
-void ChangeCount(SqliteRecordsDatabase::Connection& connection, const RecordsBoard& board, std::int64_t score, int delta)
-{
-    sqlite3* db = connection.Handle();
-    if (delta > 0) {
-        auto* statement = connection.Prepare(CountUp);
-        Binder(db, statement).Text(board.gameName).Text(board.gameType).Integer(score).Integer(delta);
-        Step(db, statement);
-        return;
-    }
-    auto* statement = connection.Prepare(CountDown);
-    Binder(db, statement).Text(board.gameName).Text(board.gameType).Integer(score);
-    Step(db, statement);
-    statement = connection.Prepare(DropEmptyCount);
-    Binder(db, statement).Text(board.gameName).Text(board.gameType).Integer(score);
-    Step(db, statement);
-}
 
-std::vector<RecordEntry> ReadTop(SqliteRecordsDatabase::Connection& connection, const RecordsBoard& board, int count)
+std::vector<RecordEntry> ReadTop(SqliteRecordsDatabase::Connection& connection, std::int64_t board, int count)
 {
     sqlite3* db = connection.Handle();
     auto* statement = connection.Prepare(SelectTop);
-    Binder(db, statement).Text(board.gameName).Text(board.gameType).Integer(count);
+    Binder(db, statement).Integer(board).Integer(count);
     std::vector<RecordEntry> entries;
     while (Step(db, statement)) {
         RecordEntry entry;
@@ -264,6 +238,15 @@ SqliteRecordsDatabase::SqliteRecordsDatabase(std::filesystem::path file) : file(
     }
     auto connection = std::make_unique<Connection>(this->file);
     connection->Execute(Schema);
+    // The positions are read now rather than by the first request, which would otherwise hold up
+    // every store behind it (about half a second for a million players).
+    std::vector<std::int64_t> boards;
+    auto* select = connection->Prepare("SELECT id FROM boards");
+    while (Step(connection->Handle(), select))
+        boards.push_back(sqlite3_column_int64(select, 0));
+    sqlite3_reset(select);
+    for (const auto board : boards)
+        LoadRanks(*connection, board);
     idle.push_back(std::move(connection));
 }
 
@@ -282,45 +265,164 @@ SqliteRecordsDatabase::Lease SqliteRecordsDatabase::Borrow()
     return Lease(*this, std::make_unique<Connection>(file));
 }
 
+std::optional<std::int64_t> SqliteRecordsDatabase::BoardId(Connection& connection, const RecordsBoard& board, bool create)
+{
+    const auto key = std::make_pair(board.gameName, board.gameType);
+    {
+        std::lock_guard lock(cacheMutex);
+        if (const auto found = boardIds.find(key); found != boardIds.end())
+            return found->second;
+    }
+    sqlite3* db = connection.Handle();
+    auto* select = connection.Prepare(SelectBoard);
+    Binder(db, select).Text(board.gameName).Text(board.gameType);
+    std::optional<std::int64_t> id;
+    if (Step(db, select))
+        id = sqlite3_column_int64(select, 0);
+    sqlite3_reset(select);
+    if (!id && create) // inside the write transaction, so no other writer races this insert
+        id = SingleInteger(connection, [&] {
+            auto* insert = connection.Prepare(InsertBoard);
+            Binder(db, insert).Text(board.gameName).Text(board.gameType);
+            return insert;
+        }());
+    if (id && !create) {
+        std::lock_guard lock(cacheMutex);
+        boardIds.emplace(key, *id);
+    }
+    return id;
+}
+
+std::vector<RecordEntry> SqliteRecordsDatabase::CachedTop(Connection& connection, std::int64_t board, int count)
+{
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(cacheMutex);
+        TopCache& cache = topCaches[board];
+        if (cache.valid && cache.count >= count) {
+            const auto rows = std::min<std::size_t>(cache.rows.size(), static_cast<std::size_t>(count));
+            return std::vector<RecordEntry>(cache.rows.begin(), cache.rows.begin() + static_cast<std::ptrdiff_t>(rows));
+        }
+        generation = cache.generation;
+    }
+    auto rows = ReadTop(connection, board, count);
+    std::lock_guard lock(cacheMutex);
+    TopCache& cache = topCaches[board];
+    // A write that committed while this read ran has moved the generation on: the rows may be older.
+    if (cache.generation == generation) {
+        cache.rows = rows;
+        cache.count = count;
+        cache.valid = true;
+    }
+    return rows;
+}
+
+void SqliteRecordsDatabase::ForgetTopIfChanged(std::int64_t board, const std::string& userId, std::int64_t score)
+{
+    std::lock_guard lock(cacheMutex);
+    TopCache& cache = topCaches[board];
+    bool affected = !cache.valid || cache.rows.size() < static_cast<std::size_t>(cache.count) ||
+                    score >= cache.rows.back().score;
+    for (const auto& row : cache.rows)
+        affected = affected || row.userId == userId;
+    if (affected) {
+        cache.valid = false;
+        ++cache.generation;
+    }
+}
+
 void SqliteRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmission& submission)
 {
     auto lease = Borrow();
     Connection& connection = *lease;
     sqlite3* db = connection.Handle();
+    // Most stores repeat the player's best under the same name: a read without the write lock
+    // settles those.
+    if (const auto known = BoardId(connection, board, false)) {
+        auto* check = connection.Prepare(SelectBest);
+        Binder(db, check).Integer(*known).Text(submission.userId);
+        const bool changes = !Step(db, check) || submission.score > sqlite3_column_int64(check, 0) ||
+                             ColumnText(check, 1) != submission.userName;
+        sqlite3_reset(check);
+        if (!changes)
+            return;
+    }
+
+    // Writers queue here rather than in SQLite's busy handler, which sleeps and retries.
+    std::lock_guard writing(writeMutex);
     Transaction transaction(connection, "BEGIN IMMEDIATE");
+    const std::int64_t boardId = *BoardId(connection, board, true);
 
     auto* select = connection.Prepare(SelectBest);
-    Binder(db, select).Text(board.gameName).Text(board.gameType).Text(submission.userId);
+    Binder(db, select).Integer(boardId).Text(submission.userId);
     const bool known = Step(db, select);
     const std::int64_t oldScore = known ? sqlite3_column_int64(select, 0) : 0;
     const std::string oldName = known ? ColumnText(select, 1) : std::string();
+    const std::int64_t oldReached = known ? sqlite3_column_int64(select, 2) : 0;
     sqlite3_reset(select);
 
     if (!known || submission.score > oldScore) {
         const std::int64_t reached = SingleInteger(connection, connection.Prepare(NextReached));
         auto* write = connection.Prepare(known ? UpdateBest : InsertRecord);
         Binder(db, write)
-            .Text(board.gameName).Text(board.gameType).Text(submission.userId)
+            .Integer(boardId).Text(submission.userId)
             .Text(submission.userName).Text(submission.description).Integer(submission.score).Integer(reached);
         Step(db, write);
-        if (known)
-            ChangeCount(connection, board, oldScore, -1);
-        ChangeCount(connection, board, submission.score, +1);
+        transaction.Commit();
+        {
+            // Still under the write lock, so the positions change in commit order.
+            std::unique_lock ranking(rankMutex);
+            if (const auto found = ranks.find(boardId); found != ranks.end()) {
+                if (known)
+                    found->second.Remove(static_cast<std::int32_t>(oldScore), oldReached);
+                found->second.Add(submission.score, reached);
+            }
+        }
+        ForgetTopIfChanged(boardId, submission.userId, submission.score);
     } else if (submission.userName != oldName) {
         auto* write = connection.Prepare(UpdateName);
-        Binder(db, write).Text(board.gameName).Text(board.gameType).Text(submission.userId).Text(submission.userName);
+        Binder(db, write).Integer(boardId).Text(submission.userId).Text(submission.userName);
         Step(db, write);
+        transaction.Commit();
+        ForgetTopIfChanged(boardId, submission.userId, oldScore);
+    } else {
+        transaction.Commit();
     }
+}
+
+void SqliteRecordsDatabase::LoadRanks(Connection& connection, std::int64_t board)
+{
+    {
+        std::shared_lock ranking(rankMutex);
+        if (ranks.count(board))
+            return;
+    }
+    // No store can commit while the positions are read, so none is missed or counted twice.
+    std::lock_guard writing(writeMutex);
+    {
+        std::shared_lock ranking(rankMutex);
+        if (ranks.count(board))
+            return;
+    }
+    RankIndex index;
+    sqlite3* db = connection.Handle();
+    Transaction transaction(connection, "BEGIN");
+    auto* select = connection.Prepare(SelectAllRanks);
+    Binder(db, select).Integer(board);
+    while (Step(db, select))
+        index.Add(static_cast<std::int32_t>(sqlite3_column_int64(select, 0)), sqlite3_column_int64(select, 1));
     transaction.Commit();
+    std::unique_lock ranking(rankMutex);
+    ranks.emplace(board, std::move(index));
 }
 
 std::vector<RecordEntry> SqliteRecordsDatabase::Top(const RecordsBoard& board, int count)
 {
     auto lease = Borrow();
-    Transaction transaction(*lease, "BEGIN");
-    auto entries = ReadTop(*lease, board, count);
-    transaction.Commit();
-    return entries;
+    const auto boardId = BoardId(*lease, board, false);
+    if (!boardId)
+        return {};
+    return CachedTop(*lease, *boardId, count);
 }
 
 std::vector<RecordEntry> SqliteRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
@@ -328,32 +430,36 @@ std::vector<RecordEntry> SqliteRecordsDatabase::Table(const RecordsBoard& board,
     auto lease = Borrow();
     Connection& connection = *lease;
     sqlite3* db = connection.Handle();
-    Transaction transaction(connection, "BEGIN");
-    auto entries = ReadTop(connection, board, count);
+    const auto boardId = BoardId(connection, board, false);
+    if (!boardId)
+        return {};
+    auto entries = CachedTop(connection, *boardId, count);
     bool listed = false;
     for (const auto& entry : entries)
         listed = listed || entry.userId == userId;
-    if (!listed) {
-        auto* select = connection.Prepare(SelectBest);
-        Binder(db, select).Text(board.gameName).Text(board.gameType).Text(userId);
-        if (Step(db, select)) {
-            RecordEntry own;
-            own.userId = userId;
-            own.score = static_cast<std::int32_t>(sqlite3_column_int64(select, 0));
-            own.userName = ColumnText(select, 1);
-            const std::int64_t reached = sqlite3_column_int64(select, 2);
-            own.description = ColumnText(select, 3);
-            sqlite3_reset(select);
+    if (listed)
+        return entries;
 
-            auto* above = connection.Prepare(PlayersAbove);
-            Binder(db, above).Text(board.gameName).Text(board.gameType).Integer(own.score);
-            const std::int64_t better = SingleInteger(connection, above);
-            auto* ties = connection.Prepare(EarlierTies);
-            Binder(db, ties).Text(board.gameName).Text(board.gameType).Integer(own.score).Integer(reached);
-            own.position = better + SingleInteger(connection, ties) + 1;
-            entries.push_back(std::move(own));
-        }
+    Transaction transaction(connection, "BEGIN");
+    auto* select = connection.Prepare(SelectBest);
+    Binder(db, select).Integer(*boardId).Text(userId);
+    if (Step(db, select)) {
+        RecordEntry own;
+        own.userId = userId;
+        own.score = static_cast<std::int32_t>(sqlite3_column_int64(select, 0));
+        own.userName = ColumnText(select, 1);
+        const std::int64_t reached = sqlite3_column_int64(select, 2);
+        own.description = ColumnText(select, 3);
+        sqlite3_reset(select);
+
+        transaction.Commit();
+        LoadRanks(connection, *boardId);
+        std::shared_lock ranking(rankMutex);
+        own.position = ranks.at(*boardId).Ahead(own.score, reached) + 1;
+        entries.push_back(std::move(own));
+        return entries;
     }
+    sqlite3_reset(select);
     transaction.Commit();
     return entries;
 }
@@ -362,8 +468,11 @@ std::optional<std::int32_t> SqliteRecordsDatabase::BestScore(const RecordsBoard&
 {
     auto lease = Borrow();
     Connection& connection = *lease;
+    const auto boardId = BoardId(connection, board, false);
+    if (!boardId)
+        return std::nullopt;
     auto* select = connection.Prepare(SelectBest);
-    Binder(connection.Handle(), select).Text(board.gameName).Text(board.gameType).Text(userId);
+    Binder(connection.Handle(), select).Integer(*boardId).Text(userId);
     std::optional<std::int32_t> best;
     if (Step(connection.Handle(), select))
         best = static_cast<std::int32_t>(sqlite3_column_int64(select, 0));
@@ -375,9 +484,12 @@ std::int64_t SqliteRecordsDatabase::Place(const RecordsBoard& board, std::int32_
 {
     auto lease = Borrow();
     Connection& connection = *lease;
-    auto* statement = connection.Prepare(PlayersAtOrAbove);
-    Binder(connection.Handle(), statement).Text(board.gameName).Text(board.gameType).Integer(score);
-    return SingleInteger(connection, statement) + 1;
+    const auto boardId = BoardId(connection, board, false);
+    if (!boardId)
+        return 1;
+    LoadRanks(connection, *boardId);
+    std::shared_lock ranking(rankMutex);
+    return ranks.at(*boardId).AtOrAbove(score) + 1;
 }
 
 void SqliteRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players)
@@ -385,18 +497,26 @@ void SqliteRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<Re
     auto lease = Borrow();
     Connection& connection = *lease;
     sqlite3* db = connection.Handle();
+    std::lock_guard writing(writeMutex);
     Transaction transaction(connection, "BEGIN IMMEDIATE");
-    std::map<std::int32_t, int> counts;
+    const std::int64_t boardId = *BoardId(connection, board, true);
+    // One block of the reaching order for the whole list.
+    auto* reserve = connection.Prepare(ReserveReached);
+    Binder(db, reserve).Integer(static_cast<std::int64_t>(players.size()));
+    std::int64_t reached = SingleInteger(connection, reserve) - static_cast<std::int64_t>(players.size());
     for (const auto& player : players) {
-        const std::int64_t reached = SingleInteger(connection, connection.Prepare(NextReached));
+        ++reached;
         auto* insert = connection.Prepare(InsertRecord);
         Binder(db, insert)
-            .Text(board.gameName).Text(board.gameType).Text(player.userId)
+            .Integer(boardId).Text(player.userId)
             .Text(player.userName).Text(player.description).Integer(player.score).Integer(reached);
         Step(db, insert);
-        ++counts[player.score];
     }
-    for (const auto& [score, players] : counts)
-        ChangeCount(connection, board, score, players);
     transaction.Commit();
+    {
+        std::unique_lock ranking(rankMutex);
+        ranks.erase(boardId); // read again on next use
+    }
+    std::lock_guard lock(cacheMutex);
+    topCaches[boardId] = TopCache{{}, 0, false, topCaches[boardId].generation + 1};
 }

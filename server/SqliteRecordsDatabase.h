@@ -1,12 +1,18 @@
 #pragma once
 // The records in one SQLite file (WAL, one transaction per store). Each thread borrows a connection
-// from a small pool, so reads run side by side while writes take turns.
+// from a small pool, so reads run side by side while writes take turns. The file belongs to one
+// server process: the top of each table and the players' positions are kept in memory beside it.
+// Several servers sharing one database use PostgreSQL.
 
+#include "server/RankIndex.h"
 #include "server/RecordsDatabase.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 struct sqlite3;
@@ -29,7 +35,29 @@ private:
     class Lease;
     Lease Borrow();
 
+    // The table's first rows, kept between writes that could change them. The file belongs to this
+    // process, so every write that matters passes ForgetTopIfChanged.
+    struct TopCache {
+        std::vector<RecordEntry> rows;
+        int count = 0;
+        bool valid = false;
+        std::uint64_t generation = 0;
+    };
+
+    // The board's row id; nullopt when it has none yet and create is false.
+    std::optional<std::int64_t> BoardId(Connection& connection, const RecordsBoard& board, bool create);
+    std::vector<RecordEntry> CachedTop(Connection& connection, std::int64_t board, int count);
+    void ForgetTopIfChanged(std::int64_t board, const std::string& userId, std::int64_t score);
+    // Builds the board's positions from the file on first use.
+    void LoadRanks(Connection& connection, std::int64_t board);
+
     std::filesystem::path file;
     std::mutex poolMutex;
     std::vector<std::unique_ptr<Connection>> idle;
+    std::mutex writeMutex;
+    std::mutex cacheMutex;
+    std::map<std::pair<std::string, std::string>, std::int64_t> boardIds;
+    std::map<std::int64_t, TopCache> topCaches;
+    std::shared_mutex rankMutex;
+    std::map<std::int64_t, RankIndex> ranks;
 };

@@ -115,7 +115,9 @@ std::shared_ptr<const AnimatorController> CardAnimation()
             .AddState("LeaveLeft", LeaveClip({-1400, -120, 0}, 18))
             .AddState("LeaveDown", LeaveClip({0, -1700, 0}, 0));
         made->AddTransition("ComeIn", "Waiting").AtClipEnd();
-        made->AddAnyStateTransition("Ready").When(AnimatorCondition::Trigger("Ready"));
+        // Only a card still coming in or waiting becomes ready; a leaving card must finish leaving.
+        made->AddTransition("ComeIn", "Ready").When(AnimatorCondition::Trigger("Ready"));
+        made->AddTransition("Waiting", "Ready").When(AnimatorCondition::Trigger("Ready"));
         made->AddAnyStateTransition("LeaveRight")
             .When(AnimatorCondition::Trigger("Destroy"))
             .When(AnimatorCondition::Equals("Direction", 0));

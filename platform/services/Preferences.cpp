@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +25,10 @@ constexpr int StoreApplicationId = 0x51505246;
 // Another process holding the write lock (a second game instance) finishes within microseconds; a
 // longer wait would only stall the frame, and a failed save stays pending for the next one.
 constexpr int BusyTimeoutMilliseconds = 200;
+
+// SQLite's own checkpoint would run inside a save once the WAL holds 1000 pages and stall that frame
+// for milliseconds; ours starts on a background thread much earlier, while folding back is cheap.
+constexpr int CheckpointAfterWalPages = 128;
 
 struct TransparentHash {
     using is_transparent = void;
@@ -43,6 +52,77 @@ std::string ColumnText(sqlite3_stmt* statement, int column)
     return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
+// Folds the WAL back into the database on its own thread and its own connection. In WAL mode a
+// passive checkpoint never blocks the writer, so saves on the game's thread keep their cost.
+class Checkpointer {
+public:
+    explicit Checkpointer(std::string file) : file(std::move(file)) {}
+    ~Checkpointer()
+    {
+        if (!thread.joinable())
+            return;
+        // A forked child has the object but not the thread (nor a usable mutex): leave both alone.
+        if (owner != getpid()) {
+            thread.detach();
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    void Request()
+    {
+        if (!thread.joinable()) {
+            owner = getpid();
+            thread = std::thread([this] { Run(); });
+        }
+        {
+            std::lock_guard lock(mutex);
+            requested = true;
+        }
+        wake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        } else {
+            sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+        }
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return requested || stopping; });
+            if (stopping)
+                break;
+            requested = false;
+            lock.unlock();
+            if (db)
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close_v2(db);
+    }
+
+    std::string file;
+    std::thread thread;
+    pid_t owner = 0;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool requested = false;
+    bool stopping = false;
+};
+
 } // namespace
 
 struct Preferences::Impl {
@@ -60,6 +140,13 @@ struct Preferences::Impl {
     // Keys set or deleted since the last save; their current state is in `values`.
     StringSet pendingKeys;
     bool pendingDeleteAll = false;
+    // What each key held at the last save (absent: not there), taken at its first change since.
+    std::unordered_map<std::string, std::optional<std::string>, TransparentHash, std::equal_to<>> saved;
+
+    std::string saveProblem;
+    bool saveProblemNoticed = false;
+    bool saveFailureLogged = false; // until a save works again
+    std::unique_ptr<Checkpointer> checkpointer;
 
     bool HasPending() const { return pendingDeleteAll || !pendingKeys.empty(); }
     std::string ErrorText() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -73,6 +160,11 @@ struct Preferences::Impl {
     bool Prepare(const char* sql, sqlite3_stmt*& statement);
     bool Save();
     bool WritePending();
+    void Remember(std::string_view key);
+    void ForgetSavedState();
+    void SetSaveProblem(std::string problem);
+    bool IsOurs(int pageCount, int applicationId);
+    static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
 };
 
 void Preferences::Impl::Open()
@@ -86,16 +178,28 @@ void Preferences::Impl::Open()
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
 
-    // Only reads until we know the file is ours (or empty), so a foreign file is never modified.
+    // Only reads until we know the file is ours (or empty), so a foreign file is never modified:
+    // even the journal-mode pragma rewrites the header.
     int applicationId = 0;
-    int schemaCount = 0;
-    if (!QueryInt("PRAGMA application_id", applicationId) ||
-        !QueryInt("SELECT count(*) FROM sqlite_schema", schemaCount)) {
+    int pageCount = 0;
+    if (!QueryInt("PRAGMA page_count", pageCount) || !QueryInt("PRAGMA application_id", applicationId)) {
         FallBackToMemory("cannot be read");
         return;
     }
-    if (schemaCount != 0 && applicationId != StoreApplicationId) {
-        FallBackToMemory("is a database of another program; it is left untouched");
+    const bool fresh = pageCount == 0;
+    if (!fresh && !IsOurs(pageCount, applicationId)) {
+        FallBackToMemory("is not a preferences store of this game; it is left untouched");
+        return;
+    }
+
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // Everything stored can still be read and played; nothing new can be kept.
+        if (!Load()) {
+            FallBackToMemory("has no readable preferences table");
+            return;
+        }
+        SetSaveProblem(name + " is read-only");
+        Log::Error("Preferences: " + name + " is read-only; progress will not be saved");
         return;
     }
 
@@ -110,12 +214,13 @@ void Preferences::Impl::Open()
     }
     if (journalMode != "wal")
         Log::Warning("Preferences: " + name + " runs in journal mode " + journalMode + " instead of WAL");
-    if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
         FallBackToMemory("cannot be configured");
         return;
     }
 
-    if (schemaCount == 0) {
+    if (fresh) {
         static const std::string createSchema =
             "BEGIN IMMEDIATE;"
             "PRAGMA application_id=" + std::to_string(StoreApplicationId) + ";"
@@ -141,10 +246,42 @@ void Preferences::Impl::Open()
         FallBackToMemory("cannot be written");
         return;
     }
+    checkpointer = std::make_unique<Checkpointer>(name);
+    sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
+}
+
+// Ours: our application id and a preferences table of a text key and a text value. Anything else
+// that already holds pages was made by someone else, or is damaged, and is not ours to rewrite.
+bool Preferences::Impl::IsOurs(int pageCount, int applicationId)
+{
+    if (pageCount <= 0 || applicationId != StoreApplicationId)
+        return false;
+    int columns = 0;
+    return QueryInt("SELECT count(*) FROM pragma_table_info('preferences') "
+                    "WHERE (name = 'key' AND pk = 1) OR (name = 'value')",
+                    columns) &&
+           columns == 2;
+}
+
+int Preferences::Impl::OnWalCommit(void* self, sqlite3*, const char*, int pages)
+{
+    auto* impl = static_cast<Impl*>(self);
+    if (pages >= CheckpointAfterWalPages && impl->checkpointer)
+        impl->checkpointer->Request();
+    return SQLITE_OK;
+}
+
+void Preferences::Impl::SetSaveProblem(std::string problem)
+{
+    if (saveProblem.empty())
+        saveProblemNoticed = false;
+    saveProblem = std::move(problem);
 }
 
 void Preferences::Impl::Close()
 {
+    // Its connection goes first, so ours is the last and folds the WAL back on closing.
+    checkpointer.reset();
     for (sqlite3_stmt** statement : {&begin, &commit, &rollback, &upsert, &remove, &removeAll}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -159,6 +296,7 @@ void Preferences::Impl::FallBackToMemory(std::string_view problem)
     if (!db || sqlite3_errcode(db) != SQLITE_OK)
         line += " (" + ErrorText() + ")";
     Log::Error(line + "; preferences are kept in memory only");
+    SetSaveProblem(file.string() + " " + std::string(problem));
     Close();
     values.clear();
 }
@@ -209,7 +347,9 @@ bool Preferences::Impl::Save()
     if (!db) {
         if (!HasPending())
             return false;
-        Log::Error("Preferences: changes not saved, " + file.string() + " is not open");
+        if (!saveFailureLogged)
+            Log::Error("Preferences: changes not saved, " + file.string() + " is not open");
+        saveFailureLogged = true;
         return false;
     }
     if (!HasPending())
@@ -217,6 +357,9 @@ bool Preferences::Impl::Save()
     if (WritePending()) {
         pendingKeys.clear();
         pendingDeleteAll = false;
+        ForgetSavedState();
+        saveProblem.clear();
+        saveFailureLogged = false;
         return true;
     }
     const std::string error = ErrorText();
@@ -224,7 +367,11 @@ bool Preferences::Impl::Save()
         sqlite3_step(rollback);
         sqlite3_reset(rollback);
     }
-    Log::Error("Preferences: could not save " + file.string() + " (" + error + "); the changes stay pending");
+    // A store that cannot be written fails every save; the log says why once, not once per answer.
+    if (!saveFailureLogged)
+        Log::Error("Preferences: could not save " + file.string() + " (" + error + "); the changes stay pending");
+    saveFailureLogged = true;
+    SetSaveProblem("could not save " + file.string() + " (" + error + ")");
     return false;
 }
 
@@ -251,6 +398,16 @@ bool Preferences::Impl::WritePending()
     }
     return run(commit);
 }
+
+void Preferences::Impl::Remember(std::string_view key)
+{
+    if (pendingDeleteAll || saved.find(key) != saved.end())
+        return;
+    const auto entry = values.find(key);
+    saved.emplace(std::string(key), entry == values.end() ? std::nullopt : std::optional<std::string>(entry->second));
+}
+
+void Preferences::Impl::ForgetSavedState() { saved.clear(); }
 
 Preferences::Preferences(const std::filesystem::path& file) : impl(std::make_unique<Impl>())
 {
@@ -307,6 +464,7 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
 
 void Preferences::SetString(std::string_view key, std::string_view value)
 {
+    impl->Remember(key);
     auto entry = impl->values.find(key);
     if (entry == impl->values.end()) {
         impl->values.emplace(key, value);
@@ -326,6 +484,7 @@ void Preferences::DeleteKey(std::string_view key)
     const auto entry = impl->values.find(key);
     if (entry == impl->values.end())
         return;
+    impl->Remember(key);
     impl->values.erase(entry);
     if (impl->pendingKeys.find(key) == impl->pendingKeys.end())
         impl->pendingKeys.emplace(key);
@@ -339,6 +498,50 @@ void Preferences::DeleteAll()
 }
 
 bool Preferences::Save() { return impl->Save(); }
+
+void Preferences::DiscardPending()
+{
+    if (impl->pendingDeleteAll) {
+        impl->values.clear();
+        if (impl->db)
+            (void)impl->Load();
+    } else {
+        for (auto& [key, value] : impl->saved) {
+            if (value)
+                impl->values.insert_or_assign(key, std::move(*value));
+            else
+                impl->values.erase(key);
+        }
+    }
+    impl->pendingKeys.clear();
+    impl->pendingDeleteAll = false;
+    impl->ForgetSavedState();
+}
+
+std::vector<std::string> Preferences::Keys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(impl->values.size());
+    for (const auto& entry : impl->values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+const std::string& Preferences::SaveProblem() const { return impl->saveProblem; }
+
+bool Preferences::TakeSaveProblemNotice()
+{
+    if (impl->saveProblem.empty() || impl->saveProblemNoticed)
+        return false;
+    impl->saveProblemNoticed = true;
+    return true;
+}
+
+void Preferences::RequestCheckpoint()
+{
+    if (impl->checkpointer)
+        impl->checkpointer->Request();
+}
 
 const std::filesystem::path& Preferences::File() const { return impl->file; }
 

@@ -2,13 +2,15 @@
 // The platform preferences: string entries by key that survive the process. Reads are served from
 // memory. Set and DeleteKey change the memory at once; Save makes every earlier change durable, so a
 // process killed at any moment after Save returned finds all of it again on the next start.
-// Backed by one SQLite database in WAL mode.
+// Backed by one SQLite database in WAL mode. The WAL is folded back into the database by a thread of
+// its own, so no save on the caller's thread ever pays for a checkpoint.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -33,8 +35,21 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes every change since the last save in one transaction. Returns false (and logs) on failure.
+    // Writes every change since the last save in one transaction. Returns false on failure; the first
+    // failure is logged with its reason, repeats only when saving works again and fails anew.
     bool Save();
+    // Takes back every change since the last save, as if it had never been made.
+    void DiscardPending();
+    // Every key, in no particular order.
+    std::vector<std::string> Keys() const;
+
+    // Why changes cannot reach the disk (a read-only file, a file of another program, a failed save),
+    // or empty while saving works.
+    const std::string& SaveProblem() const;
+    // True the first time it is asked after a save problem arose, so the player is told only once.
+    bool TakeSaveProblemNotice();
+    // Asks the background thread to fold the WAL into the database now.
+    void RequestCheckpoint();
 
     const std::filesystem::path& File() const;
 

@@ -252,6 +252,9 @@ TEST_F(DataStoreTests, CipherKeyComesFromTheSettings)
     EXPECT_TRUE(Engine::Preferences::Default().HasKey(CORE::Encryptors::Encryptor::Encrypt("n", "AnotherKey123456")));
     EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 
+    // A store holds one key's entries only, so the second key gets a store of its own.
+    TestSupport::TempDataDir otherDataDir;
+    Engine::Preferences::ResetDefault();
     environment.Set(Engine::Settings::EnvironmentName("PreferenceCipherKey"), "short");
     Engine::World::Reset();
     Store().SetInt("n", 6);
@@ -293,4 +296,123 @@ TEST_F(DataStoreTests, ValuesWrittenByAKilledProcessAreReadByAnother)
     EXPECT_EQ(store.GetInt2DArray("Grid"), (Int2DArray{{1, 2}, {3, 4}}));
     EXPECT_FALSE(store.ContainsKey("Temporary"));
     EXPECT_EQ(store.GetInt("DaysPerGameCount"), 3);
+}
+
+namespace {
+
+// What a fresh process reading the same file finds: only what was saved.
+std::optional<std::string> OnDiskPlainText(std::string_view name)
+{
+    Engine::Preferences reopened(Engine::Preferences::Default().File());
+    const auto entry = reopened.GetString(CORE::Encryptors::Encryptor::Encrypt(name, Engine::Settings::Get("PreferenceCipherKey")));
+    if (!entry)
+        return std::nullopt;
+    return CORE::Encryptors::Encryptor::Decrypt(*entry, Engine::Settings::Get("PreferenceCipherKey"));
+}
+
+} // namespace
+
+TEST_F(DataStoreTests, ABatchSavesItsWritesTogetherWhenTheOutermostBatchEnds)
+{
+    auto& store = Store();
+    store.SetInt("Deleted", 1);
+    {
+        DataStore::WriteBatch batch;
+        store.SetInt("FinanceCount", 40);
+        {
+            DataStore::WriteBatch inner;
+            store.AddToIntArray("ExcludedQuestions", 7);
+            store.Delete("Deleted");
+        }
+        EXPECT_EQ(store.GetInt("FinanceCount"), 40) << "reads see the batch at once";
+        EXPECT_EQ(OnDiskPlainText("FinanceCount"), std::nullopt) << "nothing is saved before the outermost end";
+        EXPECT_EQ(OnDiskPlainText("Deleted"), "1");
+    }
+    EXPECT_EQ(OnDiskPlainText("FinanceCount"), "40");
+    EXPECT_EQ(OnDiskPlainText("ExcludedQuestions"), "7");
+    EXPECT_EQ(OnDiskPlainText("Deleted"), std::nullopt) << "the batch saves its deletions too";
+    EXPECT_FALSE(DataStore::InBatch());
+
+    store.SetInt("FinanceCount", 41);
+    EXPECT_EQ(OnDiskPlainText("FinanceCount"), "41") << "outside a batch every write is saved at once";
+}
+
+TEST_F(DataStoreTests, ABatchLeftByAnExceptionTakesItsWritesBack)
+{
+    auto& store = Store();
+    store.SetInt("FinanceCount", 40);
+    store.SetInt("Deleted", 1);
+    try {
+        DataStore::WriteBatch batch;
+        store.SetInt("FinanceCount", 12);
+        store.SetInt("New", 3);
+        store.Delete("Deleted");
+        throw std::runtime_error("the draw failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(store.GetInt("FinanceCount"), 40);
+    EXPECT_FALSE(store.ContainsKey("New"));
+    EXPECT_EQ(store.GetInt("Deleted"), 1);
+    store.SetInt("Other", 1);
+    EXPECT_EQ(OnDiskPlainText("FinanceCount"), "40");
+    EXPECT_EQ(OnDiskPlainText("New"), std::nullopt);
+}
+
+TEST_F(DataStoreTests, TryGetIntIsEmptyForWhatIsNotAStoredInteger)
+{
+    auto& store = Store();
+    SetPlainText("text", "seven");
+    SetPlainText("number", " -12 ");
+    Engine::Preferences::Default().SetString(EntryKey("garbled"), "not*base64");
+    EXPECT_EQ(store.TryGetInt("absent"), std::nullopt);
+    EXPECT_EQ(store.TryGetInt("text"), std::nullopt);
+    EXPECT_EQ(store.TryGetInt("garbled"), std::nullopt);
+    EXPECT_EQ(store.TryGetInt("number"), -12);
+}
+
+TEST_F(DataStoreTests, AStoreWrittenUnderAnotherKeyIsNeitherReadNorWritten)
+{
+    TestSupport::ScopedEnvironment environment;
+    const auto file = Engine::Preferences::Default().File();
+    EXPECT_EQ(DataStore::CheckCipherKey(), DataStore::KeyCheck::NothingStored);
+    Store().SetInt("GamesCount", 12);
+    Store().SetString("Name", "Ada");
+    EXPECT_EQ(DataStore::CheckCipherKey(), DataStore::KeyCheck::Matches) << "the first save writes the check";
+    const auto before = Engine::Preferences(file).Keys().size();
+
+    environment.Set(Engine::Settings::EnvironmentName("PreferenceCipherKey"), "AnotherKey123456");
+    Engine::World::Reset();
+    log.Clear();
+    EXPECT_EQ(DataStore::CheckCipherKey(), DataStore::KeyCheck::Mismatch);
+    auto& store = Store();
+    EXPECT_FALSE(store.ContainsKey("GamesCount"));
+    EXPECT_EQ(store.GetInt("GamesCount"), 0);
+    store.SetInt("GamesCount", 1);
+    store.AddToIntArray("ExcludedQuestions", 3);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error),
+              Strings{"DataStore: " + file.string() +
+                      " was written under another preference cipher key; it is neither read nor written"});
+    EXPECT_EQ(Engine::Preferences(file).Keys().size(), before) << "nothing was added under the other key";
+
+    environment.Set(Engine::Settings::EnvironmentName("PreferenceCipherKey"), nullptr);
+    Engine::World::Reset();
+    EXPECT_EQ(Store().GetInt("GamesCount"), 12) << "the right key still reads everything";
+}
+
+TEST_F(DataStoreTests, AStoreFromBeforeTheCheckIsJudgedByItsNames)
+{
+    TestSupport::ScopedEnvironment environment;
+    // Entries as an older build wrote them: no check entry.
+    SetPlainText("GamesCount", "4");
+    SetPlainText("DaysPerGameCount", "2");
+    EXPECT_EQ(DataStore::CheckCipherKey(), DataStore::KeyCheck::NothingStored);
+
+    environment.Set(Engine::Settings::EnvironmentName("PreferenceCipherKey"), "AnotherKey123456");
+    EXPECT_EQ(DataStore::CheckCipherKey(), DataStore::KeyCheck::Mismatch);
+
+    environment.Set(Engine::Settings::EnvironmentName("PreferenceCipherKey"), nullptr);
+    Engine::World::Reset();
+    Store().SetInt("GamesCount", 5);
+    EXPECT_EQ(DataStore::CheckCipherKey(), DataStore::KeyCheck::Matches);
+    EXPECT_EQ(Store().GetInt("DaysPerGameCount"), 2);
 }

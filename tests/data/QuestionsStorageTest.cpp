@@ -118,11 +118,19 @@ TEST_F(QuestionDraws, EmptyBankFailsTheDraw)
     EXPECT_THROW(QuestionsStorage::GetRandomQuestion(), std::out_of_range);
 }
 
-TEST_F(QuestionDraws, CorruptExclusionListReachesTheCallerUntouched)
+// Left in place, such a list would fail every draw, and so every game start, for good.
+TEST_F(QuestionDraws, ACorruptExclusionListIsLoggedAndStartsAFreshPass)
 {
     SetPlainText("ExcludedQuestions", "1,x");
-    EXPECT_THROW(QuestionsStorage::GetRandomQuestion(), std::invalid_argument);
-    EXPECT_EQ(PlainText("ExcludedQuestions"), "1,x");
+    const auto [number, question] = QuestionsStorage::GetRandomQuestion();
+    EXPECT_NE(question, nullptr);
+    const auto warnings = log.Texts(Engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("PlayerData: the stored ExcludedQuestions in " +
+                                    Engine::Preferences::Default().File().string() + " cannot be decoded (",
+                                0),
+              0u);
+    EXPECT_EQ(QuestionsStorage::Questions().Size(), QuestionsStorage::AllQuestions().Size() - 1);
 }
 
 TEST_F(QuestionDraws, QuestionsSurviveABankReload)

@@ -15,6 +15,7 @@
 #include "game/Indicator.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"
+#include "platform/animation/Animator.h"
 #include "platform/objects/GameObject.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/EventSystem.h"
@@ -343,19 +344,64 @@ TEST_F(KilledGame, KilledBetweenTheDrawAndTheAnswerResumesOnTheSameCard)
     EXPECT_EQ(IndicatorOf(IndicatorType::Finance)->CurrentValue(), GameScene::IndicatorsSettings()[0]->StartValue());
 }
 
-TEST_F(KilledGame, KilledWithinTheSecondAfterAnAnswerResumesWithTheNewValues)
+// An answer is stored as one step with the day it earns, so a game left at any moment after it goes on
+// after the answered card: it is never asked again, its changes never applied twice, and a fatal answer
+// ends the game (counted once) on resuming.
+TEST_F(KilledGame, KilledAfterAnAnswerGoesOnAfterTheAnsweredCard)
 {
-    PlayInChildAndKill([&] {
-        StartOn(1);
-        Click("later"); // crime -4, stored at once; the day is not counted yet
+    struct Case {
+        int question;
+        const char* answer;
+        double killAfter; // seconds after the click
+        bool ends;
+    };
+    const Case cases[] = {
+        {1, "later", 0.5, false}, // within the second's wait
+        {1, "later", 1.2, false}, // the next card drawn
+        {2, "ruin", 0.5, true},   // within the wait before the game over
+        {2, "ruin", 1.1, true},   // within the game over's 0.2 s
+        {2, "ruin", 1.5, true},   // after the game over
+    };
+    const int crimeStart = GameScene::IndicatorsSettings()[2]->StartValue();
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.answer) + " killed after " + std::to_string(testCase.killAfter) + " s");
+        PlayerData::SetGamesCount(0);
+        PlayerData::SetAllDaysCount(0);
+        recorded.events.clear();
+        PlayInChildAndKill([&] {
+            StartOn(testCase.question);
+            Click(testCase.answer);
+            driver.RunFor(testCase.killAfter);
+        });
+        Controller().StartGame();
         driver.RunFor(0.5);
-    });
-    EXPECT_EQ(PlayerData::CurrentQuestionID(), 1);
-    Controller().StartGame();
-    EXPECT_EQ(Card().CurrentQuestion(), QuestionsStorage::GetQuestion(1).get());
-    EXPECT_EQ(Controller().Days(), 0);
-    const int start = GameScene::IndicatorsSettings()[2]->StartValue();
-    EXPECT_EQ(IndicatorOf(IndicatorType::Crime)->CurrentValue(), start - 4);
+        EXPECT_EQ(PlayerData::Answered(), std::nullopt);
+        if (testCase.ends) {
+            EXPECT_EQ(PlayerData::GamesCount(), 1) << "counted once, whenever the game was left";
+            EXPECT_EQ(PlayerData::AllDaysCount(), 0);
+            if (testCase.killAfter < 1.2) {
+                EXPECT_EQ(recorded.events, (Strings{"GameOver 0 Finance", "OpenGameOverDialog 0"}));
+                EXPECT_EQ(PlayerData::CurrentQuestionID(), -1);
+            } else {
+                EXPECT_EQ(Controller().Days(), 0) << "the finished game is over; Start began a new one";
+                EXPECT_EQ(PlayerData::FinanceCount(), GameScene::IndicatorsSettings()[0]->StartValue());
+            }
+        } else {
+            EXPECT_EQ(Controller().Days(), 1);
+            EXPECT_EQ(PlayerData::DaysPerGameCount(), 1);
+            EXPECT_EQ(IndicatorOf(IndicatorType::Crime)->CurrentValue(), crimeStart - 4) << "applied once";
+            EXPECT_EQ(PlayerData::CrimeCount(), crimeStart - 4);
+            const auto excluded = PlayerData::ExcludedQuestions();
+            ASSERT_FALSE(excluded.empty());
+            EXPECT_EQ(PlayerData::CurrentQuestionID(), excluded.back()) << "a drawn card, not the answered one again";
+            EXPECT_EQ(Card().CurrentQuestion(), QuestionsStorage::GetQuestion(excluded.back()).get());
+            EXPECT_EQ(PlayerData::GamesCount(), 0);
+        }
+        Controller().RestartGame();
+        driver.RunFor(1.5);
+        PlayerData::SetExcludedQuestions({});
+        QuestionsStorage::SetQuestions(std::nullopt);
+    }
 }
 
 TEST_F(DayLoop, ButtonsGoBackToTheirPoolWithoutClickListeners)
@@ -370,4 +416,136 @@ TEST_F(DayLoop, ButtonsGoBackToTheirPoolWithoutClickListeners)
         EXPECT_EQ(button->Button()->OnClick().ListenerCount(), 0u);
         EXPECT_EQ(button->transform().Parent()->gameObject().Name(), "OptinonButtonPool");
     }
+}
+
+namespace {
+
+// Questions whose texts have the same length, so every card takes as long to type as the first.
+const char* EvenBank = R"([
+  {"1": {"question": {"en": "Raise the tax on salt?"},
+         "answers": {"up": {"finance": 1, "authority": -1, "crime": 0, "military": 0, "science": 1},
+                     "down": {"finance": -1, "authority": 1, "crime": 0, "military": 0, "science": -1}}}},
+  {"2": {"question": {"en": "Open the north gates?"},
+         "answers": {"up": {"finance": 1, "authority": -1, "crime": 0, "military": 1, "science": 0},
+                     "down": {"finance": -1, "authority": 1, "crime": 0, "military": -1, "science": 0}}}},
+  {"3": {"question": {"en": "Pave the royal roads?"},
+         "answers": {"up": {"finance": 1, "authority": -1, "crime": 1, "military": 0, "science": 0},
+                     "down": {"finance": -1, "authority": 1, "crime": -1, "military": 0, "science": 0}}}}
+])";
+
+bool IsParked(QuestionPanel& card)
+{
+    return !card.gameObject().ActiveSelf() && card.transform().Parent() &&
+           card.transform().Parent()->gameObject().Name() == "QuestionPanelPool";
+}
+
+} // namespace
+
+// An answer in the last moments of the typing used to let the show routine's "Ready" cut the leave
+// animation short: the card froze half way off and each such day made new cards, buttons and stars.
+TEST_F(DayLoop, AnAnswerJustBeforeTheTypingEndsStillSendsTheCardBackWithinASecond)
+{
+    QuestionsStorage::SetAllQuestions(Balance::Parse(EvenBank));
+    PlayerData::SetCurrentQuestionID(-1);
+    Controller().StartGame();
+    // How long a card takes from being shown until it is ready, typed in full.
+    double typing = 0;
+    ASSERT_TRUE(driver.RunUntil([&] {
+        typing += driver.FrameSeconds();
+        Engine::Animator* animator = Card().gameObject().GetComponent<Engine::Animator>();
+        return animator && animator->IsInState("Ready");
+    }, 1200));
+
+    std::size_t objectsAfterTheFirstDays = 0;
+    for (int day = 0; day < 8; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        QuestionPanel& card = Card();
+        Click(day % 2 == 0 ? "up" : "down");
+        driver.RunFor(1.0 - driver.FrameSeconds());
+        EXPECT_TRUE(IsParked(card)) << "the leave animation ends within the second the controller waits";
+        ASSERT_TRUE(driver.RunUntil([&] { return Controller().Days() == day + 1; }, 120));
+        if (day == 2)
+            objectsAfterTheFirstDays = detail::AllObjects().size();
+        if (day > 2) {
+            EXPECT_EQ(detail::AllObjects().size(), objectsAfterTheFirstDays) << "nothing made for a new card";
+        }
+        // The next card was shown this frame: answer it 0.2 s before its typing ends.
+        driver.RunFor(typing - 0.2);
+        Engine::Animator* animator = Card().gameObject().GetComponent<Engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_FALSE(animator->IsInState("Ready")) << "the answer comes before the card is ready";
+    }
+    EXPECT_EQ(PlayerData::GamesCount(), 0);
+}
+
+// "New game" within the 1.2 s an answer takes to resolve (the wait and the game over's 0.2 s) abandons
+// that game: it is not counted, no game over is announced, and Start begins a new game on day 0.
+TEST_F(DayLoop, NewGameWhileAnAnswerResolvesAbandonsThatGame)
+{
+    struct Case {
+        int question;
+        const char* answer;
+        double restartAfter;
+    };
+    const Case cases[] = {{1, "later", 0.3}, {1, "later", 0.95}, {2, "ruin", 0.5}, {2, "ruin", 1.1}};
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.answer) + " then New game after " + std::to_string(testCase.restartAfter) + " s");
+        PlayerData::SetGamesCount(3);
+        PlayerData::SetAllDaysCount(20);
+        recorded.events.clear();
+        StartOn(testCase.question);
+        Click(testCase.answer);
+        driver.RunFor(testCase.restartAfter);
+        Controller().RestartGame();
+        driver.RunFor(2);
+        EXPECT_EQ(PlayerData::CurrentQuestionID(), -1);
+        EXPECT_EQ(PlayerData::DaysPerGameCount(), 1);
+        EXPECT_TRUE(recorded.events.empty()) << recorded.events.front();
+        Controller().StartGame();
+        driver.RunFor(0.6);
+        EXPECT_EQ(Controller().Days(), 0);
+        EXPECT_EQ(PlayerData::DaysPerGameCount(), 0);
+        EXPECT_EQ(PlayerData::GamesCount(), 3);
+        EXPECT_EQ(PlayerData::AllDaysCount(), 20);
+        EXPECT_EQ(PlayerData::FinanceCount(), GameScene::IndicatorsSettings()[0]->StartValue());
+        EXPECT_TRUE(recorded.events.empty());
+        Controller().RestartGame();
+        driver.RunFor(1.5);
+    }
+}
+
+TEST_F(KilledGame, KilledBeforeTheFirstAnswerAfterNewGameResumesOnDayZero)
+{
+    PlayInChildAndKill([&] {
+        StartOn(1);
+        Answer("yes");
+        Controller().RestartGame();
+        driver.RunFor(1.2);
+        Controller().StartGame();
+        driver.RunFor(0.6);
+    });
+    EXPECT_GE(PlayerData::CurrentQuestionID(), 0);
+    EXPECT_EQ(PlayerData::DaysPerGameCount(), 0);
+    Controller().StartGame();
+    EXPECT_EQ(Controller().Days(), 0);
+}
+
+// A bank update can take away the card a game was left on: the game goes on with a fresh card.
+TEST_F(DayLoop, AStoredCardNoLongerInTheBankDrawsAFreshOne)
+{
+    for (const auto& settings : GameScene::IndicatorsSettings())
+        PlayerData::SetIndicatorValue(settings->Type(), settings->StartValue() - 1);
+    PlayerData::SetCurrentQuestionID(77);
+    PlayerData::SetDaysPerGameCount(4);
+    Controller().StartGame();
+    EXPECT_TRUE(log.Contains("GameController: the stored question 77 is not in the question bank; a fresh card is drawn"));
+    const int drawn = PlayerData::CurrentQuestionID();
+    ASSERT_TRUE(QuestionsStorage::AllQuestions().Contains(drawn));
+    EXPECT_EQ(Card().CurrentQuestion(), QuestionsStorage::GetQuestion(drawn).get());
+    EXPECT_EQ(Controller().Days(), 4) << "the game itself goes on";
+    EXPECT_EQ(IndicatorOf(IndicatorType::Finance)->CurrentValue(), GameScene::IndicatorsSettings()[0]->StartValue() - 1);
+    driver.RunFor(0.6);
+    Click(Card().Options().front()->Info().Name);
+    driver.RunFor(1.3);
+    EXPECT_EQ(PlayerData::DaysPerGameCount(), 5);
 }
