@@ -22,7 +22,12 @@ public:
         : cereal::OutputArchive<SerializerBinaryOutputArchive, cereal::AllowEmptyClassElision>(this), bytes(bytes)
     {
     }
-    void saveBinary(const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); }
+    void saveBinary(const void* data, std::size_t size)
+    {
+        // An empty string or vector may hand over a null pointer with its size of 0.
+        if (size != 0)
+            bytes.append(static_cast<const char*>(data), size);
+    }
 
 private:
     std::string& bytes;
@@ -40,6 +45,8 @@ public:
         if (size > Remaining())
             throw std::invalid_argument("the data ends early: " + std::to_string(size) + " bytes wanted, " +
                                         std::to_string(Remaining()) + " left");
+        if (size == 0)
+            return;
         std::memcpy(data, bytes.data() + position, size);
         position += size;
     }
