@@ -8,9 +8,8 @@
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
-#include "core/NumberText.h"
 #include "platform/services/CommandLine.h"
-#include "platform/services/Settings.h"
+#include "platform/services/RotatingFile.h"
 #include "platform/time/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
@@ -66,23 +65,6 @@ int RunWindowed(const CommandLine& options)
     return driver.Run() ? 0 : 1;
 }
 
-// The log file's size limit and the number of older files kept, from the settings.
-Log::FileLimits LogFileLimits()
-{
-    Log::FileLimits limits;
-    const auto read = [](const char* name, int fallback) {
-        const auto value = CORE::NumberText::TryParseInt(Settings::Get(name));
-        if (value && *value >= 0)
-            return *value;
-        Log::Warning(std::string("Settings: ") + name + " is not a whole number of 0 or more; " +
-                     std::to_string(fallback) + " is used");
-        return fallback;
-    };
-    limits.maxBytes = static_cast<std::uintmax_t>(read("LogFileMaxKilobytes", 1024)) * 1024;
-    limits.keepFiles = read("LogFilesKept", 3);
-    return limits;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,7 +88,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvane: %s\n", problem->c_str());
         return 2;
     }
-    if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", LogFileLimits()))
+    if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", ReadFileLimits("LogFileMaxKilobytes", "LogFilesKept")))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
 
     // Without a records server root in the settings the records table comes from a server on this machine.

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -236,7 +240,27 @@ SqliteRecordsDatabase::SqliteRecordsDatabase(std::filesystem::path file) : file(
         if (error)
             throw std::runtime_error("cannot create the folder of " + this->file.string() + ": " + error.message());
     }
-    auto connection = std::make_unique<Connection>(this->file);
+    // What is kept in memory is only right while no other process writes the file.
+    const std::string lockFile = this->file.string() + ".lock";
+    lockDescriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockDescriptor < 0)
+        throw std::runtime_error("cannot open " + lockFile);
+    if (::flock(lockDescriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockDescriptor);
+        throw std::runtime_error(this->file.string() + " is in use by another records server");
+    }
+    try {
+        Prepare();
+    } catch (...) {
+        idle.clear();
+        ::close(lockDescriptor);
+        throw;
+    }
+}
+
+void SqliteRecordsDatabase::Prepare()
+{
+    auto connection = std::make_unique<Connection>(file);
     connection->Execute(Schema);
     // The positions are read now rather than by the first request, which would otherwise hold up
     // every store behind it (about half a second for a million players).
@@ -250,7 +274,11 @@ SqliteRecordsDatabase::SqliteRecordsDatabase(std::filesystem::path file) : file(
     idle.push_back(std::move(connection));
 }
 
-SqliteRecordsDatabase::~SqliteRecordsDatabase() = default;
+SqliteRecordsDatabase::~SqliteRecordsDatabase()
+{
+    idle.clear();
+    ::close(lockDescriptor);
+}
 
 SqliteRecordsDatabase::Lease SqliteRecordsDatabase::Borrow()
 {

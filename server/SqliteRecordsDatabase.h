@@ -34,6 +34,8 @@ public:
 private:
     class Lease;
     Lease Borrow();
+    // Creates the tables and reads what is kept in memory.
+    void Prepare();
 
     // The table's first rows, kept between writes that could change them. The file belongs to this
     // process, so every write that matters passes ForgetTopIfChanged.
@@ -52,6 +54,7 @@ private:
     void LoadRanks(Connection& connection, std::int64_t board);
 
     std::filesystem::path file;
+    int lockDescriptor = -1;
     std::mutex poolMutex;
     std::vector<std::unique_ptr<Connection>> idle;
     std::mutex writeMutex;

@@ -1,5 +1,6 @@
 #include "ui/RateUsDialog.h"
 
+#include "platform/net/WebRequest.h"
 #include "platform/services/Application.h"
 #include "platform/services/Settings.h"
 
@@ -11,5 +12,5 @@ void RateUsDialog::Rate()
 
 std::string RateUsDialog::StoreAppLink()
 {
-    return Engine::Settings::Get("StoreAppLink") + "?id=" + Engine::Application::Identifier();
+    return Engine::Settings::Get("StoreAppLink") + "?id=" + Engine::WebRequest::EscapeURL(Engine::Application::Identifier());
 }

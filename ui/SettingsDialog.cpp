@@ -6,6 +6,7 @@
 #include "game/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
+#include "platform/net/WebRequest.h"
 #include "platform/services/Application.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"
@@ -120,12 +121,15 @@ void SettingsDialog::MoreGames() { Engine::Application::OpenURL(DeveloperPageLin
 
 std::string SettingsDialog::StorePageLink()
 {
-    return Engine::Settings::Get("StoreWebAddress") + "/store/apps/details?id=" + Engine::Application::Identifier();
+    // The identifiers are settings a studio edits; escaped, they cannot add query keys or a fragment.
+    return Engine::Settings::Get("StoreWebAddress") + "/store/apps/details?id=" +
+           Engine::WebRequest::EscapeURL(Engine::Application::Identifier());
 }
 
 std::string SettingsDialog::DeveloperPageLink()
 {
-    return Engine::Settings::Get("StoreWebAddress") + "/store/apps/dev?id=" + Engine::Settings::Get("DeveloperPageId");
+    return Engine::Settings::Get("StoreWebAddress") + "/store/apps/dev?id=" +
+           Engine::WebRequest::EscapeURL(Engine::Settings::Get("DeveloperPageId"));
 }
 
 std::string SettingsDialog::ShareMessage()

@@ -1,6 +1,8 @@
 #include "app/scenes/LoadingScene.h"
 
 #include "ads/Module/AdManager.h"
+#include "analytics/FirebaseAnalyticsScript.h"
+#include "analytics/GoogleAnalytics.h"
 #include "app/AudioController.h"
 #include "app/LoadingController.h"
 #include "app/VibrationController.h"
@@ -10,6 +12,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/objects/SpriteAssets.h"
+#include "platform/analytics/AnalyticsTracker.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -79,7 +82,25 @@ TemplateRef AdSchedulerTemplate()
     return made;
 }
 
-std::vector<TemplateRef> ServiceTemplates() { return {AudioTemplate(), VibrationTemplate(), AdSchedulerTemplate()}; }
+TemplateRef EventAnalyticsTemplate()
+{
+    static const auto made = MakeTemplate("FirebaseAnalytics", [](GameObject& root) { root.AddComponent<FirebaseAnalyticsScript>(); });
+    return made;
+}
+
+TemplateRef TrackerAnalyticsTemplate()
+{
+    static const auto made = MakeTemplate("GoogleAnalytics", [](GameObject& root) {
+        auto* tracker = root.AddComponent<AnalyticsTracker>();
+        SceneSetup::Configure(*root.AddComponent<GoogleAnalytics>(), tracker);
+    });
+    return made;
+}
+
+std::vector<TemplateRef> ServiceTemplates()
+{
+    return {AudioTemplate(), VibrationTemplate(), AdSchedulerTemplate(), EventAnalyticsTemplate(), TrackerAnalyticsTemplate()};
+}
 
 void Build()
 {

@@ -20,5 +20,7 @@ std::vector<Engine::TemplateRef> ServiceTemplates();
 Engine::TemplateRef AudioTemplate();
 Engine::TemplateRef VibrationTemplate();
 Engine::TemplateRef AdSchedulerTemplate();
+Engine::TemplateRef EventAnalyticsTemplate();
+Engine::TemplateRef TrackerAnalyticsTemplate();
 
 } // namespace LoadingScene

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "analytics/GoogleAnalytics.h"
 #include "app/AudioController.h"
 #include "app/LoadingController.h"
 #include "core/FrameAnimator.h"
@@ -38,6 +39,8 @@
 #include "ui/StartDialog.h"
 
 struct SceneSetup {
+    static void Configure(GoogleAnalytics& bridge, Engine::AnalyticsTracker* tracker) { bridge.m_Analytics = tracker; }
+
     static void Configure(DifficultyStarSpawner& spawner, Engine::TemplateRef star) { spawner.m_DifficultyStar = std::move(star); }
 
     static void Configure(CORE::FrameAnimator& animator, Engine::SpriteRenderer* spriteRenderer,

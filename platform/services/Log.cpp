@@ -1,85 +1,15 @@
 #include "platform/services/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+
+#include "platform/services/RotatingFile.h"
 
 namespace Engine {
 namespace {
 
-// The log file as a plain descriptor: opened with O_NOFOLLOW and mode 0600, which a stream cannot ask for.
-struct LogFile {
-    int descriptor = -1;
-    std::filesystem::path path;
-    Log::FileLimits limits;
-    std::uintmax_t size = 0;
-
-    bool IsOpen() const { return descriptor >= 0; }
-
-    bool Open()
-    {
-        descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor < 0)
-            return false;
-        struct stat facts {};
-        if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {
-            Close();
-            return false;
-        }
-        size = static_cast<std::uintmax_t>(facts.st_size);
-        return true;
-    }
-
-    void Close()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        descriptor = -1;
-    }
-
-    // quorvane.log -> quorvane.log.1 -> ... -> quorvane.log.<keep>; the oldest is dropped.
-    void Rotate()
-    {
-        Close();
-        std::error_code error;
-        const auto numbered = [&](int n) { return std::filesystem::path(path.string() + "." + std::to_string(n)); };
-        const int keep = std::max(limits.keepFiles, 0);
-        if (keep == 0) {
-            std::filesystem::remove(path, error);
-        } else {
-            std::filesystem::remove(numbered(keep), error);
-            for (int n = keep - 1; n >= 1; --n)
-                std::filesystem::rename(numbered(n), numbered(n + 1), error);
-            std::filesystem::rename(path, numbered(1), error);
-        }
-        Open();
-    }
-
-    void Append(std::string_view line)
-    {
-        if (limits.maxBytes > 0 && size > 0 && size + line.size() > limits.maxBytes)
-            Rotate();
-        if (!IsOpen())
-            return;
-        std::size_t written = 0;
-        while (written < line.size()) {
-            const auto result = ::write(descriptor, line.data() + written, line.size() - written);
-            if (result < 0 && errno == EINTR)
-                continue;
-            if (result <= 0)
-                return;
-            written += static_cast<std::size_t>(result);
-        }
-        size += written;
-    }
-};
-
 struct LogState {
-    LogFile file;
+    RotatingFile file;
     std::vector<CapturingLogSink*> captures;
 };
 
@@ -123,13 +53,7 @@ void Log::Write(LogLevel level, std::string_view message)
 
 bool Log::OpenFile(const std::filesystem::path& file, FileLimits limits)
 {
-    auto& state = State();
-    state.file.Close();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    state.file.path = file;
-    state.file.limits = limits;
-    return state.file.Open();
+    return State().file.Open(file, limits);
 }
 
 void Log::CloseFile() { State().file.Close(); }

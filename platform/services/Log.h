@@ -3,11 +3,12 @@
 // application opens it, to a log file in the data directory. Tests assert exact lines through a
 // CapturingLogSink, which also keeps its lines off stderr while it lives.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/services/RotatingFile.h"
 
 namespace Engine {
 
@@ -24,13 +25,8 @@ void Warning(std::string_view message);
 void Error(std::string_view message);
 void Write(LogLevel level, std::string_view message);
 
-// Appends every later line to this file (created with its folders, readable by the user only; a
-// symbolic link in its place is refused). When the file grows past maxBytes it becomes file.1, the
-// older ones move up to file.<keepFiles> and a new file is started. Returns false when it cannot open it.
-struct FileLimits {
-    std::uintmax_t maxBytes = 1024 * 1024;
-    int keepFiles = 3;
-};
+// Appends every later line to this file (see RotatingFile: private to the user, never through a link,
+// rotated past the limit). Returns false when it cannot open it.
 [[nodiscard]] bool OpenFile(const std::filesystem::path& file, FileLimits limits = {});
 void CloseFile();
 } // namespace Log

@@ -54,7 +54,12 @@ TEST(RecordsServerLifecycle, RefusesToStartWithWhatCannotWork)
          "cannot open the database"},
         {"unreachable PostgreSQL", [](RecordsServerConfig& c) { c.database = "postgresql://nobody:secret@127.0.0.1:1/none"; },
          "cannot connect"},
-        {"port already taken", [&](RecordsServerConfig& c) { c.port = first.Port(); }, "cannot listen on 127.0.0.1:"},
+        {"SQLite file of a running server", [](RecordsServerConfig&) {}, "in use by another records server"},
+        {"port already taken",
+         [&](RecordsServerConfig& c) {
+             c.port = first.Port();
+             c.database = "sqlite:" + (folder.Path() / "other.sqlite").string();
+         }, "cannot listen on 127.0.0.1:"},
         {"no threads", [](RecordsServerConfig& c) { c.threads = 0; }, "at least one thread"},
     };
     for (const auto& c : cases) {

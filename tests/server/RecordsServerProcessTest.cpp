@@ -232,13 +232,20 @@ TEST(RecordsServerProcess, EveryAnsweredStoreSurvivesAKillDuringABurst)
     }
     ASSERT_GE(answered.size(), 400u);
 
-    ServerProcess restarted(Arguments(folder), {SaltEnvironment});
-    ASSERT_GT(restarted.Port(), 0) << restarted.Text();
-    const auto database = RecordsDatabase::Open("sqlite:" + (folder.Path() / "records.sqlite").string());
-    for (const auto& [id, score] : answered) {
-        const auto best = database->BestScore(RecordsBoard{"quorvane", "EN"}, id);
-        ASSERT_TRUE(best.has_value()) << id;
-        EXPECT_GE(*best, score) << id;
+    ServerProcess restarted(Arguments(folder), {SaltEnvironment, NoAddressLimit, NoUserLimit});
+    const int port = restarted.Port();
+    ASSERT_GT(port, 0) << restarted.Text();
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    for (const auto& [id, answeredScore] : answered) {
+        // The table request signed over the answered score shows the player's stored best.
+        const std::string score = std::to_string(answeredScore);
+        const auto answer = client.Get((TableTarget(id, "Kim", score) + "&record=" + score).c_str());
+        ASSERT_TRUE(answer && answer->status == 200) << id;
+        const auto rows = ParseTable(answer->body);
+        const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& row) { return row.selected == "true"; });
+        ASSERT_NE(own, rows.end()) << id << " was answered 200 but is not stored";
+        EXPECT_GE(std::stoi(own->value), answeredScore) << id;
     }
 }
 

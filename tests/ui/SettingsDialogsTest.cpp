@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,22 @@ TEST_F(SettingsDialogsTest, ShareSendsTheTranslatedMessageWithTheProductNameAndS
         if (call.member == "putExtra" && call.arguments.front() == "android.intent.extra.SUBJECT")
             titled = call.arguments.back() == "Quorvane";
     EXPECT_TRUE(titled);
+}
+
+// Identifiers come from settings files and the environment: what they hold stays one query value.
+TEST_F(SettingsDialogsTest, StoreLinksEscapeTheIdentifiersTheyCarry)
+{
+    const std::string appVariable = Settings::EnvironmentName("ApplicationIdentifier");
+    const std::string developerVariable = Settings::EnvironmentName("DeveloperPageId");
+    setenv(appVariable.c_str(), "com.q&id=evil#x", 1);
+    setenv(developerVariable.c_str(), "Our Studio/?x=1", 1);
+    const std::string store = Engine::Settings::Get("StoreWebAddress");
+    EXPECT_EQ(SettingsDialog::StorePageLink(), store + "/store/apps/details?id=com.q%26id%3devil%23x");
+    EXPECT_EQ(SettingsDialog::DeveloperPageLink(), store + "/store/apps/dev?id=Our+Studio%2f%3fx%3d1");
+    EXPECT_EQ(RateUsDialog::StoreAppLink(), Engine::Settings::Get("StoreAppLink") + "?id=com.q%26id%3devil%23x");
+    unsetenv(appVariable.c_str());
+    unsetenv(developerVariable.c_str());
+    EXPECT_EQ(SettingsDialog::StorePageLink(), store + "/store/apps/details?id=" + Application::Identifier());
 }
 
 TEST_F(SettingsDialogsTest, PolicyLinksOpenExactlyTheClickedAddressAndClicksBesideThemNothing)

@@ -211,10 +211,13 @@ TEST_F(Routines, RoutineMayStopItselfAndStartAReplacement)
             ++runs;
             co_await WaitForNextFrame();
             StopRoutine(current);
-            current = StartRoutine(Loop());
+            current = StartRoutine(Replacement());
             co_await WaitForNextFrame();
             ADD_FAILURE() << "a stopped routine resumed";
         }
+        // Calling a coroutine only makes its frame, but clang cannot tell a direct self-call apart from
+        // endless recursion.
+        Routine Replacement() { return Loop(); }
     };
     auto* restarter = GameObject::Create("R")->AddComponent<Restarter>();
     restarter->current = restarter->StartRoutine(restarter->Loop());

@@ -1,0 +1,53 @@
+#include "analytics/GoogleAnalytics.h"
+
+#include "game/ActionController.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/Application.h"
+#include "platform/services/Log.h"
+
+void GoogleAnalytics::Awake()
+{
+    if (m_Analytics) {
+        m_Analytics.Get()->SetBundleIdentifier(Engine::Application::Identifier());
+        m_Analytics.Get()->SetBundleVersion(Engine::Application::Version());
+        m_Analytics.Get()->SetProductName(Engine::Application::ProductName());
+    } else {
+        Engine::Log::Warning("GoogleAnalytics: no tracker is set; its events go nowhere");
+    }
+    Engine::DontDestroyOnLoad(&gameObject());
+    ActionController::Start.Subscribe(this, &GoogleAnalytics::OnStart);
+    ActionController::End.Subscribe(this, &GoogleAnalytics::OnEnd);
+    ActionController::OpenPolicyDialog.Subscribe(this, &GoogleAnalytics::OnOpenPolicyDialog);
+    ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, &GoogleAnalytics::OnTermsAccepted);
+    ActionController::GameStart.Subscribe(this, &GoogleAnalytics::OnGameStart);
+    ActionController::GameOver.Subscribe(this, &GoogleAnalytics::OnGameOver);
+    ActionController::MenuClick.Subscribe(this, &GoogleAnalytics::OnMenuClick);
+    ActionController::OpenMenuDialog.Subscribe(this, &GoogleAnalytics::OnOpenMenuDialog);
+}
+
+void GoogleAnalytics::OnDestroy()
+{
+    if (m_Analytics)
+        m_Analytics.Get()->StopSession();
+}
+
+void GoogleAnalytics::Track(const std::string& category, const std::string& action, const std::string& label)
+{
+    if (m_Analytics)
+        m_Analytics.Get()->LogEvent(category, action, label, 0);
+}
+
+void GoogleAnalytics::OnStart(bool firstStart) { Track(firstStart ? "FirstStart" : "Start", "", ""); }
+void GoogleAnalytics::OnEnd() { Track("End", "", ""); }
+void GoogleAnalytics::OnOpenPolicyDialog() { Track("PoliciesDialog", "", ""); }
+void GoogleAnalytics::OnTermsAccepted() { Track("PoliciesAccept", "", ""); }
+
+void GoogleAnalytics::OnGameStart(int gamesCount, bool restart)
+{
+    if (!restart)
+        Track("GameStart", std::to_string(gamesCount), "");
+}
+
+void GoogleAnalytics::OnGameOver(int days, std::string indicatorType) { Track("GameDone", std::to_string(days), indicatorType); }
+void GoogleAnalytics::OnMenuClick(std::string menuButton, int days) { Track("MenuClick", menuButton, std::to_string(days)); }
+void GoogleAnalytics::OnOpenMenuDialog(int daysCount) { Track("MenuClick", "Open", std::to_string(daysCount)); }

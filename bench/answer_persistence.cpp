@@ -1,0 +1,85 @@
+// What one answer costs the disk, beside the floor it stands on: one SQLite WAL commit of six upserts
+// (the answer writes five indicator values and the answered mark) on the same disk, in the same run.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "bench/ScratchDataDir.h"
+
+#include "core/DataStore.h"
+#include "data/IndicatorType.h"
+#include "data/PlayerData.h"
+#include "platform/services/Log.h"
+
+namespace {
+
+// A store the size of a played one: the player record and a long exclusion list.
+void FillLikeAPlayedStore()
+{
+    PlayerData::SetGamesCount(40);
+    PlayerData::SetMaxDaysPerGameCount(31);
+    PlayerData::SetAllDaysCount(512);
+    PlayerData::SetName("Ada");
+    (void)PlayerData::UserId();
+    for (int number = 0; number < 120; ++number)
+        PlayerData::AddExcludedQuestion(number);
+    PlayerData::SetCurrentQuestionID(121);
+}
+
+void OneAnswerPersisted(benchmark::State& state)
+{
+    ScratchDataDir dataDir;
+    Engine::CapturingLogSink quiet;
+    FillLikeAPlayedStore();
+    int value = 10;
+    for (auto _ : state) {
+        value = value == 10 ? 11 : 10;
+        CORE::DataStore::WriteBatch batch;
+        for (IndicatorType type : {IndicatorType::Finance, IndicatorType::Authority, IndicatorType::Crime,
+                                   IndicatorType::Military, IndicatorType::Science})
+            PlayerData::SetIndicatorValue(type, value);
+        PlayerData::SetAnswered({121, value});
+    }
+}
+BENCHMARK(OneAnswerPersisted)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void SqliteWalCommitOfSixUpserts(benchmark::State& state)
+{
+    ScratchDataDir dataDir;
+    const std::string file = (dataDir.Path() / "floor.sqlite").string();
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                       -1, &upsert, nullptr);
+    // Keys and values as long as the ciphered ones.
+    const std::string keys[] = {"RmluYW5jZUNvdW50", "QXV0aG9yaXR5Q291bnQ=", "Q3JpbWVDb3VudA==",
+                                "TWlsaXRhcnlDb3VudA==", "U2NpZW5jZUNvdW50", "QW5zd2VyZWRRdWVzdGlvbg=="};
+    const std::string values[] = {"MTA=", "MTE="};
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const std::string& key : keys) {
+            sqlite3_bind_text(upsert, 1, key.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert, 2, values[turn].c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(upsert);
+            sqlite3_reset(upsert);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("commit failed");
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+}
+BENCHMARK(SqliteWalCommitOfSixUpserts)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
