@@ -10,9 +10,11 @@
 #include "analytics/GoogleAnalytics.h"
 #include "app/AudioController.h"
 #include "app/LoadingController.h"
+#include "core/Examples/DebugScreen.h"
 #include "core/FrameAnimator.h"
 #include "core/UI/ComeOutDialog.h"
 #include "core/UI/CustomButton.h"
+#include "core/UI/DebugPanel/DebugPanel.h"
 #include "core/UI/Dialog.h"
 #include "core/UI/JumpingDialog.h"
 #include "core/UI/PopUpDialog.h"
@@ -58,6 +60,23 @@ struct SceneSetup {
     static void Configure(CORE::UI::Dialog& dialog, std::string dialogName)
     {
         dialog.m_DialogName = std::move(dialogName);
+    }
+
+    static void Configure(CORE::UI::DebugPanel::DebugPanel& panel, Engine::Text* title, Engine::RectTransform* content)
+    {
+        panel.m_Title = title;
+        panel.m_Content = content;
+    }
+
+    static void Configure(CORE::Examples::DebugScreen& screen, CORE::UI::DebugPanel::DebugPanel* first,
+                          CORE::UI::DebugPanel::DebugPanel* second, Engine::TemplateRef button, Engine::TemplateRef text,
+                          Engine::TemplateRef inputField)
+    {
+        screen.m_FirstPanel = first;
+        screen.m_SecondPanel = second;
+        screen.m_Button = std::move(button);
+        screen.m_Text = std::move(text);
+        screen.m_InputField = std::move(inputField);
     }
 
     static void Configure(CORE::UI::ProgressBar& bar, Engine::RectTransform* progress) { bar.m_Progress = progress; }

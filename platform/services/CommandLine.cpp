@@ -43,6 +43,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
             line.autoplay = true;
         } else if (option == "--demo") {
             line.demo = true;
+        } else if (option == "--example") {
+            line.example = true;
         } else if (option == "--help" || option == "-h") {
             line.help = true;
         } else {
@@ -55,7 +57,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--autoplay] [--demo]";
+           "[--autoplay] [--demo] [--example]";
 }
 
 void CommandLine::Apply() const

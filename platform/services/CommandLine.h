@@ -7,6 +7,7 @@
 //   --screenshot PATH   write the last frame to a PNG (desktop)
 //   --autoplay          let the game answer its own cards
 //   --demo              show the engine's demo scene instead of the game
+//   --example           show the framework's example debug screen instead of the game
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> screenshot;
     bool autoplay = false;
     bool demo = false;
+    bool example = false;
     bool help = false;
     std::vector<std::string> errors;
 
