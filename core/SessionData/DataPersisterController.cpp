@@ -1,10 +1,24 @@
 #include "core/SessionData/DataPersisterController.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace CORE::SessionData {
 
 using PersistenceType = DataSettings::PersistenceType;
+
+DataPersisterController::DataPersisterController() { liveControllers.push_back(this); }
+
+DataPersisterController::~DataPersisterController()
+{
+    liveControllers.erase(std::remove(liveControllers.begin(), liveControllers.end(), this), liveControllers.end());
+}
+
+void DataPersisterController::ForgetEverywhere(IDataPersister& persister)
+{
+    for (DataPersisterController* controller : liveControllers)
+        controller->m_DataPersisters.erase(&persister);
+}
 
 void DataPersisterController::RegisterPersister(IDataPersister& persister)
 {

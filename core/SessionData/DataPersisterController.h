@@ -3,13 +3,14 @@
 // saved and loaded all together; Save and Load also serve persisters that are not registered. The
 // settings are read anew at every call. Nothing is written to storage.
 //
-// The set holds persisters by address, without owning them: a persister unregisters before it is
-// destroyed (from its component's OnDestroy, say).
+// The set holds persisters by address, without owning them; a persister that is destroyed while
+// registered leaves the set on its own, so no pass ever reaches a destroyed persister.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/SessionData/IDataPersister.h"
 #include "core/SingletonGameObject.h"
@@ -18,6 +19,11 @@ namespace CORE::SessionData {
 
 class DataPersisterController : public SingletonGameObject<DataPersisterController> {
 public:
+    DataPersisterController();
+    ~DataPersisterController() override;
+    DataPersisterController(const DataPersisterController&) = delete;
+    DataPersisterController& operator=(const DataPersisterController&) = delete;
+
     // Ignored when the persister's tag is empty; registering twice keeps one entry.
     void RegisterPersister(IDataPersister& persister);
     void UnregisterPersister(IDataPersister& persister);
@@ -31,11 +37,16 @@ public:
     void SaveAllData();
     void LoadAllData();
 
+    // Removes the persister from every controller that exists (from a persister's destructor).
+    static void ForgetEverywhere(IDataPersister& persister);
+
 private:
     template <class Operation> void ForEachRegistered(Operation operation);
 
     std::unordered_set<IDataPersister*> m_DataPersisters;
     std::map<std::string, std::shared_ptr<Data<>>> m_Store;
+
+    static inline std::vector<DataPersisterController*> liveControllers;
 };
 
 } // namespace CORE::SessionData

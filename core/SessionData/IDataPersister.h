@@ -1,5 +1,6 @@
 #pragma once
-// An object whose state the session store can keep across, for example, a scene reload.
+// An object whose state the session store can keep across, for example, a scene reload. A persister
+// leaves every session store it is registered with when it is destroyed.
 
 #include <memory>
 #include <string>
@@ -11,7 +12,11 @@ namespace CORE::SessionData {
 
 class IDataPersister {
 public:
-    virtual ~IDataPersister() = default;
+    IDataPersister() = default;
+    // A copy starts unregistered.
+    IDataPersister(const IDataPersister&) {}
+    IDataPersister& operator=(const IDataPersister&) { return *this; }
+    virtual ~IDataPersister();
     virtual DataSettings GetDataSettings() = 0;
     virtual void SetDataSettings(std::string dataTag, DataSettings::PersistenceType persistenceType) = 0;
     // A snapshot of the object's state.

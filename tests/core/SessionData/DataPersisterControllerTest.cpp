@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/SessionData/DataPersisterController.h"
+#include "platform/objects/World.h"
 #include "support/EngineTest.h"
 
 using namespace CORE::SessionData;
@@ -188,6 +189,30 @@ TEST_F(DataPersisterControllerTest, APersisterMayUnregisterAnotherDuringAPass)
     controller.RegisterPersister(second);
     controller.SaveAllData();
     EXPECT_EQ(first.saves + second.saves, 1);
+}
+
+TEST_F(DataPersisterControllerTest, ADestroyedPersisterLeavesTheSetAndADestroyedControllerIsLeftAlone)
+{
+    Counter kept("kept", Type::ReadWrite);
+    controller.RegisterPersister(kept);
+    {
+        Counter gone("gone", Type::ReadWrite);
+        controller.RegisterPersister(gone);
+    }
+    controller.SaveAllData();
+    EXPECT_EQ(kept.saves, 1);
+    auto copy = std::make_unique<Counter>(kept);
+    controller.SaveAllData();
+    EXPECT_EQ(copy->saves, 1) << "a copy starts unregistered";
+    copy.reset();
+
+    // The controller goes first; the persister's own end must not reach it.
+    auto late = std::make_unique<Counter>("late", Type::ReadWrite);
+    controller.RegisterPersister(*late);
+    Engine::World::Reset();
+    late.reset();
+    DataPersisterController::Instance().SaveAllData();
+    EXPECT_EQ(kept.saves, 2) << "a new controller starts without persisters";
 }
 
 TEST(DataSnapshots, EachFormKeepsItsValuesInOrder)
