@@ -1,15 +1,20 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "app/AutoPlayer.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/LocalRecordsServer.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/ExampleScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
+#include "core/DataStore.h"
 #include "platform/services/CommandLine.h"
+#include "platform/services/DataDirLock.h"
 #include "platform/services/RotatingFile.h"
 #include "platform/time/HeadlessDriver.h"
 #include "platform/services/Log.h"
@@ -18,8 +23,10 @@
 #include "platform/services/StopRequest.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/desktop/DesktopBackends.h"
 #include "platform/desktop/DesktopDriver.h"
 
 using namespace Engine;
@@ -29,11 +36,14 @@ namespace {
 void RegisterScenes(const CommandLine& options)
 {
     LoadingScene::Register();
+    GameSceneDialogs::RegisterGameSceneWithDialogs();
+    // The keys live as long as the process; the auto-player presses them through every scene, the
+    // policy of a first start included.
+    KeyboardShortcuts::Instance();
     if (options.autoplay) {
-        // The auto-player answers cards on its own from the first frame; dialogs would stand in its way.
-        GameScene::Register({.startAtOnce = true, .autoplay = true});
-    } else {
-        GameSceneDialogs::RegisterGameSceneWithDialogs();
+        GameObject* player = GameObject::Create("AutoPlayer");
+        DontDestroyOnLoad(player);
+        player->AddComponent<AutoPlayer>();
     }
 }
 
@@ -42,9 +52,10 @@ int RunHeadless(const CommandLine& options)
     if (options.screenshot)
         Log::Warning("A screenshot needs the window; --headless writes none");
     HeadlessDriver driver(1.0f / 60.0f);
-    const long frames = options.frames > 0 ? options.frames : 600;
+    // Playing by itself, the game goes on game after game until it is stopped.
+    const long frames = options.frames > 0 ? options.frames : (options.autoplay ? -1 : 600);
     long frame = 0;
-    for (; frame < frames && !StopRequest::Requested(); ++frame)
+    for (; (frames < 0 || frame < frames) && !StopRequest::Requested(); ++frame)
         driver.Step();
     if (StopRequest::Requested()) {
         Log::Info("Quorvane: stopped by signal " + std::to_string(StopRequest::Signal()) + " after " +
@@ -58,10 +69,16 @@ int RunHeadless(const CommandLine& options)
 
 int RunWindowed(const CommandLine& options)
 {
-    DesktopDriver driver({.frames = options.frames, .screenshot = options.screenshot});
+    DesktopDriver::Options window{.frames = options.frames, .screenshot = options.screenshot};
+    if (options.windowSize) {
+        window.width = std::max(options.windowSize->first, DesktopDriver::MinimumWidth);
+        window.height = std::max(options.windowSize->second, DesktopDriver::MinimumHeight);
+    }
+    DesktopDriver driver(window);
     if (!driver.Open()) {
-        std::fprintf(stderr, "quorvane: no window can be opened here; --headless runs without one\n");
-        return 1;
+        std::fprintf(stderr, "quorvane: no window can be opened here (is there a display?); "
+                             "--headless runs the game without one\n");
+        return 2;
     }
     return driver.Run() ? 0 : 1;
 }
@@ -82,6 +99,8 @@ int main(int argc, char** argv)
         return 2;
     }
     options.Apply();
+    // The terminal gets what needs a person's eye; the log file keeps every line.
+    Log::SetTerminalLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     StopRequest::Install();
     // Every file the game creates (store, logs, settings) is the player's alone.
     ::umask(077);
@@ -89,11 +108,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorvane: %s\n", problem->c_str());
         return 2;
     }
+    // Before anything else touches the folder: a second copy must leave the first one's store alone.
+    std::string lockProblem;
+    const auto lock = DataDirLock::Acquire(Paths::DataDir(), lockProblem);
+    if (!lock) {
+        std::fprintf(stderr, "quorvane: %s\n", lockProblem.c_str());
+        return 3;
+    }
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", ReadFileLimits("LogFileMaxKilobytes", "LogFilesKept")))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
+    // A store written under another cipher key would read as a first launch, and writing to it would
+    // mix two keys in one file: refuse to start and leave it as it is.
+    if (CORE::DataStore::CheckCipherKey() == CORE::DataStore::KeyCheck::Mismatch) {
+        Log::Error("Quorvane: " + Preferences::Default().File().string() +
+                   " was written under another preference cipher key (PreferenceCipherKey in the settings or the "
+                   "environment); the game does not start and leaves it untouched. Start with the key it was "
+                   "written under, or move the file away to begin afresh.");
+        Preferences::ResetDefault();
+        return 4;
+    }
 
     // Without a records server root in the settings the records table comes from a server on this machine.
     LocalRecordsServer::Install();
+    InstallDesktopBackends();
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
 

@@ -1,6 +1,7 @@
 # Checks that every include in the code folders points down the layers (or within its own layer):
 #   platform/ (but desktop/)  <  platform/desktop/  <  core/  <  game folders  <  app/scenes/  <  app/main.cpp, tools/, server/ programs
-# The desktop backend is beside the rest: only the game's main (and the tests) may include it. The
+# The desktop backend is beside the rest: only the game's main (and the tests) may include it, and only
+# the backend includes SDL. The
 # records server's library (server/ but its programs) stands beside core/, on platform/ at most; the
 # game folders and above may embed it.
 # Run with -DSOURCE_DIR=<checkout>.
@@ -46,6 +47,10 @@ foreach(file IN LISTS files)
   file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" target "${line}")
+    if(line MATCHES "<SDL" AND NOT file MATCHES "^platform/desktop/")
+      list(APPEND faults "${file}: includes <${target}> (only platform/desktop/ uses SDL)")
+      continue()
+    endif()
     layer_of("${target}" theirs)
     if(theirs LESS 0)
       continue()

@@ -150,15 +150,15 @@ void PlayerData::SetAnswered(const AnsweredQuestion& value)
 }
 void PlayerData::ClearAnswered() { Store().Delete("AnsweredQuestion"); }
 
-int PlayerData::FinanceCount() { return Store().GetInt("FinanceCount"); }
+int PlayerData::FinanceCount() { return GetCount("FinanceCount", 0, 0); }
 void PlayerData::SetFinanceCount(int value) { Store().SetInt("FinanceCount", value); }
-int PlayerData::AuthorityCount() { return Store().GetInt("AuthorityCount"); }
+int PlayerData::AuthorityCount() { return GetCount("AuthorityCount", 0, 0); }
 void PlayerData::SetAuthorityCount(int value) { Store().SetInt("AuthorityCount", value); }
-int PlayerData::CrimeCount() { return Store().GetInt("CrimeCount"); }
+int PlayerData::CrimeCount() { return GetCount("CrimeCount", 0, 0); }
 void PlayerData::SetCrimeCount(int value) { Store().SetInt("CrimeCount", value); }
-int PlayerData::MilitaryCount() { return Store().GetInt("MilitaryCount"); }
+int PlayerData::MilitaryCount() { return GetCount("MilitaryCount", 0, 0); }
 void PlayerData::SetMilitaryCount(int value) { Store().SetInt("MilitaryCount", value); }
-int PlayerData::ScienceCount() { return Store().GetInt("ScienceCount"); }
+int PlayerData::ScienceCount() { return GetCount("ScienceCount", 0, 0); }
 void PlayerData::SetScienceCount(int value) { Store().SetInt("ScienceCount", value); }
 
 std::vector<int> PlayerData::ExcludedQuestions()

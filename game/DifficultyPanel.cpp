@@ -1,5 +1,7 @@
 #include "game/DifficultyPanel.h"
 
+#include <algorithm>
+
 #include "game/DifficultyStarSpawner.h"
 #include "platform/objects/GameObject.h"
 
@@ -7,7 +9,8 @@ void DifficultyPanel::SetDifficulty(int difficulty)
 {
     for (Engine::GameObject* child : std::vector<Engine::GameObject*>(gameObject().Children()))
         Engine::Destroy(child);
-    for (int i = 0; i < difficulty; ++i) {
+    const int stars = std::min(difficulty, MaxStars);
+    for (int i = 0; i < stars; ++i) {
         Engine::Image* star = DifficultyStarSpawner::Instance().Get();
         if (!star)
             continue;

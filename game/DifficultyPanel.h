@@ -9,6 +9,11 @@ struct SceneSetup;
 
 class DifficultyPanel : public Engine::Component {
 public:
+    // More stars than this say nothing more to the player; a corrupt bank with huge deltas must not
+    // make thousands of them.
+    static constexpr int MaxStars = 30;
+
+    // Shows `difficulty` stars, at most MaxStars.
     void SetDifficulty(int difficulty);
     void Clear();
 

@@ -61,6 +61,24 @@ int SaturatingAdd(int a, int b)
 
 using Batch = CORE::DataStore::WriteBatch;
 
+// The stored state of the game in progress, as one log line. Each step of the day loop logs it inside
+// its write batch, before the commit, so the log holds every step that may have reached the disk.
+std::string StoredState()
+{
+    std::string text = "question " + std::to_string(PlayerData::CurrentQuestionID()) + ", day " +
+                       std::to_string(PlayerData::DaysPerGameCount()) + ", values ";
+    for (IndicatorType type : {IndicatorType::Finance, IndicatorType::Authority, IndicatorType::Crime,
+                               IndicatorType::Military, IndicatorType::Science}) {
+        if (type != IndicatorType::Finance)
+            text += ',';
+        text += std::to_string(PlayerData::GetIndicatorValue(type));
+    }
+    const auto answered = PlayerData::Answered();
+    text += answered ? ", answered " + std::to_string(answered->questionID) + " day " + std::to_string(answered->days)
+                     : std::string(", not answered");
+    return text;
+}
+
 } // namespace
 
 Indicator* GameController::FirstEmptyIndicator() const
@@ -90,6 +108,7 @@ void GameController::StartGame()
             PlayerData::SetDaysPerGameCount(0);
             PlayerData::ClearAnswered();
             question = DrawQuestion();
+            Engine::Log::Info("GameController: a new game starts: " + StoredState());
         }
     }
     if (!restore) {
@@ -98,6 +117,7 @@ void GameController::StartGame()
         return;
     }
 
+    Engine::Log::Info("GameController: the stored game resumes: " + StoredState());
     days = PlayerData::DaysPerGameCount();
     const auto answered = PlayerData::Answered();
     const bool wasAnswered = answered && answered->questionID == stored;
@@ -138,6 +158,7 @@ void GameController::RestartGame()
         PlayerData::SetCurrentQuestionID(-1);
         PlayerData::SetDaysPerGameCount(1);
         PlayerData::ClearAnswered();
+        Engine::Log::Info("GameController: the game is abandoned: " + StoredState());
     }
     if (QuestionPanel* card = currentQuestion.Get())
         card->HidePanel(Direction::Left);
@@ -157,6 +178,7 @@ void GameController::CreateNewQuestion()
     {
         Batch batch;
         question = DrawQuestion();
+        Engine::Log::Info("GameController: a card is drawn: " + StoredState());
     }
     CreateQuestionPanel(std::move(question));
 }
@@ -169,6 +191,7 @@ void GameController::NextDay()
         PlayerData::SetDaysPerGameCount(days);
         PlayerData::ClearAnswered();
         question = DrawQuestion();
+        Engine::Log::Info("GameController: the next day's card is drawn: " + StoredState());
     }
     CreateQuestionPanel(std::move(question));
 }
@@ -207,6 +230,7 @@ Engine::Routine GameController::CheckGameProgress(IndicatorsValues values)
             indicator->ChangeValue(values.GetIndicatorValue(indicator->Type()), false);
         const int daysAfter = FirstEmptyIndicator() ? days : SaturatingAdd(days, 1);
         PlayerData::SetAnswered({PlayerData::CurrentQuestionID(), daysAfter});
+        Engine::Log::Info("GameController: the card is answered: " + StoredState());
     }
     co_await Engine::WaitForSeconds(1.0f);
     if (Indicator* empty = FirstEmptyIndicator()) {
@@ -236,6 +260,10 @@ Engine::Routine GameController::gameOver(Engine::Handle<Indicator> emptyIndicato
         PlayerData::SetDaysPerGameCount(0);
         PlayerData::SetGamesCount(SaturatingAdd(PlayerData::GamesCount(), 1));
         PlayerData::ClearAnswered();
+        Engine::Log::Info("GameController: the game is over after " + std::to_string(days) + " days: games " +
+                          std::to_string(PlayerData::GamesCount()) + ", best " +
+                          std::to_string(PlayerData::MaxDaysPerGameCount()) + ", total days " +
+                          std::to_string(PlayerData::AllDaysCount()));
     }
     ActionController::GameOver(days, indicatorName);
     ActionController::OpenGameOverDialog(days, isRecord);

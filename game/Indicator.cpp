@@ -88,11 +88,9 @@ void Indicator::ChangeValue(int value, bool isInitialValue)
     }
     Log::Info("Change Value " + ToString(settings->Type()) + "; current value = " + std::to_string(currentValue) +
               "; value =" + std::to_string(value));
-    currentValue += value;
-    if (currentValue < 0)
-        currentValue = 0;
-    else if (currentValue > settings->MaxValue())
-        currentValue = settings->MaxValue();
+    // In a wider type: a bank delta or a stored value may be anything an int holds.
+    const long long changed = static_cast<long long>(currentValue) + value;
+    currentValue = changed < 0 ? 0 : changed > settings->MaxValue() ? settings->MaxValue() : static_cast<int>(changed);
     PlayerData::SetIndicatorValue(settings->Type(), currentValue);
     StartRoutine(changeValue(value, isInitialValue), "ChangeValue");
 }

@@ -1,11 +1,17 @@
 #include "game/IndicatorSettings.h"
 
+#include <limits>
+
 #include "platform/text/Localization.h"
 
 int IndicatorSettings::MaxValue()
 {
-    if (maxValue == 0)
-        maxValue = 2 * m_StartValue;
+    if (maxValue == 0) {
+        const long long twice = 2LL * m_StartValue;
+        maxValue = twice > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                 : twice < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                           : static_cast<int>(twice);
+    }
     return maxValue;
 }
 

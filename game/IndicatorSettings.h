@@ -13,11 +13,17 @@ struct SceneSetup;
 
 class IndicatorSettings {
 public:
+    // The largest values a balance may configure: far beyond any playable game, and small enough that
+    // no sum of a value and a bank delta leaves int.
+    static constexpr int HighestStartValue = 1'000'000;
+    static constexpr int HighestMaxValue = 2 * HighestStartValue;
+
     const Engine::SpriteRef& Icon() const { return m_Icon; }
     const Engine::SpriteRef& GrayIcon() const { return m_IconGray; }
     IndicatorType Type() const { return m_Type; }
     int StartValue() const { return m_StartValue; }
-    // The configured bound, or twice the start value when it is 0 (worked out once and kept).
+    // The configured bound, or twice the start value when it is 0 (worked out once and kept; it saturates
+    // rather than overflows).
     int MaxValue();
 
     // The indicator's name in the current language; "" for a type outside the five.

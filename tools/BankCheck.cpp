@@ -319,7 +319,9 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         // settings, language, policy and rate dialogs
         "settings", "sounds", "music", "vibro", "on", "off", "newgame", "language", "rate", "share", "moregames",
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",
-        std::string(PolicyTerm), "accept", "ratemessage", "notnow"};
+        std::string(PolicyTerm), "accept", "ratemessage", "notnow",
+        // the game scene's notice that the store cannot be written
+        "progress_not_saved"};
     return terms;
 }
 

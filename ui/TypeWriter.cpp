@@ -5,6 +5,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/services/Random.h"
 #include "platform/text/Utf16.h"
+#include "platform/time/Time.h"
 
 using namespace Engine;
 
@@ -26,22 +27,43 @@ void TypeWriter::Awake()
 Routine TypeWriter::TypeText(std::string text)
 {
     textToWrite = std::move(text);
+    // The whole text is laid out from the start, so its words never move while it is typed.
+    if (RichText* label = tmpProText.Get())
+        label->SetRevealLayout(textToWrite, leadingChar);
+    if (Text* label = legacyText.Get())
+        label->SetRevealLayout(textToWrite, leadingChar);
     if (RichText* label = tmpProText.Get()) {
         label->SetText({});
-        co_await StartRoutine(typeRichText(), "TypeText");
+        typing = StartRoutine(typeRichText(), "TypeText");
+        co_await typing;
     }
     if (Text* label = legacyText.Get()) {
         label->SetText({});
-        co_await StartRoutine(typePlainText(), "TypeText");
+        typing = StartRoutine(typePlainText(), "TypeText");
+        co_await typing;
     }
+}
+
+void TypeWriter::Complete() { completing = true; }
+
+detail::WaitAwaiter TypeWriter::Pause(float seconds)
+{
+    // The same moment a plain wait of `seconds` would end at, unless the player taps first.
+    constexpr double TimeSlack = 1e-7;
+    const double until = Time::TimeSinceStart() + seconds;
+    return WaitUntil([this, until] { return completing || Time::TimeSinceStart() + TimeSlack >= until; });
 }
 
 void TypeWriter::Clear()
 {
     StopAllRoutines();
-    if (RichText* label = tmpProText.Get())
+    completing = false;
+    if (RichText* label = tmpProText.Get()) {
+        label->SetRevealLayout({}, {});
         label->SetText({});
+    }
     if (Text* label = legacyText.Get()) {
+        label->SetRevealLayout({}, {});
         label->SetText({});
         // A blink stopped half-way may have left the label switched off; the next typing without a
         // blink would then stay invisible.
@@ -94,18 +116,21 @@ Routine TypeWriter::typeRichText()
     std::u16string shown = Utf16::FromUtf8(leadingChar);
     if (blinks) {
         const RoutineHandle blink = StartRoutine(blinkRichTextCursor(visible, transparent), "Blink");
-        co_await WaitForSeconds(delay);
+        if (!completing)
+            co_await Pause(delay);
         StopRoutine(blink);
     }
     for (char16_t unit : units) {
         if (!(label = tmpProText.Get()))
             co_return;
         TypeUnit(*label, shown, unit);
-        co_await WaitForSeconds(timeBtwChars);
+        if (!completing)
+            co_await Pause(timeBtwChars);
     }
     if (blinks) {
         const RoutineHandle blink = StartRoutine(blinkRichTextCursor(visible, transparent), "Blink");
-        co_await WaitForSeconds(delay);
+        if (!completing)
+            co_await Pause(delay);
         StopRoutine(blink);
     }
     if (!leadingChar.empty())
@@ -124,7 +149,8 @@ Routine TypeWriter::typePlainText()
     std::u16string shown = Utf16::FromUtf8(leadingChar);
     if (delay > 0 && !leadingChar.empty()) {
         const RoutineHandle blink = StartRoutine(blinkPlainText(), "Blink");
-        co_await WaitForSeconds(delay);
+        if (!completing)
+            co_await Pause(delay);
         StopRoutine(blink);
         if ((label = legacyText.Get()))
             label->SetEnabled(true);
@@ -133,9 +159,11 @@ Routine TypeWriter::typePlainText()
         if (!(label = legacyText.Get()))
             co_return;
         TypeUnit(*label, shown, unit);
-        co_await WaitForSeconds(timeBtwChars);
+        if (!completing)
+            co_await Pause(timeBtwChars);
     }
-    co_await WaitForSeconds(PlainTextEndWait);
+    if (!completing)
+        co_await Pause(PlainTextEndWait);
     if (!leadingChar.empty())
         if ((label = legacyText.Get()))
             CutLeadingChar(*label, shown);

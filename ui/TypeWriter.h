@@ -32,6 +32,12 @@ public:
     // Stops typing and blinking and empties the labels.
     void Clear();
     void SetTextColor(Engine::Color color);
+    // A player's tap: the typing under way, and any typing started before the next Clear, runs to its
+    // end at once, with the same final text, as if every wait had passed.
+    void Complete();
+    bool IsCompleting() const { return completing; }
+    // Whether a typing routine of this typewriter is under way.
+    bool IsTyping() const { return typing.IsRunning(); }
 
     const std::string& LeadingChar() const { return leadingChar; }
 
@@ -47,7 +53,12 @@ private:
     void TypeUnit(Engine::TextGraphic& label, std::u16string& shown, char16_t unit) const;
     void CutLeadingChar(Engine::TextGraphic& label, std::u16string& shown) const;
 
+    // Waits `seconds` of game time, or less once Complete is called.
+    Engine::detail::WaitAwaiter Pause(float seconds);
+
     std::string leadingChar;
+    bool completing = false;
+    Engine::RoutineHandle typing;
     Engine::Handle<Engine::Text> legacyText;
     Engine::Handle<Engine::RichText> tmpProText;
     std::string textToWrite;

@@ -121,7 +121,7 @@ DebugPanel* MakePanel(Transform& canvas, const char* name, Vector2 centre, Vecto
 
     World::ConstructionScope scope;
     auto* panel = object->AddComponent<DebugPanel>();
-    SceneSetup::Configure(*panel, &title, &content);
+    SceneSetup::Configure(*panel, {.title = &title, .content = &content});
     return panel;
 }
 
@@ -141,7 +141,11 @@ void Build()
 
     World::ConstructionScope scope;
     auto* screen = root->AddComponent<CORE::Examples::DebugScreen>();
-    SceneSetup::Configure(*screen, first, second, ButtonTemplate(), TextTemplate(), InputFieldTemplate());
+    SceneSetup::Configure(*screen, {.firstPanel = first,
+                                   .secondPanel = second,
+                                   .button = ButtonTemplate(),
+                                   .text = TextTemplate(),
+                                   .inputField = InputFieldTemplate()});
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoPlayer.h"
 #include "app/DevelopmentStart.h"
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
+#include "game/SaveProblemNotice.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -19,8 +22,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/FittingGridLayoutGroup.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiAnimatedProperties.h"
+#include "ui/KeyButtons.h"
+#include "ui/TapToComplete.h"
 
 using namespace Engine;
 using UiBuilder::AddImage;
@@ -28,10 +34,9 @@ using UiBuilder::AddLabel;
 
 namespace {
 
-constexpr Color Background{0.09f, 0.11f, 0.16f, 1};
-constexpr Color Ink{0.13f, 0.12f, 0.16f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
 constexpr Vector2 CardSize{920, 1180};
+constexpr float CardTypingDelay = 0.2f;
+constexpr float CardTimeBtwChars = 1.0f / 30.0f;
 
 struct IndicatorLook {
     IndicatorType type;
@@ -62,15 +67,34 @@ nlohmann::json LoadBalance()
     return parsed;
 }
 
+// A whole number of the balance from `lowest` to `highest`; anything else (a fraction, 1e10, a text) is
+// logged with the value and the file, and the fallback is used.
+int BalanceNumber(const nlohmann::json& entry, const char* key, const std::string& owner, int fallback, int lowest,
+                  int highest)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end())
+        return fallback;
+    if (found->is_number()) {
+        const double value = found->get<double>();
+        if (value >= lowest && value <= highest && value == static_cast<double>(static_cast<int>(value)))
+            return static_cast<int>(value);
+    }
+    Log::Warning("The indicator balance indicators.json: " + owner + " " + key + " " + found->dump() +
+                 " is not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) + "; " +
+                 std::to_string(fallback) + " is used");
+    return fallback;
+}
+
 std::pair<int, int> StartAndMax(const nlohmann::json& balance, IndicatorType type)
 {
     int start = 10, max = 0;
     const auto entry = balance.find(ToString(type));
     if (entry != balance.end() && entry->is_object()) {
-        start = entry->value("StartValue", start);
-        max = entry->value("MaxValue", max);
-    } else if (balance.contains("StartValue") && balance["StartValue"].is_number_integer()) {
-        start = balance["StartValue"].get<int>();
+        start = BalanceNumber(*entry, "StartValue", ToString(type), start, 1, IndicatorSettings::HighestStartValue);
+        max = BalanceNumber(*entry, "MaxValue", ToString(type), max, 0, IndicatorSettings::HighestMaxValue);
+    } else if (balance.contains("StartValue")) {
+        start = BalanceNumber(balance, "StartValue", "all indicators", start, 1, IndicatorSettings::HighestStartValue);
     }
     return {start, max};
 }
@@ -135,8 +159,9 @@ std::shared_ptr<const AnimatorController> CardAnimation()
 GameObject& MakeCanvas()
 {
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Engine::Canvas>();
-    AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
+    // Any window shape shows the whole portrait layout; wider or taller windows give the edges more room.
+    canvas->AddComponent<Engine::Canvas>()->SetMatchMode(Engine::Canvas::ScreenMatchMode::Expand);
+    AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Palette::Background).SetRaycastTarget(false);
     return *canvas;
 }
 
@@ -151,7 +176,11 @@ std::vector<IndicatorSettingsRef> IndicatorsSettings()
     for (const IndicatorLook& look : Looks) {
         auto entry = std::make_shared<IndicatorSettings>();
         const auto [start, max] = StartAndMax(balance, look.type);
-        SceneSetup::Configure(*entry, look.type, SpriteAssets::Load(look.icon), SpriteAssets::Load(look.grayIcon), start, max);
+        SceneSetup::Configure(*entry, {.type = look.type,
+                                       .icon = SpriteAssets::Load(look.icon),
+                                       .iconGray = SpriteAssets::Load(look.grayIcon),
+                                       .startValue = start,
+                                       .maxValue = max});
         settings.push_back(std::move(entry));
     }
     return settings;
@@ -170,14 +199,18 @@ TemplateRef IndicatorTemplate()
         mask.SetRaycastTarget(false);
         auto* bar = barRect.gameObject().AddComponent<ProgressBar>();
         // The empty part of the indicator darkens the icon from the top down.
-        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Color(0.05f, 0.06f, 0.1f, 0.72f));
+        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Palette::BarTrack);
         empty.SetType(Image::Type::Filled);
         empty.SetFillMethod(Image::FillMethod::Vertical);
         empty.SetFillOrigin(Image::FillOrigin::End);
         empty.SetRaycastTarget(false);
         SceneSetup::Configure(*bar, &empty);
         RichText& value = AddLabel(UiBuilder::Rect(root, "Value", {190, 40}, {0, -85}).gameObject(), "", 30, Color::White());
-        SceneSetup::Configure(*indicator, &icon, bar, Color(0.45f, 0.95f, 0.45f, 1), Color(1, 0.35f, 0.3f, 1), &value);
+        SceneSetup::Configure(*indicator, {.indicatorIcon = &icon,
+                                           .progressBar = bar,
+                                           .valueIncreasedColor = Palette::Increased,
+                                           .valueDecreasedColor = Palette::Decreased,
+                                           .value = &value});
     });
     return made;
 }
@@ -206,7 +239,7 @@ TemplateRef OptionButtonTemplate()
         name.SetBestFit(true, 24, 44);
         name.SetFontStyle(FontStyle::Bold);
         RichText& debug = AddLabel(UiBuilder::Rect(root, "Debug", {200, 30}, {0, -50}).gameObject(), "", 20, Color::White());
-        SceneSetup::Configure(*option, &name, &debug);
+        SceneSetup::Configure(*option, {.optionName = &name, .debugText = &debug});
     });
     return made;
 }
@@ -215,22 +248,29 @@ TemplateRef CardTemplate()
 {
     static const auto made = MakeTemplate("QuestionPanel", [](GameObject& root) {
         RectOf(root).SetSizeDelta(CardSize);
-        AddImage(root, "sprites/card").SetRaycastTarget(false);
+        // A tap on the card (beside its buttons) shows the question whole.
+        AddImage(root, "sprites/card");
+        root.AddComponent<TapToComplete>();
         root.AddComponent<CanvasGroup>();
         auto* card = root.AddComponent<QuestionPanel>();
         root.AddComponent<Animator>()->SetController(CardAnimation());
 
-        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {800, 60}, {0, -60}, {0.5f, 1});
+        // However hard the question, its stars stay on the card: past one row they wrap, then shrink.
+        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {820, 104}, {0, -64}, {0.5f, 1});
         auto* stars = starsRect.gameObject().AddComponent<DifficultyPanel>();
-        auto* starRow = starsRect.gameObject().AddComponent<HorizontalLayoutGroup>();
-        starRow->SetChildAlignment(TextAnchor::MiddleCenter);
-        starRow->SetChildForceExpand(false, false);
-        starRow->SetSpacing(8);
+        auto* starRow = starsRect.gameObject().AddComponent<FittingGridLayoutGroup>();
+        starRow->SetMaxCellSize(54);
+        starRow->SetMaxRows(2);
+        starRow->SetSpacing(6);
 
         RectTransform& questionRect = UiBuilder::Rect(root, "Question", {820, 560}, {0, -400}, {0.5f, 1});
-        RichText& question = AddLabel(questionRect.gameObject(), "", 50, Ink, TextAnchor::UpperCenter);
+        RichText& question = AddLabel(questionRect.gameObject(), "", 50, Palette::Ink, TextAnchor::UpperCenter);
         question.SetBestFit(true, 30, 50);
         auto* writer = questionRect.gameObject().AddComponent<TypeWriter>();
+        // About 30 letters a second, the pace of a quick reader: a median question of 114 letters
+        // appears in under 4 s, and a tap shows it whole at once.
+        writer->delay = CardTypingDelay;
+        writer->timeBtwChars = CardTimeBtwChars;
 
         RectTransform& optionsRect = UiBuilder::Rect(root, "Options", {820, 440}, {0, 250}, {0.5f, 0});
         auto* options = optionsRect.gameObject().AddComponent<VerticalLayoutGroup>();
@@ -238,7 +278,7 @@ TemplateRef CardTemplate()
         options->SetChildAlignment(TextAnchor::LowerCenter);
         options->SetControlChildSize(true, true);
         options->SetChildForceExpand(true, false);
-        SceneSetup::Configure(*card, stars, writer, &optionsRect);
+        SceneSetup::Configure(*card, {.difficultyPanel = stars, .questionWriter = writer, .optionsPanel = &optionsRect});
     });
     return made;
 }
@@ -255,7 +295,7 @@ void Build(const GameSceneOptions& options)
     row->SetControlChildSize(true, false);
 
     GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -290}, {0.5f, 1}).gameObject();
-    RichText& days = AddLabel(counter, "0", 64, Gold, TextAnchor::MiddleLeft);
+    RichText& days = AddLabel(counter, "0", 64, Palette::Gold, TextAnchor::MiddleLeft);
     days.SetFontStyle(FontStyle::Bold);
     auto* uiController = counter.AddComponent<UIController>();
     SceneSetup::Configure(*uiController, &days);
@@ -263,10 +303,18 @@ void Build(const GameSceneOptions& options)
     GameObject& pause = UiBuilder::Rect(canvas, "Pause", {110, 110}, {-90, -290}, {1, 1}).gameObject();
     AddImage(pause, "sprites/pause");
     Handle<UIController> pauseTarget(uiController);
-    pause.AddComponent<Engine::Button>()->OnClick().AddListener([pauseTarget] {
+    auto* pauseButton = pause.AddComponent<Engine::Button>();
+    pauseButton->OnClick().AddListener([pauseTarget] {
         if (UIController* target = pauseTarget.Get())
             target->Pause();
     });
+    // With no dialog open, Escape / Back presses the pause button.
+    SceneSetup::Configure(*canvas.AddComponent<KeyButtons>(), {.backButton = pauseButton});
+
+    // Shown only when the store cannot be written, between the counter and the card.
+    GameObject& notice = UiBuilder::Rect(canvas, "SaveProblemNotice", {1000, 70}, {0, -385}, {0.5f, 1}).gameObject();
+    AddLabel(notice, "", 36, Palette::Gold);
+    notice.AddComponent<SaveProblemNotice>();
 
     RectTransform& questionParent = UiBuilder::Rect(canvas, "QuestionParent", CardSize, {0, -130});
 
@@ -277,7 +325,10 @@ void Build(const GameSceneOptions& options)
 
     GameObject* controllerObject = GameObject::Create("GameController");
     auto* controller = controllerObject->AddComponent<GameController>();
-    SceneSetup::Configure(*controller, &questionParent, IndicatorsSettings(), IndicatorTemplate(), &indicatorsRect);
+    SceneSetup::Configure(*controller, {.questionParent = &questionParent,
+                                        .indicatorsSettings = IndicatorsSettings(),
+                                        .indicatorTemplate = IndicatorTemplate(),
+                                        .indicatorsParent = &indicatorsRect});
     if (options.startAtOnce)
         controllerObject->AddComponent<DevelopmentStart>();
     if (options.autoplay)

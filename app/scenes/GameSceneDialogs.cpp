@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/RichText.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/KeyButtons.h"
+#include "ui/TapToComplete.h"
 #include "ui/StartDialog.h"
 #include "ui/TypeWriter.h"
 
@@ -27,13 +30,12 @@ using UiBuilder::Stretch;
 
 namespace {
 
-// The colours stand in for the pictures while they are not shipped; pictures are drawn as painted.
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.75f};
-constexpr Color Panel{0.15f, 0.18f, 0.35f, 1};
-constexpr Color Cream{0.96f, 0.93f, 0.85f, 1};
-constexpr Color PrimaryButton{0.16f, 0.22f, 0.50f, 1};
-constexpr Color SecondaryButton{0.55f, 0.13f, 0.17f, 1};
-constexpr Color RecordColor{0.96f, 0.78f, 0.33f, 1};
+using Palette::Cream;
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Panel;
+using Palette::PrimaryButton;
+using Palette::SecondaryButton;
 constexpr Vector2 Top{0.5f, 1};
 constexpr Vector2 Bottom{0.5f, 0};
 
@@ -113,7 +115,7 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     auto* dialog = frame.root->AddComponent<StartDialog>();
     const Handle<StartDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.2f, 0.03f);
+    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.1f, 0.02f);
 
     std::vector<IndicatorStartInfo*> lines;
     const float lineHeight = 112;
@@ -126,14 +128,14 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         AddLabel(name, 44, Cream, TextAnchor::MiddleLeft, true);
         TypeWriter* writer = name.AddComponent<TypeWriter>();
         writer->delay = 0;
-        writer->timeBtwChars = 0.04f;
+        writer->timeBtwChars = 0.02f;
         auto* info = line.AddComponent<IndicatorStartInfo>();
-        SceneSetup::Configure(*info, indicators[i], &icon, writer);
+        SceneSetup::Configure(*info, {.settings = indicators[i], .icon = &icon, .writerName = writer});
         lines.push_back(info);
     }
     const float afterLines = -400 - lineHeight * static_cast<float>(indicators.size());
     TypeWriter& warning =
-        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.2f, 0.03f);
+        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.1f, 0.02f);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 280}, {0, 170}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
@@ -146,10 +148,17 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
             opened->Highscores();
     });
     records.label->SetText(Localization::Translate("highscores"));
+    frame.root->AddComponent<TapToComplete>();
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = start.button});
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::StartDialogName);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &header, std::move(lines), &warning, start.label, buttonsGroup, records.button);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.headerText = &header,
+                                    .indicatorsInfo = std::move(lines),
+                                    .warningText = &warning,
+                                    .startButtonText = start.label,
+                                    .buttonsGroup = buttonsGroup,
+                                    .highscores = records.button});
 }
 
 void BuildGameOverDialog(GameObject& canvas)
@@ -159,25 +168,36 @@ void BuildGameOverDialog(GameObject& canvas)
     auto* dialog = frame.root->AddComponent<GameOverDialog>();
     const Handle<GameOverDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.2f, 0.05f, true);
-    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -300}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
-    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f, true);
-    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.1f, 0.04f);
+    TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.1f, 0.03f, true);
+    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -300}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
+    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
-    AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
+    const BuiltButton restart = AddButton(buttons, "Restart", {620, 130}, {0, 70}, true, [target] {
         if (GameOverDialog* opened = target.Get())
             opened->Restart();
-    }).label->SetText(Localization::Translate("restart"));
+    });
+    restart.label->SetText(Localization::Translate("restart"));
     const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
         if (GameOverDialog* opened = target.Get())
             opened->Highscores();
     });
 
+    frame.root->AddComponent<TapToComplete>();
+    // The reign is over: leaving the summary, by either key, is the restart.
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = restart.button, .backButton = restart.button});
+
     SceneSetup::Configure(*dialog, GameSceneDialogs::GameOverDialogName);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &header, &days, &best, &average, RecordColor, buttonsGroup, records.label);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.headerText = &header,
+                                    .daysPassedText = &days,
+                                    .recordsText = &best,
+                                    .averageText = &average,
+                                    .recordColor = Gold,
+                                    .buttonsGroup = buttonsGroup,
+                                    .highscoresButtonText = records.label});
 }
 
 } // namespace

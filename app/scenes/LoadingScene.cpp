@@ -6,6 +6,7 @@
 #include "app/AudioController.h"
 #include "app/LoadingController.h"
 #include "app/VibrationController.h"
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
@@ -23,8 +24,8 @@ using namespace Engine;
 
 namespace {
 
-constexpr Color Background{0.09f, 0.11f, 0.16f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
+using Palette::Background;
+using Palette::Gold;
 
 // Stands in for the splash picture while none is shipped: a plain emblem in the game's gold. The boot
 // writes the splash colour as white with a changing alpha, so the pixels give the emblem its colour.
@@ -64,7 +65,13 @@ TemplateRef AudioTemplate()
         AudioSource* loop = source("Music", "music.wav", music);
         loop->SetLoop(true);
         loop->SetVolume(0.6f);
-        SceneSetup::Configure(*root.AddComponent<AudioController>(), mixer, click, start, writing, gameOver, cardSwipe, loop);
+        SceneSetup::Configure(*root.AddComponent<AudioController>(), {.mainMixer = mixer,
+                                                                      .click = click,
+                                                                      .start = start,
+                                                                      .chatWriting = writing,
+                                                                      .gameOver = gameOver,
+                                                                      .cardSwipe = cardSwipe,
+                                                                      .music = loop});
     });
     return made;
 }
@@ -105,7 +112,7 @@ std::vector<TemplateRef> ServiceTemplates()
 void Build()
 {
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->SetMatchMode(Canvas::ScreenMatchMode::Expand);
     UiBuilder::AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
 
     const SpriteRef shipped = SpriteAssets::Load("sprites/splash");
@@ -117,7 +124,7 @@ void Build()
     SettingsDialogs::BuildPolicyDialog(*canvas);
 
     auto* controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
-    SceneSetup::Configure(*controller, &splash, ServiceTemplates());
+    SceneSetup::Configure(*controller, {.splashImage = &splash, .serviceTemplates = ServiceTemplates()});
 }
 
 void Register() { SceneManager::Register(Name, [] { Build(); }); }

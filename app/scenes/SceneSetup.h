@@ -2,6 +2,9 @@
 // The one place that sets the scene-configured (m_) fields of the game's components: scene builders
 // and tests configure components through it, and the fields stay private to everyone else. Build the
 // object inside a World::ConstructionScope and configure it there, so its creation hooks see the fields.
+// A component with more than one field takes them as a struct, named where they are given
+// (SceneSetup::Configure(audio, {.mainMixer = mixer, .click = click, ...})), so two values of one type
+// cannot swap places unnoticed; a field left out keeps its empty default.
 
 #include <string>
 #include <utility>
@@ -36,6 +39,7 @@
 #include "platform/objects/SpriteRenderer.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
+#include "ui/KeyButtons.h"
 #include "ui/PolicyDialog.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
@@ -45,11 +49,14 @@ struct SceneSetup {
 
     static void Configure(DifficultyStarSpawner& spawner, Engine::TemplateRef star) { spawner.m_DifficultyStar = std::move(star); }
 
-    static void Configure(CORE::FrameAnimator& animator, Engine::SpriteRenderer* spriteRenderer,
-                          std::vector<CORE::FrameAnimation> frameAnimations)
+    struct FrameAnimatorFields {
+        Engine::SpriteRenderer* spriteRenderer = nullptr;
+        std::vector<CORE::FrameAnimation> frameAnimations{};
+    };
+    static void Configure(CORE::FrameAnimator& animator, FrameAnimatorFields fields)
     {
-        animator.m_SpriteRenderer = spriteRenderer;
-        animator.m_FrameAnimations = std::move(frameAnimations);
+        animator.m_SpriteRenderer = fields.spriteRenderer;
+        animator.m_FrameAnimations = std::move(fields.frameAnimations);
     }
 
     static void Configure(CORE::UI::CustomButton& button, std::string buttonName)
@@ -62,52 +69,71 @@ struct SceneSetup {
         dialog.m_DialogName = std::move(dialogName);
     }
 
-    static void Configure(CORE::UI::DebugPanel::DebugPanel& panel, Engine::Text* title, Engine::RectTransform* content)
+    struct DebugPanelFields {
+        Engine::Text* title = nullptr;
+        Engine::RectTransform* content = nullptr;
+    };
+    static void Configure(CORE::UI::DebugPanel::DebugPanel& panel, DebugPanelFields fields)
     {
-        panel.m_Title = title;
-        panel.m_Content = content;
+        panel.m_Title = fields.title;
+        panel.m_Content = fields.content;
     }
 
-    static void Configure(CORE::Examples::DebugScreen& screen, CORE::UI::DebugPanel::DebugPanel* first,
-                          CORE::UI::DebugPanel::DebugPanel* second, Engine::TemplateRef button, Engine::TemplateRef text,
-                          Engine::TemplateRef inputField)
+    struct DebugScreenFields {
+        CORE::UI::DebugPanel::DebugPanel* firstPanel = nullptr;
+        CORE::UI::DebugPanel::DebugPanel* secondPanel = nullptr;
+        Engine::TemplateRef button;
+        Engine::TemplateRef text;
+        Engine::TemplateRef inputField;
+    };
+    static void Configure(CORE::Examples::DebugScreen& screen, DebugScreenFields fields)
     {
-        screen.m_FirstPanel = first;
-        screen.m_SecondPanel = second;
-        screen.m_Button = std::move(button);
-        screen.m_Text = std::move(text);
-        screen.m_InputField = std::move(inputField);
+        screen.m_FirstPanel = fields.firstPanel;
+        screen.m_SecondPanel = fields.secondPanel;
+        screen.m_Button = std::move(fields.button);
+        screen.m_Text = std::move(fields.text);
+        screen.m_InputField = std::move(fields.inputField);
     }
 
     static void Configure(CORE::UI::ProgressBar& bar, Engine::RectTransform* progress) { bar.m_Progress = progress; }
 
     static void Configure(ProgressBar& bar, Engine::Image* progress) { bar.m_Progress = progress; }
 
-    static void Configure(IndicatorSettings& settings, IndicatorType type, Engine::SpriteRef icon,
-                          Engine::SpriteRef iconGray, int startValue, int maxValue)
+    struct IndicatorSettingsFields {
+        IndicatorType type = IndicatorType::Finance;
+        Engine::SpriteRef icon{};
+        Engine::SpriteRef iconGray{};
+        int startValue = 0;
+        int maxValue = 0;
+    };
+    static void Configure(IndicatorSettings& settings, IndicatorSettingsFields fields)
     {
-        settings.m_Type = type;
-        settings.m_Icon = std::move(icon);
-        settings.m_IconGray = std::move(iconGray);
-        settings.m_StartValue = startValue;
-        settings.maxValue = maxValue;
+        settings.m_Type = fields.type;
+        settings.m_Icon = std::move(fields.icon);
+        settings.m_IconGray = std::move(fields.iconGray);
+        settings.m_StartValue = fields.startValue;
+        settings.maxValue = fields.maxValue;
     }
 
     // The inner panel and the group fade of an animated dialog (its name is set by the overload above).
-    static void Configure(CORE::UI::PopUpDialog& dialog, Engine::Transform* panel, Engine::CanvasGroup* group)
+    struct DialogPanelFields {
+        Engine::Transform* panel = nullptr;
+        Engine::CanvasGroup* group = nullptr;
+    };
+    static void Configure(CORE::UI::PopUpDialog& dialog, DialogPanelFields fields)
     {
-        dialog.m_Dialog = panel;
-        dialog.m_CanvasGroup = group;
+        dialog.m_Dialog = fields.panel;
+        dialog.m_CanvasGroup = fields.group;
     }
-    static void Configure(CORE::UI::JumpingDialog& dialog, Engine::Transform* panel, Engine::CanvasGroup* group)
+    static void Configure(CORE::UI::JumpingDialog& dialog, DialogPanelFields fields)
     {
-        dialog.m_Dialog = panel;
-        dialog.m_CanvasGroup = group;
+        dialog.m_Dialog = fields.panel;
+        dialog.m_CanvasGroup = fields.group;
     }
-    static void Configure(CORE::UI::ComeOutDialog& dialog, Engine::Transform* panel, Engine::CanvasGroup* group)
+    static void Configure(CORE::UI::ComeOutDialog& dialog, DialogPanelFields fields)
     {
-        dialog.m_Dialog = panel;
-        dialog.m_CanvasGroup = group;
+        dialog.m_Dialog = fields.panel;
+        dialog.m_CanvasGroup = fields.group;
     }
 
     static void Configure(CORE::UI::PopUpText& service, std::vector<Engine::TemplateRef> popUpTextItems)
@@ -115,115 +141,181 @@ struct SceneSetup {
         service.m_PopUpTextItems = std::move(popUpTextItems);
     }
 
-    static void Configure(CORE::UI::PopUpTextItem& item, Engine::Text* text, Engine::CanvasGroup* canvasGroup,
-                          Engine::RectTransform* parentRectTransform, Engine::RectTransform* rectTransform)
+    struct PopUpTextItemFields {
+        Engine::Text* text = nullptr;
+        Engine::CanvasGroup* canvasGroup = nullptr;
+        Engine::RectTransform* parentRectTransform = nullptr;
+        Engine::RectTransform* rectTransform = nullptr;
+    };
+    static void Configure(CORE::UI::PopUpTextItem& item, PopUpTextItemFields fields)
     {
-        item.m_Text = text;
-        item.m_CanvasGroup = canvasGroup;
-        item.m_ParentRectTransform = parentRectTransform;
-        item.m_RectTransform = rectTransform;
+        item.m_Text = fields.text;
+        item.m_CanvasGroup = fields.canvasGroup;
+        item.m_ParentRectTransform = fields.parentRectTransform;
+        item.m_RectTransform = fields.rectTransform;
     }
 
-    static void Configure(Indicator& indicator, Engine::Image* indicatorIcon, ProgressBar* progressBar,
-                          Engine::Color valueIncreasedColor, Engine::Color valueDecreasedColor, Engine::RichText* value)
+    struct IndicatorFields {
+        Engine::Image* indicatorIcon = nullptr;
+        ProgressBar* progressBar = nullptr;
+        Engine::Color valueIncreasedColor{};
+        Engine::Color valueDecreasedColor{};
+        Engine::RichText* value = nullptr;
+    };
+    static void Configure(Indicator& indicator, IndicatorFields fields)
     {
-        indicator.m_IndicatorIcon = indicatorIcon;
-        indicator.m_ProgressBar = progressBar;
-        indicator.m_ValueIncreasedColor = valueIncreasedColor;
-        indicator.m_ValueDecreasedColor = valueDecreasedColor;
-        indicator.m_Value = value;
+        indicator.m_IndicatorIcon = fields.indicatorIcon;
+        indicator.m_ProgressBar = fields.progressBar;
+        indicator.m_ValueIncreasedColor = fields.valueIncreasedColor;
+        indicator.m_ValueDecreasedColor = fields.valueDecreasedColor;
+        indicator.m_Value = fields.value;
     }
 
     static void Configure(OptionButtonSpawner& spawner, Engine::TemplateRef button) { spawner.m_OptionButton = std::move(button); }
     static void Configure(QuestionPanelSpawner& spawner, Engine::TemplateRef card) { spawner.m_QuestionPanel = std::move(card); }
 
-    static void Configure(QuestionPanel& card, DifficultyPanel* difficultyPanel, TypeWriter* questionWriter,
-                          Engine::Transform* optionsPanel)
+    struct QuestionPanelFields {
+        DifficultyPanel* difficultyPanel = nullptr;
+        TypeWriter* questionWriter = nullptr;
+        Engine::Transform* optionsPanel = nullptr;
+    };
+    static void Configure(QuestionPanel& card, QuestionPanelFields fields)
     {
-        card.m_DifficultyPanel = difficultyPanel;
-        card.m_QuestionWriter = questionWriter;
-        card.m_OptionsPanel = optionsPanel;
+        card.m_DifficultyPanel = fields.difficultyPanel;
+        card.m_QuestionWriter = fields.questionWriter;
+        card.m_OptionsPanel = fields.optionsPanel;
     }
 
-    static void Configure(OptionButton& button, Engine::RichText* optionName, Engine::RichText* debugText)
+    struct OptionButtonFields {
+        Engine::RichText* optionName = nullptr;
+        Engine::RichText* debugText = nullptr;
+    };
+    static void Configure(OptionButton& button, OptionButtonFields fields)
     {
-        button.m_OptionName = optionName;
-        button.m_DebugText = debugText;
+        button.m_OptionName = fields.optionName;
+        button.m_DebugText = fields.debugText;
     }
 
-    static void Configure(GameController& controller, Engine::Transform* questionParent,
-                          std::vector<IndicatorSettingsRef> indicatorsSettings, Engine::TemplateRef indicatorTemplate,
-                          Engine::Transform* indicatorsParent)
+    struct GameControllerFields {
+        Engine::Transform* questionParent = nullptr;
+        std::vector<IndicatorSettingsRef> indicatorsSettings{};
+        Engine::TemplateRef indicatorTemplate{};
+        Engine::Transform* indicatorsParent = nullptr;
+    };
+    static void Configure(GameController& controller, GameControllerFields fields)
     {
-        controller.m_QuestionParent = questionParent;
-        controller.m_IndicatorsSettings = std::move(indicatorsSettings);
-        controller.m_IndicatorTemplate = std::move(indicatorTemplate);
-        controller.m_IndicatorsParent = indicatorsParent;
+        controller.m_QuestionParent = fields.questionParent;
+        controller.m_IndicatorsSettings = std::move(fields.indicatorsSettings);
+        controller.m_IndicatorTemplate = std::move(fields.indicatorTemplate);
+        controller.m_IndicatorsParent = fields.indicatorsParent;
     }
 
     static void Configure(UIController& counter, Engine::RichText* daysPassed) { counter.m_DaysPassed = daysPassed; }
 
     // The shell: the start and game-over dialogs, the indicator lines, the boot.
-    static void Configure(StartDialog& dialog, TypeWriter* headerText, std::vector<IndicatorStartInfo*> indicatorsInfo,
-                          TypeWriter* warningText, Engine::RichText* startButtonText, Engine::CanvasGroup* buttonsGroup,
-                          Engine::Button* highscores)
+    struct StartDialogFields {
+        TypeWriter* headerText = nullptr;
+        std::vector<IndicatorStartInfo*> indicatorsInfo{};
+        TypeWriter* warningText = nullptr;
+        Engine::RichText* startButtonText = nullptr;
+        Engine::CanvasGroup* buttonsGroup = nullptr;
+        Engine::Button* highscores = nullptr;
+    };
+    static void Configure(StartDialog& dialog, StartDialogFields fields)
     {
-        dialog.m_HeaderText = headerText;
-        dialog.m_IndicatorsInfo.assign(indicatorsInfo.begin(), indicatorsInfo.end());
-        dialog.m_WarningText = warningText;
-        dialog.m_StartButtonText = startButtonText;
-        dialog.m_ButtonsGroup = buttonsGroup;
-        dialog.m_Highscores = highscores;
+        dialog.m_HeaderText = fields.headerText;
+        dialog.m_IndicatorsInfo.assign(fields.indicatorsInfo.begin(), fields.indicatorsInfo.end());
+        dialog.m_WarningText = fields.warningText;
+        dialog.m_StartButtonText = fields.startButtonText;
+        dialog.m_ButtonsGroup = fields.buttonsGroup;
+        dialog.m_Highscores = fields.highscores;
     }
 
-    static void Configure(IndicatorStartInfo& line, IndicatorSettingsRef settings, Engine::Image* icon, TypeWriter* writerName)
+    struct IndicatorStartInfoFields {
+        IndicatorSettingsRef settings{};
+        Engine::Image* icon = nullptr;
+        TypeWriter* writerName = nullptr;
+    };
+    static void Configure(IndicatorStartInfo& line, IndicatorStartInfoFields fields)
     {
-        line.m_IndicatorSettings = std::move(settings);
-        line.m_Icon = icon;
-        line.m_WriterName = writerName;
+        line.m_IndicatorSettings = std::move(fields.settings);
+        line.m_Icon = fields.icon;
+        line.m_WriterName = fields.writerName;
     }
 
-    static void Configure(GameOverDialog& dialog, TypeWriter* headerText, TypeWriter* daysPassedText,
-                          TypeWriter* recordsText, TypeWriter* averageText, Engine::Color recordColor,
-                          Engine::CanvasGroup* buttonsGroup, Engine::RichText* highscoresButtonText)
+    struct GameOverDialogFields {
+        TypeWriter* headerText = nullptr;
+        TypeWriter* daysPassedText = nullptr;
+        TypeWriter* recordsText = nullptr;
+        TypeWriter* averageText = nullptr;
+        Engine::Color recordColor{};
+        Engine::CanvasGroup* buttonsGroup = nullptr;
+        Engine::RichText* highscoresButtonText = nullptr;
+    };
+    static void Configure(GameOverDialog& dialog, GameOverDialogFields fields)
     {
-        dialog.m_HeaderText = headerText;
-        dialog.m_DaysPassedText = daysPassedText;
-        dialog.m_RecordsText = recordsText;
-        dialog.m_AverageText = averageText;
-        dialog.m_RecordColor = recordColor;
-        dialog.m_ButtonsGroup = buttonsGroup;
-        dialog.m_HighscoresButtonText = highscoresButtonText;
+        dialog.m_HeaderText = fields.headerText;
+        dialog.m_DaysPassedText = fields.daysPassedText;
+        dialog.m_RecordsText = fields.recordsText;
+        dialog.m_AverageText = fields.averageText;
+        dialog.m_RecordColor = fields.recordColor;
+        dialog.m_ButtonsGroup = fields.buttonsGroup;
+        dialog.m_HighscoresButtonText = fields.highscoresButtonText;
     }
 
-    static void Configure(LoadingController& controller, Engine::Image* splashImage,
-                          std::vector<Engine::TemplateRef> serviceTemplates)
+    struct LoadingControllerFields {
+        Engine::Image* splashImage = nullptr;
+        std::vector<Engine::TemplateRef> serviceTemplates{};
+    };
+    static void Configure(LoadingController& controller, LoadingControllerFields fields)
     {
-        controller.m_SplashImage = splashImage;
-        controller.m_ServiceTemplates = std::move(serviceTemplates);
+        controller.m_SplashImage = fields.splashImage;
+        controller.m_ServiceTemplates = std::move(fields.serviceTemplates);
     }
 
-    static void Configure(AudioController& audio, Engine::AudioMixerRef mainMixer, Engine::AudioSource* click,
-                          Engine::AudioSource* start, Engine::AudioSource* chatWriting, Engine::AudioSource* gameOver,
-                          Engine::AudioSource* cardSwipe, Engine::AudioSource* music)
+    struct AudioControllerFields {
+        Engine::AudioMixerRef mainMixer{};
+        Engine::AudioSource* click = nullptr;
+        Engine::AudioSource* start = nullptr;
+        Engine::AudioSource* chatWriting = nullptr;
+        Engine::AudioSource* gameOver = nullptr;
+        Engine::AudioSource* cardSwipe = nullptr;
+        Engine::AudioSource* music = nullptr;
+    };
+    static void Configure(AudioController& audio, AudioControllerFields fields)
     {
-        audio.m_MainMixer = std::move(mainMixer);
-        audio.m_Click = click;
-        audio.m_Start = start;
-        audio.m_ChatWriting = chatWriting;
-        audio.m_GameOver = gameOver;
-        audio.m_CardSwipe = cardSwipe;
-        audio.m_Music = music;
+        audio.m_MainMixer = std::move(fields.mainMixer);
+        audio.m_Click = fields.click;
+        audio.m_Start = fields.start;
+        audio.m_ChatWriting = fields.chatWriting;
+        audio.m_GameOver = fields.gameOver;
+        audio.m_CardSwipe = fields.cardSwipe;
+        audio.m_Music = fields.music;
     }
 
     // The settings menu's three state labels, and the policy text with its links.
-    static void Configure(SettingsDialog& dialog, Engine::RichText* soundStateText, Engine::RichText* musicStateText,
-                          Engine::RichText* vibroStateText)
+    struct SettingsDialogFields {
+        Engine::RichText* soundStateText = nullptr;
+        Engine::RichText* musicStateText = nullptr;
+        Engine::RichText* vibroStateText = nullptr;
+    };
+    static void Configure(SettingsDialog& dialog, SettingsDialogFields fields)
     {
-        dialog.m_SoundStateText = soundStateText;
-        dialog.m_MusicStateText = musicStateText;
-        dialog.m_VibroStateText = vibroStateText;
+        dialog.m_SoundStateText = fields.soundStateText;
+        dialog.m_MusicStateText = fields.musicStateText;
+        dialog.m_VibroStateText = fields.vibroStateText;
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    // What Enter and Escape / Back press while the object is the top of the screen.
+    struct KeyButtonsFields {
+        Engine::Button* mainButton = nullptr;
+        Engine::Button* backButton = nullptr;
+    };
+    static void Configure(KeyButtons& keys, KeyButtonsFields fields)
+    {
+        keys.m_MainButton = fields.mainButton;
+        keys.m_BackButton = fields.backButton;
+    }
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
 #include "platform/animation/AnimationClip.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiAnimatedProperties.h"
+#include "ui/KeyButtons.h"
 #include "ui/LocalizationDialog.h"
 #include "ui/PolicyDialog.h"
 #include "ui/RateUsDialog.h"
@@ -29,11 +31,9 @@ using UiBuilder::Stretch;
 
 namespace {
 
-// Light text on the dark panel.
-constexpr Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
-constexpr Color Light{0.96f, 0.94f, 0.89f, 1};
-constexpr Color Gold{0.96f, 0.78f, 0.33f, 1};
-constexpr Color PrimaryButton{0.22f, 0.36f, 0.62f, 1};
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Light;
 constexpr Vector2 Top{0.5f, 1};
 
 std::string T(const char* term) { return Localization::Translate(term); }
@@ -70,12 +70,17 @@ RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 po
     return label;
 }
 
-// A named button (its clicks reach the click sound) that runs `action` when pressed; returns its label.
-RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
-                    std::string text, std::function<void()> action)
+struct BuiltButton {
+    Button* button;
+    RichText* label;
+};
+
+// A named button (its clicks reach the click sound) that runs `action` when pressed.
+BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, bool primary,
+                      std::string text, std::function<void()> action)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, Top).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", PrimaryButton)
+    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton)
                                 : AddImage(object, "sprites/button_secondary");
     Button* button = object.AddComponent<Button>();
     button->SetTargetGraphic(&background);
@@ -84,7 +89,7 @@ RichText& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 
     RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 46 : 40,
                                           primary ? Color::White() : Light, TextAnchor::MiddleCenter);
     label.SetFontStyle(FontStyle::Bold);
-    return label;
+    return {button, &label};
 }
 
 // Calls the dialog's operation while the dialog lives.
@@ -128,19 +133,21 @@ void BuildSettingsDialog(GameObject& canvas)
     float y = -230;
     const auto next = [&y] { const float at = y; y -= MenuStep; return Vector2{0, at}; };
     AddButton(panel, "NewGame", MenuButton, next(), true, T("newgame"), Bind(dialog, &SettingsDialog::NewGame));
-    RichText& sounds = AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds));
-    RichText& music = AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music));
-    RichText& vibro = AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro));
+    RichText& sounds = *AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds)).label;
+    RichText& music = *AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music)).label;
+    RichText& vibro = *AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro)).label;
     AddButton(panel, "Language", MenuButton, next(), false, T("language"), Bind(dialog, &SettingsDialog::Language));
     AddButton(panel, "Highscore", MenuButton, next(), false, T("highscores"), Bind(dialog, &SettingsDialog::Highscore));
     AddButton(panel, "RateUs", MenuButton, next(), false, T("rate"), Bind(dialog, &SettingsDialog::RateUs));
     AddButton(panel, "ShareUs", MenuButton, next(), false, T("share"), Bind(dialog, &SettingsDialog::ShareUs));
     AddButton(panel, "MoreGames", MenuButton, next(), false, T("moregames"), Bind(dialog, &SettingsDialog::MoreGames));
-    AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    const BuiltButton back =
+        AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
-    SceneSetup::Configure(*dialog, &sounds, &music, &vibro);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.soundStateText = &sounds, .musicStateText = &music, .vibroStateText = &vibro});
 }
 
 void BuildLocalizationDialog(GameObject& canvas)
@@ -166,10 +173,12 @@ void BuildLocalizationDialog(GameObject& canvas)
         AddButton(panel, choice.name, MenuButton, {0, y}, false, T(choice.term), Bind(dialog, choice.operation));
         y -= MenuStep;
     }
-    AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    const BuiltButton back = AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"),
+                                       Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), LocalizationDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
 }
 
 void BuildPolicy(GameObject& canvas)
@@ -181,10 +190,11 @@ void BuildPolicy(GameObject& canvas)
     RichText& text = AddText(panel, "PrivacyText", {820, 620}, {0, -390}, T("policy"), 46, Light);
     text.SetLineSpacing(1.15f);
     text.SetRaycastTarget(true); // its clicks reach the dialog, which finds the link under them
-    AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
+    const BuiltButton accept = AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = accept.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), PolicyDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
     SceneSetup::Configure(*dialog, &text);
 }
 
@@ -196,11 +206,13 @@ void BuildRateUsDialog(GameObject& canvas)
 
     AddText(panel, "Header", {820, 120}, {0, -90}, T("rate"), 60, Gold, true);
     AddText(panel, "Message", {800, 280}, {0, -300}, T("ratemessage"), 46, Light);
-    AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
-    AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    const BuiltButton rate = AddButton(panel, "Rate", {620, 130}, {0, -510}, true, T("rate"), Bind(dialog, &RateUsDialog::Rate));
+    const BuiltButton notNow = AddButton(panel, "NotNow", {620, 100}, {0, -660}, false, T("notnow"),
+                                         Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = rate.button, .backButton = notNow.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RateUsDialog::Name);
-    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), &panel.transform(), frame.group);
+    SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
 }
 
 } // namespace

@@ -57,7 +57,9 @@ HouseAdCard* HouseAdCard::Create(AdFormat format)
     World::ConstructionScope scope;
     GameObject* root = GameObject::Create(format == AdFormat::Rewarded ? "HouseRewardedAd" : "HouseInterstitialAd");
     DontDestroyOnLoad(root);
-    root->AddComponent<Canvas>()->SetSortingOrder(SortingOrder);
+    Canvas* canvas = root->AddComponent<Canvas>();
+    canvas->SetSortingOrder(SortingOrder);
+    canvas->SetMatchMode(Canvas::ScreenMatchMode::Expand);
     auto* card = root->AddComponent<HouseAdCard>();
     card->format = format;
 

@@ -23,7 +23,9 @@ HouseBannerView* HouseBannerView::Create(const std::string& adUnitIdentifier, Ba
     World::ConstructionScope scope;
     GameObject* root = GameObject::Create("HouseBanner");
     DontDestroyOnLoad(root);
-    root->AddComponent<Canvas>()->SetSortingOrder(SortingOrder);
+    Canvas* canvas = root->AddComponent<Canvas>();
+    canvas->SetSortingOrder(SortingOrder);
+    canvas->SetMatchMode(Canvas::ScreenMatchMode::Expand);
     auto* view = root->AddComponent<HouseBannerView>();
 
     GameObject* strip = GameObject::Create("Strip", root->transform());

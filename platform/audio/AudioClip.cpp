@@ -1,8 +1,5 @@
 #include "platform/audio/AudioClip.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cmath>
 #include <map>
 #include <set>
@@ -37,20 +34,13 @@ std::shared_ptr<AudioClip> AudioClip::FromAsset(const std::string& path)
     clip->name = path;
     Loaded()[path] = clip;
 
-    if (!AudioDevice::EnsureOpen()) {
-        ReportOnce(path, "no audio mixer");
+    std::string error;
+    clip->samples = AudioDevice::Load((Paths::AssetsDir() / path).string(), error);
+    if (!clip->samples) {
+        ReportOnce(path, error);
         return clip;
     }
-    const std::string file = (Paths::AssetsDir() / path).string();
-    clip->chunk = Mix_LoadWAV(file.c_str());
-    if (!clip->chunk) {
-        ReportOnce(path, Mix_GetError());
-        return clip;
-    }
-    const double bytesPerSecond = static_cast<double>(AudioDevice::Frequency()) * AudioDevice::Channels() *
-                                  AudioDevice::BytesPerSample();
-    if (bytesPerSecond > 0)
-        clip->length = static_cast<float>(clip->chunk->alen / bytesPerSecond);
+    clip->length = clip->samples->Seconds();
     return clip;
 }
 
@@ -60,12 +50,6 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds)
     clip->name = std::move(name);
     clip->length = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     return clip;
-}
-
-AudioClip::~AudioClip()
-{
-    if (chunk)
-        Mix_FreeChunk(chunk);
 }
 
 } // namespace Engine

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-struct Mix_Chunk;
+#include "platform/audio/AudioOutput.h"
 
 namespace Engine {
 
@@ -17,14 +17,13 @@ public:
     // A clip that plays nothing for this long (for scenes without sound files and for tests).
     static std::shared_ptr<AudioClip> Silent(std::string name, float seconds);
 
-    ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& Name() const { return name; }
     float Length() const { return length; }
-    // Whether it has sound to hand to the mixer.
-    bool IsLoaded() const { return chunk != nullptr; }
+    // Whether it has sound to hand to the output.
+    bool IsLoaded() const { return samples != nullptr; }
 
 private:
     friend class AudioSource;
@@ -32,7 +31,7 @@ private:
 
     std::string name;
     float length = 0;
-    Mix_Chunk* chunk = nullptr;
+    std::unique_ptr<AudioSamples> samples;
 };
 
 using AudioClipRef = std::shared_ptr<AudioClip>;

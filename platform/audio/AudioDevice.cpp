@@ -1,19 +1,14 @@
 #include "platform/audio/AudioDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
+#include "platform/audio/SilentAudioOutput.h"
 #include "platform/services/Log.h"
 
 namespace Engine {
 namespace {
 
-constexpr int SampleRate = 44100;
-constexpr int ChunkFrames = 1024; // about 23 ms of latency
 constexpr int FirstChannelCount = 32;
 constexpr int MostChannels = 256;
 
@@ -23,12 +18,7 @@ struct Owner {
 };
 
 struct DeviceState {
-    bool tried = false;
-    bool open = false;
-    bool silent = false;
-    int frequency = 0;
-    int channels = 0;
-    int bytesPerSample = 0;
+    std::unique_ptr<AudioOutput> output;
     std::vector<Owner> owners;
 };
 
@@ -38,110 +28,90 @@ DeviceState& State()
     return state;
 }
 
-// Closes the mixer before the process's own teardown, so its thread is gone when exit runs.
+std::function<std::unique_ptr<AudioOutput>()>& MakeSpeakers()
+{
+    static std::function<std::unique_ptr<AudioOutput>()> make;
+    return make;
+}
+
+// Closes the output before the process's own teardown, so a device's thread is gone when exit runs.
 struct CloseAtExit {
     ~CloseAtExit() { AudioDevice::Close(); }
 };
 
-bool OpenMixer()
+bool Start(std::unique_ptr<AudioOutput> output)
 {
+    if (!output->Open())
+        return false;
+    output->AllocateChannels(FirstChannelCount);
     auto& state = State();
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(SampleRate, AUDIO_S16SYS, 2, ChunkFrames) != 0) {
-        Mix_Quit();
-        return false;
-    }
-    Uint16 format = 0;
-    Mix_QuerySpec(&state.frequency, &format, &state.channels);
-    state.bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
-    Mix_AllocateChannels(FirstChannelCount);
+    state.output = std::move(output);
     state.owners.assign(FirstChannelCount, Owner{});
-    state.open = true;
-    return true;
-}
-
-bool OpenSilent()
-{
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(std::string("Audio: even the silent device cannot start (") + SDL_GetError() + ")");
-        return false;
-    }
-    if (!OpenMixer()) {
-        Log::Error(std::string("Audio: the mixer cannot open on the silent device (") + Mix_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    State().silent = true;
     return true;
 }
 
 } // namespace
 
+void AudioDevice::SetSpeakers(std::function<std::unique_ptr<AudioOutput>()> makeSpeakers)
+{
+    MakeSpeakers() = std::move(makeSpeakers);
+}
+
 bool AudioDevice::Open(Output output)
 {
     auto& state = State(); // made before the closer, so it outlives it
     static CloseAtExit closer;
-    if (state.open)
+    if (state.output)
         return true;
-    state.tried = true;
-    if (output == Output::Speakers) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            if (OpenMixer()) {
-                state.silent = false;
-                Log::Info(std::string("Audio: playing on ") + SDL_GetCurrentAudioDriver());
-                return true;
-            }
-            Log::Warning(std::string("Audio: no sound device (") + Mix_GetError() + "); sound stays silent");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
-            Log::Warning(std::string("Audio: no sound system (") + SDL_GetError() + "); sound stays silent");
-        }
+    if (output == Output::Speakers && MakeSpeakers()) {
+        if (auto speakers = MakeSpeakers()(); speakers && Start(std::move(speakers)))
+            return true;
     }
-    return OpenSilent();
+    return Start(std::make_unique<SilentAudioOutput>());
 }
 
-bool AudioDevice::EnsureOpen()
-{
-    if (State().open)
-        return true;
-    if (State().tried)
-        return false;
-    return Open(Output::Silent);
-}
+bool AudioDevice::EnsureOpen() { return State().output || Open(Output::Silent); }
 
 void AudioDevice::Close()
 {
     auto& state = State();
-    if (!state.open)
+    if (!state.output)
         return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state.output->Close();
     state = DeviceState{};
 }
 
-bool AudioDevice::IsOpen() { return State().open; }
-bool AudioDevice::IsSilent() { return State().silent; }
-int AudioDevice::Frequency() { return State().frequency; }
-int AudioDevice::Channels() { return State().channels; }
-int AudioDevice::BytesPerSample() { return State().bytesPerSample; }
+bool AudioDevice::IsOpen() { return State().output != nullptr; }
+bool AudioDevice::IsSilent() { return State().output && State().output->IsSilent(); }
+int AudioDevice::Frequency() { return State().output ? State().output->Frequency() : 0; }
+int AudioDevice::Channels() { return State().output ? State().output->Channels() : 0; }
+int AudioDevice::BytesPerSample() { return State().output ? State().output->BytesPerSample() : 0; }
 
-int AudioDevice::StartChannel(ObjectId source, std::uint64_t play, Mix_Chunk* chunk, bool loop, float volume)
+std::unique_ptr<AudioSamples> AudioDevice::Load(const std::string& file, std::string& error)
+{
+    if (!EnsureOpen()) {
+        error = "no audio mixer";
+        return nullptr;
+    }
+    return State().output->Load(file, error);
+}
+
+int AudioDevice::StartChannel(ObjectId source, std::uint64_t play, const AudioSamples* samples, bool loop, float volume)
 {
     auto& state = State();
-    if (!state.open || !chunk)
+    if (!state.output || !samples)
         return -1;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    std::string error;
+    int channel = state.output->Play(*samples, loop, error);
     if (channel < 0 && static_cast<int>(state.owners.size()) < MostChannels) {
         const int more = std::min(MostChannels, static_cast<int>(state.owners.size()) * 2);
-        Mix_AllocateChannels(more);
+        state.output->AllocateChannels(more);
         state.owners.resize(static_cast<std::size_t>(more));
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        error.clear();
+        channel = state.output->Play(*samples, loop, error);
     }
-    if (channel < 0) {
-        Log::Warning(std::string("Audio: no free channel (") + Mix_GetError() + ")");
+    if (channel < 0 || channel >= static_cast<int>(state.owners.size())) {
+        Log::Warning("Audio: no free channel (" + error + ")");
         return -1;
     }
     state.owners[static_cast<std::size_t>(channel)] = Owner{source, play};
@@ -162,29 +132,29 @@ void AudioDevice::HaltChannel(int channel, ObjectId source, std::uint64_t play)
 {
     if (!Owns(channel, source, play))
         return;
-    Mix_HaltChannel(channel);
+    State().output->Halt(channel);
     State().owners[static_cast<std::size_t>(channel)] = Owner{};
 }
 
 void AudioDevice::ReleaseChannel(int channel, ObjectId source, std::uint64_t play)
 {
-    if (Owns(channel, source, play))
-        State().owners[static_cast<std::size_t>(channel)] = Owner{};
+    if (!Owns(channel, source, play))
+        return;
+    State().output->Finished(channel);
+    State().owners[static_cast<std::size_t>(channel)] = Owner{};
 }
 
 void AudioDevice::SetChannelVolume(int channel, float volume)
 {
-    if (!State().open || channel < 0)
-        return;
-    const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    Mix_Volume(channel, level);
+    if (State().output && channel >= 0)
+        State().output->SetVolume(channel, volume);
 }
 
 float AudioDevice::ChannelVolume(int channel)
 {
-    if (!State().open || channel < 0)
+    if (!State().output || channel < 0)
         return 0;
-    return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+    return State().output->Volume(channel);
 }
 
 } // namespace Engine

@@ -50,8 +50,8 @@ void AudioSource::Play()
     startedAt = Engine::Time::RealtimeSinceStartup();
     ++playCount;
     appliedVolume = EffectiveVolume();
-    if (clip->chunk)
-        channel = AudioDevice::StartChannel(Id(), playCount, clip->chunk, playLooped, appliedVolume);
+    if (clip->samples)
+        channel = AudioDevice::StartChannel(Id(), playCount, clip->samples.get(), playLooped, appliedVolume);
 }
 
 void AudioSource::Stop() { EndPlay(true); }

@@ -74,6 +74,8 @@ int RenderDriverIndex(std::string_view name)
     return -1;
 }
 
+bool IsInvisibleVideoDriver(std::string_view name) { return name == "offscreen" || name == "dummy" || name == "evdev"; }
+
 // A failure that repeats every frame is logged the first time only.
 void ReportOnce(const std::string& message)
 {
@@ -115,6 +117,13 @@ bool DesktopDriver::Open()
         return false;
     }
     videoStarted = true;
+    // Without a display SDL falls back to drivers that draw nowhere; a game nobody can see is no use.
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (videoDriver && IsInvisibleVideoDriver(videoDriver) && !(asked && std::string_view(asked) == videoDriver)) {
+        Log::Error(std::string("Cannot open a window: no display (SDL found only its '") + videoDriver + "' driver)");
+        return false;
+    }
     const bool chosenOutside = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (!chosenOutside && !MayHaveGpu()) {
         Log::Info("No GPU here; drawing with SDL's software renderer");
@@ -131,7 +140,7 @@ bool DesktopDriver::Open()
         if (!CreateWindowAndRenderer(true))
             return false;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_SetWindowMinimumSize(window, MinimumWidth, MinimumHeight);
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
@@ -300,7 +309,7 @@ bool DesktopDriver::WriteScreenshot(const std::filesystem::path& file)
         if (IMG_SavePNG(surface, file.string().c_str()) != 0) {
             Log::Error("Cannot write the screenshot " + file.string() + ": " + SDL_GetError());
         } else {
-            Log::Info("Screenshot of frame " + std::to_string(framesRun) + " written to " + file.string());
+            Log::Report("Screenshot of frame " + std::to_string(framesRun) + " written to " + file.string());
             written = true;
         }
     }

@@ -24,6 +24,10 @@ class FramePacer;
 
 class DesktopDriver {
 public:
+    // The smallest window the game keeps readable in (its layout scales to fit any shape above it).
+    static constexpr int MinimumWidth = 320;
+    static constexpr int MinimumHeight = 480;
+
     struct Options {
         int width = 540;
         int height = 960;
@@ -38,7 +42,8 @@ public:
     DesktopDriver(const DesktopDriver&) = delete;
     DesktopDriver& operator=(const DesktopDriver&) = delete;
 
-    // Opens the window and its renderer; false (logged) when there is no display to open it on.
+    // Opens the window and its renderer; false (logged) when there is no display to open it on,
+    // also when SDL could only fall back to a driver that shows nothing.
     [[nodiscard]] bool Open();
     // Runs frames until the window is closed, Quit is called or the frame limit is reached. False
     // when a screenshot was asked for and could not be written.

@@ -123,8 +123,18 @@ void DesktopInput::Dispatch(const SDL_Event& event)
                 EventSystem::Back();
             return;
         default:
-            return;
+            break;
         }
+        // A held key repeats; one press is one answer.
+        if (event.key.repeat)
+            return;
+        if (event.key.keysym.sym >= SDLK_0 && event.key.keysym.sym <= SDLK_9)
+            EventSystem::Digit(event.key.keysym.sym - SDLK_0);
+        else if (event.key.keysym.sym >= SDLK_KP_1 && event.key.keysym.sym <= SDLK_KP_9)
+            EventSystem::Digit(event.key.keysym.sym - SDLK_KP_1 + 1);
+        else if (event.key.keysym.sym == SDLK_KP_0)
+            EventSystem::Digit(0);
+        return;
     default:
         return;
     }

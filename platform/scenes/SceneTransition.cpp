@@ -46,7 +46,9 @@ bool SceneTransition::Fade(const std::string& sceneName, Color color, float mult
     Image* overlay = nullptr;
     {
         World::ConstructionScope scope;
-        root->AddComponent<Canvas>()->SetSortingOrder(SortingOrder);
+        Canvas* canvas = root->AddComponent<Canvas>();
+        canvas->SetSortingOrder(SortingOrder);
+        canvas->SetMatchMode(Canvas::ScreenMatchMode::Expand);
         GameObject* cover = GameObject::Create("Overlay", root->transform());
         RectTransform& rect = RectOf(*cover);
         rect.SetAnchors({0, 0}, {1, 1});

@@ -1,7 +1,6 @@
 #include "platform/services/AndroidBridge.h"
 
-#include <SDL.h>
-
+#include "platform/services/Clipboard.h"
 #include "platform/services/Log.h"
 
 namespace Engine {
@@ -63,15 +62,18 @@ std::vector<std::string> Describe(const std::vector<AndroidJavaObject::Argument>
 void ShowShareSheet(const std::string& text)
 {
     SharedText() = text;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    std::string error;
+    switch (Clipboard::Copy(text, error)) {
+    case Clipboard::Result::NoWindow:
         Log::Info("AndroidBridge: no share sheet on the desktop; the shared text was recorded (no window for the clipboard)");
         return;
-    }
-    if (SDL_SetClipboardText(text.c_str()) != 0) {
-        Log::Warning(std::string("AndroidBridge: the shared text could not be copied to the clipboard: ") + SDL_GetError());
+    case Clipboard::Result::Failed:
+        Log::Warning("AndroidBridge: the shared text could not be copied to the clipboard: " + error);
+        return;
+    case Clipboard::Result::Copied:
+        Log::Info("AndroidBridge: no share sheet on the desktop; the shared text was copied to the clipboard");
         return;
     }
-    Log::Info("AndroidBridge: no share sheet on the desktop; the shared text was copied to the clipboard");
 }
 
 } // namespace

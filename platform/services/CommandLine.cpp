@@ -41,6 +41,24 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
                 line.screenshot = std::filesystem::path(*path);
         } else if (option == "--autoplay") {
             line.autoplay = true;
+        } else if (option == "--verbose") {
+            line.verbose = true;
+        } else if (option == "--window") {
+            if (auto text = value()) {
+                int width = 0, height = 0;
+                const char* begin = text->data();
+                const char* end = begin + text->size();
+                auto [afterWidth, widthError] = std::from_chars(begin, end, width);
+                bool good = widthError == std::errc{} && afterWidth != end && (*afterWidth == 'x' || *afterWidth == 'X');
+                if (good) {
+                    auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, end, height);
+                    good = heightError == std::errc{} && afterHeight == end;
+                }
+                if (!good || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+                    line.errors.push_back("--window needs a size like 720x480, not '" + std::string(*text) + "'");
+                else
+                    line.windowSize = std::pair{width, height};
+            }
         } else if (option == "--demo") {
             line.demo = true;
         } else if (option == "--example") {
@@ -57,7 +75,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--autoplay] [--demo] [--example]";
+           "[--autoplay] [--window WxH] [--verbose] [--demo] [--example]";
 }
 
 void CommandLine::Apply() const

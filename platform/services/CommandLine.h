@@ -5,13 +5,16 @@
 //   --headless          run without a window
 //   --frames N          stop after N frames (0: run until closed)
 //   --screenshot PATH   write the last frame to a PNG (desktop)
-//   --autoplay          let the game answer its own cards
+//   --autoplay          let the game play itself, game after game
+//   --window WxH        open the window at this size (desktop)
+//   --verbose           show info lines on the terminal too (the log file always has them)
 //   --demo              show the engine's demo scene instead of the game
 //   --example           show the framework's example debug screen instead of the game
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -23,6 +26,8 @@ struct CommandLine {
     long frames = 0;
     std::optional<std::filesystem::path> screenshot;
     bool autoplay = false;
+    bool verbose = false;
+    std::optional<std::pair<int, int>> windowSize;
     bool demo = false;
     bool example = false;
     bool help = false;

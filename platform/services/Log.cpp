@@ -11,6 +11,7 @@ namespace {
 struct LogState {
     RotatingFile file;
     std::vector<CapturingLogSink*> captures;
+    LogLevel terminalLevel = LogLevel::Info;
 };
 
 LogState& State()
@@ -35,11 +36,21 @@ void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
+void Log::Report(std::string_view message)
+{
+    auto& state = State();
+    const LogLevel terminal = state.terminalLevel;
+    state.terminalLevel = LogLevel::Info;
+    Write(LogLevel::Info, message);
+    state.terminalLevel = terminal;
+}
+
 void Log::Write(LogLevel level, std::string_view message)
 {
     auto& state = State();
     if (state.captures.empty()) {
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+        if (level >= state.terminalLevel)
+            std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
     } else {
         state.captures.back()->lines.push_back({level, std::string(message)});
     }
@@ -57,6 +68,10 @@ bool Log::OpenFile(const std::filesystem::path& file, FileLimits limits)
 }
 
 void Log::CloseFile() { State().file.Close(); }
+
+void Log::SetTerminalLevel(LogLevel level) { State().terminalLevel = level; }
+
+LogLevel Log::TerminalLevel() { return State().terminalLevel; }
 
 CapturingLogSink::CapturingLogSink() { State().captures.push_back(this); }
 

@@ -43,6 +43,14 @@ RichTextLayout RichTextLayout::Layout(const TextLayoutSettings& settings, RichTe
     return layout;
 }
 
+RichTextLayout RichTextLayout::FromParts(RichTextMarkup markup, TextLayoutResult result)
+{
+    RichTextLayout layout;
+    layout.markup = std::move(markup);
+    layout.result = std::move(result);
+    return layout;
+}
+
 int RichTextLayout::FirstVertexOfCharacter(std::size_t index) const
 {
     return index < result.CharacterCount() ? static_cast<int>(index * 4) : -1;

@@ -25,6 +25,9 @@ public:
     static RichTextLayout Layout(const TextLayoutSettings& settings, RichTextMarkup markup,
                                  FontLibrary& fonts = FontLibrary::Shared());
 
+    // A layout made elsewhere (a revealed part of a longer text) for this markup.
+    static RichTextLayout FromParts(RichTextMarkup markup, TextLayoutResult result);
+
     const RichTextMarkup& Markup() const { return markup; }
     const TextLayoutResult& Result() const { return result; }
     // For the atlas to fill UVs; positions are not to be changed.

@@ -73,6 +73,15 @@ public:
     bool SetCharacterColor(std::size_t index, Color32 color);
     void SetColor(Color32 color);
 
+    // The layout of a shorter text: the first `shown` units of this one followed by the units from
+    // `tailStart` to the end, every unit where this layout puts it and the tail moved by (dx, dy).
+    // Sizes, lines and best fit stay those of this layout. A text revealed letter by letter is laid
+    // out whole once this way, so its words never move while it grows.
+    TextLayoutResult Revealed(std::size_t shown, std::size_t tailStart, float dx, float dy) const;
+    // Where the pen stands before unit `index` (its line's baseline), or false when the unit is on no
+    // shown line.
+    bool PenBefore(std::size_t index, float& x, float& y) const;
+
 private:
     friend class TextLayoutEngine;
     // Owner unit of each surplus quad, in order after the per-unit quads.

@@ -27,6 +27,12 @@ void Canvas::SetMatchWidthOrHeight(float value)
     Apply();
 }
 
+void Canvas::SetMatchMode(ScreenMatchMode value)
+{
+    matchMode = value;
+    Apply();
+}
+
 void Canvas::Awake()
 {
     RegisterUiAnimatedProperties();
@@ -46,7 +52,8 @@ void Canvas::Apply()
     const Vector2 screen = Screen::Size();
     const float logWidth = std::log2(screen.x / std::max(referenceResolution.x, 1.0f));
     const float logHeight = std::log2(screen.y / std::max(referenceResolution.y, 1.0f));
-    scaleFactor = std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight);
+    scaleFactor = matchMode == ScreenMatchMode::Expand ? std::exp2(std::min(logWidth, logHeight))
+                                                       : std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight);
     RectTransform& rect = RectOf(gameObject());
     if (rect.Parent())
         return; // a nested canvas keeps the placement its parent gives it

@@ -11,6 +11,13 @@ class RectTransform;
 
 class Canvas : public Component {
 public:
+    // How the reference resolution meets a screen of another shape: a blend of fitting its width and
+    // its height, or expanded so that the whole reference area is always on screen (the extra room of
+    // a wider or taller window goes to the edges, where anchored elements move apart).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
+    ScreenMatchMode MatchMode() const { return matchMode; }
+    void SetMatchMode(ScreenMatchMode value);
     Vector2 ReferenceResolution() const { return referenceResolution; }
     void SetReferenceResolution(Vector2 value);
     // 0 fits the width, 1 the height, between them a blend in logarithmic space.
@@ -34,6 +41,7 @@ protected:
 private:
     Vector2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder = 0;
     float scaleFactor = 1;
 };

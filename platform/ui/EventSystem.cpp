@@ -196,6 +196,15 @@ void EventSystem::Submit()
 {
     if (auto* handler = FindHandler<ITextInputHandler>(Focused()))
         Guarded("OnSubmit", [&] { handler->OnSubmit(); });
+    else
+        Guarded("an Enter key handler", [] { SubmitPressed().Raise(); });
+}
+
+void EventSystem::Digit(int digit)
+{
+    if (digit < 0 || digit > 9 || Focused())
+        return;
+    Guarded("a digit key handler", [digit] { DigitPressed().Raise(digit); });
 }
 
 void EventSystem::Back()
@@ -227,6 +236,18 @@ Event<>& EventSystem::BackPressed()
 {
     static Event<> back;
     return back;
+}
+
+Event<>& EventSystem::SubmitPressed()
+{
+    static Event<> submit;
+    return submit;
+}
+
+Event<int>& EventSystem::DigitPressed()
+{
+    static Event<int> digit;
+    return digit;
 }
 
 } // namespace Engine

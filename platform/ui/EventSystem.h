@@ -2,7 +2,8 @@
 // Routes input to the user interface. Drivers (the desktop backend, tests) feed pointer and keyboard
 // events; a press goes to the topmost raycast target under the point that no group fade lets through,
 // a click to the same object when the pointer is released over it, typed text to the focused control.
-// Escape on the desktop is the back key.
+// Escape on the desktop is the back key; Enter goes to the focused control, or to whoever listens for
+// it when no control has the focus, and so do the digit keys.
 
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     static void Backspace();
     static void Submit();
     static void Back();
+    // A digit key (0 … 9) pressed while no text control has the focus.
+    static void Digit(int digit);
 
     // Graphics under the point, the topmost first.
     static std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
@@ -34,6 +37,9 @@ public:
     static bool IsPointerDown();
 
     static Event<>& BackPressed();
+    // Enter pressed while no control has the focus.
+    static Event<>& SubmitPressed();
+    static Event<int>& DigitPressed();
 
     // Pixels the pointer must travel before a press becomes a drag.
     static constexpr float DragThreshold = 10;

@@ -48,7 +48,7 @@ public:
     float FlexibleHeight() const override { return Sizes(1).flexible; }
 
     // Places the children along one axis (0 horizontal, 1 vertical).
-    void Arrange(int axis);
+    virtual void Arrange(int axis);
 
     // Lays out the object's subtree now: size fitters and groups, widths first, then heights.
     static void RebuildNow(GameObject& root);
@@ -65,9 +65,10 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
+    std::vector<RectTransform*> LayoutChildren() const;
+
 private:
     LayoutSizes Sizes(int axis) const;
-    std::vector<RectTransform*> LayoutChildren() const;
 
     bool vertical;
     Padding padding;

@@ -4,7 +4,20 @@
 
 namespace Engine {
 
-void RichText::RunLayout(const TextLayoutSettings& current) { layout = RichTextLayout::Layout(current, text); }
+void RichText::RunLayout(const TextLayoutSettings& current)
+{
+    if (!revealWhole.empty()) {
+        RichTextMarkup shown = RichTextMarkup::Parse(text);
+        const RichTextMarkup whole = RichTextMarkup::Parse(revealWhole);
+        const RichTextMarkup tail = RichTextMarkup::Parse(revealTail);
+        if (auto plan = PlanReveal(shown.text, whole.text, tail.text)) {
+            const RichTextLayout laid = RichTextLayout::Layout(current, revealWhole + revealTail);
+            layout = RichTextLayout::FromParts(std::move(shown), Reveal(laid.Result(), whole.text.size(), *plan));
+            return;
+        }
+    }
+    layout = RichTextLayout::Layout(current, text);
+}
 
 void RichText::ForceMeshUpdate() { EnsureLayout(); }
 

@@ -74,6 +74,46 @@ void TextGraphic::SetText(std::string value)
     MarkLayoutDirty();
 }
 
+void TextGraphic::SetRevealLayout(std::string whole, std::string tail)
+{
+    if (whole == revealWhole && tail == revealTail)
+        return;
+    revealWhole = std::move(whole);
+    revealTail = std::move(tail);
+    MarkLayoutDirty();
+}
+
+std::optional<TextGraphic::RevealPlan> TextGraphic::PlanReveal(const std::u16string& textUnits,
+                                                               const std::u16string& wholeUnits,
+                                                               const std::u16string& tailUnits) const
+{
+    if (wholeUnits.empty())
+        return std::nullopt;
+    const auto isBeginning = [&](std::size_t length) {
+        return length <= wholeUnits.size() && textUnits.compare(0, length, wholeUnits, 0, length) == 0;
+    };
+    if (!tailUnits.empty() && textUnits.size() >= tailUnits.size() &&
+        textUnits.compare(textUnits.size() - tailUnits.size(), tailUnits.size(), tailUnits) == 0 &&
+        isBeginning(textUnits.size() - tailUnits.size()))
+        return RevealPlan{textUnits.size() - tailUnits.size(), true};
+    if (isBeginning(textUnits.size()))
+        return RevealPlan{textUnits.size(), false};
+    return std::nullopt;
+}
+
+TextLayoutResult TextGraphic::Reveal(const TextLayoutResult& whole, std::size_t wholeLength, const RevealPlan& plan)
+{
+    if (!plan.withTail)
+        return whole.Revealed(plan.shown, whole.CharacterCount(), 0, 0);
+    float dx = 0, dy = 0;
+    float toX = 0, toY = 0, fromX = 0, fromY = 0;
+    if (plan.shown < wholeLength && whole.PenBefore(plan.shown, toX, toY) && whole.PenBefore(wholeLength, fromX, fromY)) {
+        dx = toX - fromX;
+        dy = toY - fromY;
+    }
+    return whole.Revealed(plan.shown, wholeLength, dx, dy);
+}
+
 void TextGraphic::MarkLayoutDirty()
 {
     layoutDirty = true;

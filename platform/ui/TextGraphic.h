@@ -2,6 +2,7 @@
 // What plain and rich-text labels share: the text settings, a layout that is redone only when the
 // text, a setting or the rectangle's size changed, and drawing through the shared glyph atlas.
 
+#include <optional>
 #include <string>
 
 #include "platform/text/TextLayoutResult.h"
@@ -34,6 +35,12 @@ public:
     void SetBestFit(bool enabled, int minSize = 10, int maxSize = 40);
     void SetColor(Color value) override;
 
+    // While the text is a beginning of `whole`, or such a beginning followed by `tail`, it is laid out
+    // where the whole text followed by the tail puts it (the tail moved up behind the beginning):
+    // a text typed letter by letter then keeps every word in place, its lines centred as they will
+    // be. Any other text is laid out as usual. An empty `whole` ends this.
+    void SetRevealLayout(std::string whole, std::string tail);
+
     // The font size the layout actually used (after best fit).
     float FontSizeUsed();
 
@@ -59,8 +66,21 @@ protected:
     virtual TextLayoutResult& LaidOut() = 0;
     virtual const TextLayoutResult& LaidOut() const = 0;
 
+    // The units of the text shown and whether the tail follows them, when the text is a beginning
+    // of the reveal layout's whole text (both given without markup).
+    struct RevealPlan {
+        std::size_t shown = 0;
+        bool withTail = false;
+    };
+    std::optional<RevealPlan> PlanReveal(const std::u16string& textUnits, const std::u16string& wholeUnits,
+                                         const std::u16string& tailUnits) const;
+    // The laid-out whole text cut down to the plan.
+    static TextLayoutResult Reveal(const TextLayoutResult& whole, std::size_t wholeLength, const RevealPlan& plan);
+
     std::string text;
     TextLayoutSettings settings;
+    std::string revealWhole;
+    std::string revealTail;
 
 private:
     TextLayoutSettings laidOutWith;

@@ -1,7 +1,6 @@
 #include "platform/ui/TextureLoader.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +15,8 @@ namespace {
 
 // Placeholders stay small whatever size the scene expected; their aspect follows it.
 constexpr int PlaceholderMaxSide = 64;
+// No texture is wider or taller than a renderer takes; a file claiming more is refused unread.
+constexpr png_uint_32 MostSide = 16384;
 
 std::vector<std::uint8_t> Flat(int width, int height)
 {
@@ -29,31 +30,26 @@ std::vector<std::uint8_t> Flat(int width, int height)
 
 std::optional<TextureLoader::Picture> TextureLoader::ReadFile(const std::filesystem::path& file, std::string& error)
 {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded) {
-        error = SDL_GetError();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.string().c_str())) {
+        error = image.message;
+        png_image_free(&image);
         return std::nullopt;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!converted) {
-        error = SDL_GetError();
+    if (image.width == 0 || image.height == 0 || image.width > MostSide || image.height > MostSide) {
+        png_image_free(&image);
+        error = image.width == 0 || image.height == 0 ? "the picture is empty" : "the picture is too large";
         return std::nullopt;
     }
+    image.format = PNG_FORMAT_RGBA;
     Picture picture;
-    picture.width = converted->w;
-    picture.height = converted->h;
-    const std::size_t row = static_cast<std::size_t>(converted->w) * 4;
-    picture.rgba.resize(row * static_cast<std::size_t>(converted->h));
-    SDL_LockSurface(converted);
-    for (int y = 0; y < converted->h; ++y)
-        std::memcpy(&picture.rgba[row * static_cast<std::size_t>(y)],
-                    static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::ptrdiff_t>(y) * converted->pitch,
-                    row);
-    SDL_UnlockSurface(converted);
-    SDL_FreeSurface(converted);
-    if (picture.width <= 0 || picture.height <= 0) {
-        error = "the picture is empty";
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
         return std::nullopt;
     }
     return picture;

@@ -1,6 +1,6 @@
 #pragma once
-// Reads the pictures behind asset textures (PNG and the other formats SDL_image knows) from the
-// assets folder. Needs no window, so headless runs learn the sizes too.
+// Reads the pictures behind asset textures (PNG files, with libpng) from the assets folder. Needs no
+// window, so headless runs learn the sizes too.
 
 #include <cstdint>
 #include <filesystem>

@@ -41,7 +41,13 @@ protected:
             made.push_back(source);
         }
         AudioController* audio = root->AddComponent<AudioController>();
-        SceneSetup::Configure(*audio, mixer, made[0], made[1], made[2], made[3], made[4], made[5]);
+        SceneSetup::Configure(*audio, {.mainMixer = mixer,
+                                       .click = made[0],
+                                       .start = made[1],
+                                       .chatWriting = made[2],
+                                       .gameOver = made[3],
+                                       .cardSwipe = made[4],
+                                       .music = made[5]});
         return *audio;
     }
 

@@ -51,8 +51,8 @@ protected:
             canvas->AddComponent<Canvas>();
             GameObject* splashObject = GameObject::Create("Splash", canvas->transform());
             splash = splashObject->AddComponent<Image>();
-            SceneSetup::Configure(*GameObject::Create("LoadingController")->AddComponent<LoadingController>(), splash.Get(),
-                                  services);
+            SceneSetup::Configure(*GameObject::Create("LoadingController")->AddComponent<LoadingController>(),
+                                  {.splashImage = splash.Get(), .serviceTemplates = services});
             if (withPolicyDialog) {
                 policy = GameObject::Create("PolicyDialog", canvas->transform())->AddComponent<CORE::UI::Dialog>();
                 SceneSetup::Configure(*policy, "PolicyDialog");

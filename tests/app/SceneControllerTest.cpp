@@ -49,7 +49,8 @@ protected:
             RectTransform& rect = RectOf(root);
             Text* text = root.AddComponent<Text>();
             CanvasGroup* group = root.AddComponent<CanvasGroup>();
-            SceneSetup::Configure(*root.AddComponent<CORE::UI::PopUpTextItem>(), text, group, &rect, &rect);
+            SceneSetup::Configure(*root.AddComponent<CORE::UI::PopUpTextItem>(),
+                                  {.text = text, .canvasGroup = group, .parentRectTransform = &rect, .rectTransform = &rect});
         });
         World::ConstructionScope scope;
         PopUpText* service = MakeRect("PopUps", {100, 100}).gameObject().AddComponent<PopUpText>();

@@ -31,7 +31,7 @@ protected:
         content->gameObject().AddComponent<VerticalLayoutGroup>();
         World::ConstructionScope scope;
         panel = object.AddComponent<DebugPanel>();
-        SceneSetup::Configure(*panel, title, content);
+        SceneSetup::Configure(*panel, {.title = title, .content = content});
     }
 
     void Init(const Panel& description) { panel->Init(description, buttonTemplate, textTemplate, fieldTemplate); }

@@ -31,7 +31,7 @@ protected:
             extra(object);
         T* dialog = object.AddComponent<T>();
         SceneSetup::Configure(*dialog, name);
-        SceneSetup::Configure(*dialog, panel, group);
+        SceneSetup::Configure(*dialog, {.panel = panel, .group = group});
         return *dialog;
     }
 

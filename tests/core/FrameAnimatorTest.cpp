@@ -21,11 +21,11 @@ protected:
         World::ConstructionScope scope;
         renderer = object->AddComponent<SpriteRenderer>();
         animator = object->AddComponent<CORE::FrameAnimator>();
-        SceneSetup::Configure(*animator, renderer,
-                              {{"Walk", {sprites[0], sprites[1], sprites[2]}, 0.1f, Color(1, 0, 0, 1)},
-                               {"Idle", {sprites[3]}, 0.5f, Color(0, 1, 0, 0.5f)},
-                               {"Tint", {}, 0.1f, Color(0, 0, 1, 1)},
-                               {"Walk", {sprites[3]}, 0.1f, Color::White()}});
+        SceneSetup::Configure(*animator, {.spriteRenderer = renderer,
+                                          .frameAnimations = {{"Walk", {sprites[0], sprites[1], sprites[2]}, 0.1f, Color(1, 0, 0, 1)},
+                                                              {"Idle", {sprites[3]}, 0.5f, Color(0, 1, 0, 0.5f)},
+                                                              {"Tint", {}, 0.1f, Color(0, 0, 1, 1)},
+                                                              {"Walk", {sprites[3]}, 0.1f, Color::White()}}});
     }
 
     std::string Shown() const { return renderer->GetSprite() ? renderer->GetSprite()->name : "-"; }
@@ -89,7 +89,7 @@ TEST_F(FrameAnimatorTest, AnAnimationWithoutFramesOnlySetsTheColour)
 
 TEST_F(FrameAnimatorTest, WithoutARendererItWarnsAndPlaysNothing)
 {
-    SceneSetup::Configure(*animator, nullptr, {{"Walk", {sprites[0]}, 0.1f, Color::White()}});
+    SceneSetup::Configure(*animator, {.spriteRenderer = nullptr, .frameAnimations = {{"Walk", {sprites[0]}, 0.1f, Color::White()}}});
     EXPECT_TRUE(animator->StartAnimation("Walk"));
     EXPECT_FALSE(animator->IsPlaying());
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);

@@ -37,7 +37,7 @@ protected:
             CanvasGroup* group = root.AddComponent<CanvasGroup>();
             group->SetAlpha(0);
             PopUpTextItem* item = root.AddComponent<PopUpTextItem>();
-            SceneSetup::Configure(*item, text, group, parent.Get(), &rect);
+            SceneSetup::Configure(*item, {.text = text, .canvasGroup = group, .parentRectTransform = parent.Get(), .rectTransform = &rect});
         });
     }
 

@@ -9,13 +9,13 @@
 TEST(IndicatorSettings, AZeroBoundIsTwiceTheStartValueAndIsKept)
 {
     IndicatorSettings settings;
-    SceneSetup::Configure(settings, IndicatorType::Military, nullptr, nullptr, 10, 0);
+    SceneSetup::Configure(settings, {.type = IndicatorType::Military, .startValue = 10, .maxValue = 0});
     EXPECT_EQ(settings.MaxValue(), 20);
-    SceneSetup::Configure(settings, IndicatorType::Military, nullptr, nullptr, 30, 20);
+    SceneSetup::Configure(settings, {.type = IndicatorType::Military, .startValue = 30, .maxValue = 20});
     EXPECT_EQ(settings.MaxValue(), 20);
 
     IndicatorSettings bounded;
-    SceneSetup::Configure(bounded, IndicatorType::Science, nullptr, nullptr, 10, 15);
+    SceneSetup::Configure(bounded, {.type = IndicatorType::Science, .startValue = 10, .maxValue = 15});
     EXPECT_EQ(bounded.MaxValue(), 15);
 }
 
@@ -33,7 +33,7 @@ TEST(IndicatorSettings, TheNameIsTheTranslationOfTheTypesTerm)
                  {IndicatorType::Science, "Wissenschaft"}, {static_cast<IndicatorType>(9), ""}};
     for (const auto& c : cases) {
         IndicatorSettings settings;
-        SceneSetup::Configure(settings, c.type, nullptr, nullptr, 10, 0);
+        SceneSetup::Configure(settings, {.type = c.type, .startValue = 10});
         EXPECT_EQ(settings.GetName(), c.name);
     }
     Engine::Localization::Reload();

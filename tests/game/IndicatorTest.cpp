@@ -43,10 +43,14 @@ protected:
         SceneSetup::Configure(*bar, fill);
         value = valueObject.AddComponent<RichText>();
         indicator = root.AddComponent<Indicator>();
-        SceneSetup::Configure(*indicator, icon, bar, Increased, Decreased, value);
+        SceneSetup::Configure(*indicator, {.indicatorIcon = icon,
+                                           .progressBar = bar,
+                                           .valueIncreasedColor = Increased,
+                                           .valueDecreasedColor = Decreased,
+                                           .value = value});
 
         settings = std::make_shared<IndicatorSettings>();
-        SceneSetup::Configure(*settings, IndicatorType::Finance, Sprite::Make("finance", nullptr), nullptr, 10, 0);
+        SceneSetup::Configure(*settings, {.type = IndicatorType::Finance, .icon = Sprite::Make("finance", nullptr), .startValue = 10});
     }
 
     static GameObject& Child(const char* name, GameObject& parent)
@@ -227,7 +231,7 @@ TEST_F(IndicatorTest, ItsNameIsShownAsAPopUpText)
     const TemplateRef style = MakeTemplate("Name", [](GameObject& root) {
         Text* text = root.AddComponent<Text>();
         CanvasGroup* group = root.AddComponent<CanvasGroup>();
-        SceneSetup::Configure(*root.AddComponent<CORE::UI::PopUpTextItem>(), text, group, nullptr, &RectOf(root));
+        SceneSetup::Configure(*root.AddComponent<CORE::UI::PopUpTextItem>(), {.text = text, .canvasGroup = group, .rectTransform = &RectOf(root)});
     });
     {
         World::ConstructionScope scope;

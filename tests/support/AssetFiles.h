@@ -2,8 +2,7 @@
 // Pictures and sounds written for one test into a temporary assets folder, which stands in for the
 // shipped one until the test ends.
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -35,12 +34,13 @@ public:
     // RGBA rows from the top.
     bool WritePng(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba) const
     {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!surface)
-            return false;
-        const bool saved = IMG_SavePNG(surface, File(name).string().c_str()) == 0;
-        SDL_FreeSurface(surface);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(width);
+        image.height = static_cast<png_uint_32>(height);
+        image.format = PNG_FORMAT_RGBA;
+        const bool saved = png_image_write_to_file(&image, File(name).string().c_str(), 0, rgba.data(), 0, nullptr) != 0;
+        png_image_free(&image);
         return saved;
     }
 

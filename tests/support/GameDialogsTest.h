@@ -41,7 +41,7 @@ protected:
         for (IndicatorType type : {IndicatorType::Finance, IndicatorType::Authority, IndicatorType::Crime,
                                    IndicatorType::Military, IndicatorType::Science}) {
             auto entry = std::make_shared<IndicatorSettings>();
-            SceneSetup::Configure(*entry, type, nullptr, nullptr, 10, 0);
+            SceneSetup::Configure(*entry, {.type = type, .startValue = 10});
             settings.push_back(std::move(entry));
         }
         return settings;

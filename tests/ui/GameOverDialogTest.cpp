@@ -119,3 +119,24 @@ TEST_F(GameOverDialogTest, TypesTheLinesInOrderAndTakesPressesFromTheStartOfTheB
     EXPECT_EQ(startRequests, std::vector<bool>{true});
     EXPECT_TRUE(Start().IsOpened()) << "the start dialog opens for the next game";
 }
+
+TEST_F(GameOverDialogTest, ATapOnTheTypingDialogShowsItsLinesWholeAndTheButtonsComeAsAfterTheTyping)
+{
+    Store(10, 25, 4);
+    ActionController::OpenGameOverDialog(3, false);
+    driver.Steps(20);
+    const auto lines = GameOverDialog::BuildLines(3, false);
+    ASSERT_NE(Line("Header").GetText(), lines.header);
+    ClickAt(At(GameOverRoot(), "Panel/Header"));
+    EXPECT_TRUE(startRequests.empty()) << "a tap on the text presses no button";
+    // Each line's typing ends at once; the routine's own 0.05 s pauses remain, then the buttons.
+    const int frames = StepUntil([this] { return Buttons().Interactable(); });
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 4 * 3 + 4);
+    EXPECT_EQ(Line("Header").GetText(), lines.header);
+    EXPECT_EQ(Line("DaysPassed").GetText(), lines.days);
+    EXPECT_EQ(Line("Best").GetText(), lines.best);
+    EXPECT_EQ(Line("Average").GetText(), lines.average);
+    ClickAt(RestartButton());
+    EXPECT_EQ(startRequests, std::vector<bool>{true});
+}

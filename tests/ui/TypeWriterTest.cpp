@@ -1,9 +1,12 @@
 #include <string>
+#include <vector>
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/text/Utf16.h"
+#include "platform/time/Time.h"
 #include "support/UiTest.h"
 #include "ui/TypeWriter.h"
 
@@ -206,4 +209,100 @@ TEST_F(TypeWriterTest, WithoutALabelTypingEndsAtOnce)
     EXPECT_EQ(FramesToType("abc"), 0);
     writer->Clear();
     writer->SetTextColor(Color::Black());
+}
+
+TEST_F(TypeWriterTest, CompleteEndsTheTypingAtOnceWithTheFinalTextAsIfEveryWaitHadPassed)
+{
+    for (bool rich : {true, false}) {
+        TextGraphic& label =
+            rich ? static_cast<TextGraphic&>(MakeLabel<RichText>()) : static_cast<TextGraphic&>(MakeLabel<Text>());
+        bool ended = false;
+        const auto typeThenMark = [&]() -> Routine {
+            co_await writer->TypeText("Tax the guilds");
+            ended = true;
+        };
+        const RoutineHandle typing = caller.StartRoutine(typeThenMark());
+        driver.Steps(Frames(0.5 + 0.3) + 1);
+        ASSERT_TRUE(writer->IsTyping());
+        ASSERT_EQ(label.GetText(), "Tax " + Cursor) << rich;
+        writer->Complete();
+        driver.Step();
+        EXPECT_FALSE(typing.IsRunning()) << rich;
+        EXPECT_TRUE(ended) << "the caller's code after the typing runs, as after a whole typing";
+        EXPECT_FALSE(writer->IsTyping());
+        EXPECT_EQ(label.GetText(), "Tax the guilds") << rich;
+        EXPECT_TRUE(label.Enabled());
+
+        // Until the next Clear, a typing started shows its text whole at once; after it, typing is typing.
+        EXPECT_LE(FramesToType("Build a wall"), 1);
+        EXPECT_EQ(label.GetText(), "Build a wall");
+        writer->Clear();
+        EXPECT_EQ(FramesToType("ab"), rich ? Frames(0.5 + 0.2 + 0.5) : Frames(0.5 + 0.2 + 0.1));
+        EXPECT_EQ(label.GetText(), "ab");
+        Destroy(&label.gameObject());
+        driver.Step();
+    }
+}
+
+TEST_F(TypeWriterTest, CompleteBeforeTheFirstLetterShowsTheWholeTextToo)
+{
+    RichText& label = MakeLabel<RichText>();
+    const RoutineHandle typing = caller.StartRoutine(writer->TypeText("Hold the border"));
+    driver.Step();
+    ASSERT_EQ(label.GetText(), Cursor);
+    writer->Complete();
+    driver.Step();
+    EXPECT_FALSE(typing.IsRunning());
+    EXPECT_EQ(label.GetText(), "Hold the border");
+}
+
+TEST_F(TypeWriterTest, WordsStayWhereTheWholeTextPutsThemWhileACentredTextIsTyped)
+{
+    const std::string text = "The harvest failed in the northern provinces and the granaries are half empty. "
+                             "Shall the crown buy grain abroad at any price?";
+    RectTransform& rect = MakeRect("Card question", {820, 560});
+    RichText* label = nullptr;
+    {
+        World::ConstructionScope scope;
+        label = rect.gameObject().AddComponent<RichText>();
+        label->SetFontSize(50);
+        label->SetAlignment(TextAnchor::UpperCenter);
+        label->SetBestFit(true, 30, 50);
+        writer = rect.gameObject().AddComponent<TypeWriter>();
+        writer->delay = 0.2f;
+        writer->timeBtwChars = 1.0f / 30.0f;
+    }
+    struct Placed {
+        float x;
+        int line;
+    };
+    const auto placement = [&] {
+        std::vector<Placed> placed;
+        for (const TextCharacter& character : label->Layout().Result().characters)
+            placed.push_back({character.cursorX, character.line});
+        return placed;
+    };
+    caller.StartRoutine(writer->TypeText(text));
+    std::vector<std::vector<Placed>> snapshots;
+    std::vector<std::size_t> typed;
+    // Mid-word twice, 0.3 s apart: after "harv" and 9 letters later.
+    for (double at : {0.2 + 8.0 / 30, 0.2 + 8.0 / 30 + 0.3}) {
+        driver.RunUntil([&] { return Time::TimeSinceStart() >= at - 1e-6; });
+        label->ForceMeshUpdate();
+        snapshots.push_back(placement());
+        typed.push_back(Utf16::FromUtf8(label->GetText()).size() - Utf16::FromUtf8(Cursor).size());
+    }
+    driver.RunUntil([&] { return label->GetText() == text; }, 2000);
+    ASSERT_EQ(label->GetText(), text);
+    const std::vector<Placed> whole = placement();
+    ASSERT_GT(label->Layout().Result().lines.size(), 1u) << "the text wraps, so words could jump lines";
+    for (std::size_t snapshot = 0; snapshot < snapshots.size(); ++snapshot) {
+        ASSERT_GE(typed[snapshot], 5u);
+        ASSERT_LT(typed[snapshot], whole.size());
+        for (std::size_t i = 0; i < typed[snapshot]; ++i) {
+            EXPECT_FLOAT_EQ(snapshots[snapshot][i].x, whole[i].x) << "snapshot " << snapshot << ", unit " << i;
+            EXPECT_EQ(snapshots[snapshot][i].line, whole[i].line) << "snapshot " << snapshot << ", unit " << i;
+        }
+    }
+    EXPECT_NE(typed[0], typed[1]);
 }

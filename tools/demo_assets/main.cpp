@@ -1,8 +1,7 @@
 // Writes the demo scene's small assets: a background gradient, a badge with a soft edge and a click.
 //   demo_assets [ASSETS_DIR]     (default: the source tree's assets/)
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +18,13 @@ namespace {
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height,
-                                                              32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface)
-        return false;
-    const bool saved = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    SDL_FreeSurface(surface);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    const bool saved = png_image_write_to_file(&image, file.string().c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
     return saved;
 }
 

@@ -18,6 +18,18 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_TRUE(line.autoplay);
     EXPECT_TRUE(line.example);
     EXPECT_FALSE(line.demo);
+    EXPECT_FALSE(line.verbose);
+    EXPECT_FALSE(line.windowSize);
+}
+
+TEST(CommandLine, ReadsTheWindowSizeAndVerbose)
+{
+    const char* argv[] = {"quorvane", "--window", "720x480", "--verbose"};
+    const auto line = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
+    EXPECT_TRUE(line.errors.empty());
+    ASSERT_TRUE(line.windowSize);
+    EXPECT_EQ(*line.windowSize, (std::pair{720, 480}));
+    EXPECT_TRUE(line.verbose);
 }
 
 TEST(CommandLine, ReportsBadOptionsInsteadOfGuessing)
@@ -30,6 +42,9 @@ TEST(CommandLine, ReportsBadOptionsInsteadOfGuessing)
         {{"quorvane", "--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
         {{"quorvane", "--data-dir"}, "--data-dir needs a value"},
         {{"quorvane", "--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"quorvane", "--window", "720"}, "--window needs a size like 720x480, not '720'"},
+        {{"quorvane", "--window", "0x480"}, "--window needs a size like 720x480, not '0x480'"},
+        {{"quorvane", "--window", "720x480x2"}, "--window needs a size like 720x480, not '720x480x2'"},
     };
     for (const auto& c : cases) {
         const auto line = CommandLine::Parse(static_cast<int>(c.args.size()), c.args.data());

@@ -1,0 +1,122 @@
+#include "app/KeyboardShortcuts.h"
+
+#include <vector>
+
+#include "core/UI/ComeOutDialog.h"
+#include "core/UI/Dialog.h"
+#include "game/GameController.h"
+#include "game/OptionButton.h"
+#include "game/QuestionPanel.h"
+#include "platform/ads/HouseAdCard.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/KeyButtons.h"
+#include "ui/TapToComplete.h"
+
+namespace {
+
+CORE::UI::Dialog* TopDialog()
+{
+    const std::vector<CORE::UI::Dialog*> open = CORE::UI::Dialog::ActiveDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (*it && (*it)->IsOpened())
+            return *it;
+    return nullptr;
+}
+
+// A full-screen ad covers everything: keys reach nothing beneath it.
+Engine::AdSdk::HouseAdCard* ShownAd() { return Engine::FindObjectOfType<Engine::AdSdk::HouseAdCard>(); }
+
+QuestionPanel* ShownCard()
+{
+    GameController* controller = Engine::FindObjectOfType<GameController>();
+    return controller ? controller->CurrentQuestion() : nullptr;
+}
+
+void Press(Engine::Button* button)
+{
+    if (button)
+        button->Press();
+}
+
+} // namespace
+
+void KeyboardShortcuts::Awake()
+{
+    MultiSceneSingletonGameObject::Awake();
+    if (!IsRegisteredInstance())
+        return;
+    Engine::EventSystem::BackPressed().Subscribe(this, &KeyboardShortcuts::Back);
+    Engine::EventSystem::SubmitPressed().Subscribe(this, &KeyboardShortcuts::Submit);
+    Engine::EventSystem::DigitPressed().Subscribe(this, &KeyboardShortcuts::Answer);
+    subscribed = true;
+}
+
+void KeyboardShortcuts::OnDestroy()
+{
+    if (!subscribed)
+        return;
+    Engine::EventSystem::BackPressed().Unsubscribe(this, &KeyboardShortcuts::Back);
+    Engine::EventSystem::SubmitPressed().Unsubscribe(this, &KeyboardShortcuts::Submit);
+    Engine::EventSystem::DigitPressed().Unsubscribe(this, &KeyboardShortcuts::Answer);
+    subscribed = false;
+}
+
+KeyButtons* KeyboardShortcuts::TopKeyButtons()
+{
+    if (CORE::UI::Dialog* dialog = TopDialog())
+        return dialog->gameObject().GetComponent<KeyButtons>();
+    for (KeyButtons* buttons : Engine::FindObjectsOfType<KeyButtons>())
+        if (!buttons->gameObject().GetComponent<CORE::UI::Dialog>())
+            return buttons;
+    return nullptr;
+}
+
+void KeyboardShortcuts::Back()
+{
+    if (Engine::AdSdk::HouseAdCard* ad = ShownAd()) {
+        if (ad->IsCloseButtonShown())
+            Press(ad->CloseButton());
+        return;
+    }
+    CORE::UI::Dialog* dialog = TopDialog();
+    KeyButtons* buttons = TopKeyButtons();
+    if (buttons && buttons->BackButton())
+        Press(buttons->BackButton());
+    else if (dialog && !buttons && dynamic_cast<CORE::UI::ComeOutDialog*>(dialog))
+        dialog->CloseDialog(); // a dialog that slides away needs no button to be left
+}
+
+void KeyboardShortcuts::Submit()
+{
+    if (ShownAd())
+        return;
+    CORE::UI::Dialog* dialog = TopDialog();
+    Engine::GameObject* screen = dialog ? &dialog->gameObject() : nullptr;
+    if (!screen)
+        if (QuestionPanel* card = ShownCard())
+            screen = &card->gameObject();
+    KeyButtons* buttons = TopKeyButtons();
+    Engine::Button* main = buttons ? buttons->MainButton() : nullptr;
+    if (main && main->IsInteractable()) {
+        main->Press();
+        return;
+    }
+    if (screen)
+        if (auto* tap = screen->GetComponent<TapToComplete>())
+            tap->CompleteTyping();
+}
+
+void KeyboardShortcuts::Answer(int number)
+{
+    if (ShownAd() || TopDialog() || number < 1)
+        return;
+    QuestionPanel* card = ShownCard();
+    if (!card)
+        return;
+    const auto& options = card->Options();
+    if (static_cast<std::size_t>(number) > options.size())
+        return;
+    if (OptionButton* option = options[static_cast<std::size_t>(number) - 1].Get())
+        Press(option->Button());
+}

@@ -1,0 +1,442 @@
+// The real game binary as a process: killed at random moments and relaunched, a second copy started on
+// the same data directory, a store met under another cipher key.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/DataStore.h"
+#include "platform/services/DataDirLock.h"
+#include "platform/services/Paths.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
+#include "support/DataStoreTest.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The game started headless on a data directory, its standard output and error going to a file.
+class GameRun {
+public:
+    GameRun(const std::filesystem::path& dataDir, const std::filesystem::path& output, std::vector<std::string> options,
+            const std::map<std::string, std::string>& environment = {})
+        : output(output)
+    {
+        std::vector<std::string> arguments = {QUORVANE_BINARY, "--headless", "--data-dir", dataDir.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string text = *variable;
+            if (!environment.count(text.substr(0, text.find('='))))
+                variables.push_back(text);
+        }
+        for (const auto& [name, value] : environment)
+            variables.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid, QUORVANE_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~GameRun()
+    {
+        if (pid > 0 && !status) {
+            ::kill(pid, SIGKILL);
+            Wait();
+        }
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    bool Started() const { return pid > 0; }
+    // Whether the process has ended by itself (without waiting).
+    bool Ended()
+    {
+        int raw = 0;
+        if (!status && ::waitpid(pid, &raw, WNOHANG) == pid)
+            status = raw;
+        return status.has_value();
+    }
+    int Wait()
+    {
+        int raw = 0;
+        if (!status && ::waitpid(pid, &raw, 0) == pid)
+            status = raw;
+        return status.value_or(-1);
+    }
+    void Kill()
+    {
+        ::kill(pid, SIGKILL);
+        Wait();
+    }
+    int ExitCode() { return WIFEXITED(Wait()) ? WEXITSTATUS(Wait()) : -1; }
+
+    // How often the text was written so far; reads only what is new since the last call.
+    std::size_t CountInOutput(const std::string& part)
+    {
+        std::ifstream file(output, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(read));
+        std::string added((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto lastLine = added.rfind('\n');
+        if (lastLine == std::string::npos)
+            return counted;
+        added.resize(lastLine + 1);
+        read += added.size();
+        for (auto at = added.find(part); at != std::string::npos; at = added.find(part, at + part.size()))
+            ++counted;
+        return counted;
+    }
+
+    // Everything written so far.
+    std::string Output() const
+    {
+        std::ifstream file(output, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::filesystem::path output;
+    std::size_t read = 0, counted = 0;
+    pid_t pid = -1;
+    std::optional<int> status;
+};
+
+// What the store holds of the game, the fields each step of the day loop logs.
+struct GameState {
+    int current = -1;
+    int days = 0;
+    std::array<int, 5> values{};
+    std::optional<std::pair<int, int>> answered;
+    int games = 0, best = 1, total = 0;
+
+    bool operator==(const GameState&) const = default;
+    std::string Text() const
+    {
+        std::string text = "question " + std::to_string(current) + ", day " + std::to_string(days) + ", values ";
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i ? "," : "") + std::to_string(values[i]);
+        text += answered ? ", answered " + std::to_string(answered->first) + " day " + std::to_string(answered->second)
+                         : std::string(", not answered");
+        return text + "; games " + std::to_string(games) + ", best " + std::to_string(best) + ", total days " +
+               std::to_string(total);
+    }
+};
+
+// The game part of a logged line: "question 12, day 3, values 16,15,17,16,14, answered 12 day 4".
+bool ParseGame(const std::string& text, GameState& state)
+{
+    int q = 0, d = 0, a = 0, ad = 0;
+    std::array<int, 5> v{};
+    int used = 0;
+    if (std::sscanf(text.c_str(), "question %d, day %d, values %d,%d,%d,%d,%d%n", &q, &d, &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &used) != 7)
+        return false;
+    state.current = q;
+    state.days = d;
+    state.values = v;
+    const std::string rest = text.substr(static_cast<std::size_t>(used));
+    if (std::sscanf(rest.c_str(), ", answered %d day %d", &a, &ad) == 2)
+        state.answered = std::pair{a, ad};
+    else if (rest.rfind(", not answered", 0) == 0)
+        state.answered.reset();
+    else
+        return false;
+    return true;
+}
+
+class GameProcess : public TestSupport::DataStoreTest {
+protected:
+    // The store as the game left it, read without writing; a store that does not open fails the test.
+    GameState ReadStore()
+    {
+        Engine::Preferences::ResetDefault();
+        log.Clear();
+        EXPECT_NE(CORE::DataStore::CheckCipherKey(), CORE::DataStore::KeyCheck::Mismatch);
+        auto& store = Store();
+        const auto number = [&](const char* name, int absent) {
+            return store.ContainsKey(name) ? store.TryGetInt(name).value_or(INT_MIN) : absent;
+        };
+        GameState state;
+        state.current = number("CurrentQuestionID", -1);
+        state.days = number("DaysPerGameCount", 0);
+        const char* names[] = {"FinanceCount", "AuthorityCount", "CrimeCount", "MilitaryCount", "ScienceCount"};
+        for (std::size_t i = 0; i < 5; ++i)
+            state.values[i] = number(names[i], 0);
+        if (store.ContainsKey("AnsweredQuestion")) {
+            const auto answered = store.GetIntArray("AnsweredQuestion");
+            EXPECT_TRUE(answered && answered->size() == 2);
+            if (answered && answered->size() == 2)
+                state.answered = std::pair{(*answered)[0], (*answered)[1]};
+        }
+        state.games = number("GamesCount", 0);
+        state.best = number("MaxDaysPerGameCount", 1);
+        state.total = number("AllDaysCount", 0);
+        for (const auto& line : log.Lines())
+            ADD_FAILURE() << "opening the store after a kill logged: " << line.text;
+        Engine::Preferences::ResetDefault();
+        return state;
+    }
+};
+
+// Applies one logged step of the day loop to the model of the store; false (with a failure) when the
+// step could not follow the state before it.
+struct Model {
+    std::vector<GameState> steps; // the state before the launch, then after each logged step
+    int answers = 0, gamesOver = 0, resumes = 0, resumedAfterAnswer = 0;
+
+    void Apply(const std::string& line)
+    {
+        static const std::string Prefix = "GameController: ";
+        if (line.rfind(Prefix, 0) != 0)
+            return;
+        const std::string message = line.substr(Prefix.size());
+        const auto colon = message.find(": ");
+        if (colon == std::string::npos)
+            return;
+        const std::string kind = message.substr(0, colon), rest = message.substr(colon + 2);
+        GameState state = steps.back();
+        if (kind == "the stored game resumes") {
+            GameState logged = state;
+            ASSERT_TRUE(ParseGame(rest, logged)) << line;
+            EXPECT_EQ(logged.Text(), state.Text()) << "the resumed game is not the stored one";
+            ++resumes;
+            if (state.answered && state.answered->first == state.current)
+                ++resumedAfterAnswer;
+            return;
+        }
+        if (kind == "a new game starts") {
+            EXPECT_EQ(state.current, -1) << "a new game replaced one in progress: " << line;
+            ASSERT_TRUE(ParseGame(rest, state)) << line;
+        } else if (kind == "a card is drawn" || kind == "the next day's card is drawn") {
+            const auto values = state.values;
+            ASSERT_TRUE(ParseGame(rest, state)) << line;
+            EXPECT_EQ(state.values, values) << "a draw changed the indicators: " << line;
+            EXPECT_FALSE(state.answered) << line;
+        } else if (kind == "the card is answered") {
+            const GameState before = state;
+            EXPECT_FALSE(before.answered && before.answered->first == before.current)
+                << "question " << before.current << " answered a second time: " << line;
+            ASSERT_TRUE(ParseGame(rest, state)) << line;
+            EXPECT_EQ(state.current, before.current) << line;
+            EXPECT_EQ(state.days, before.days) << line;
+            ASSERT_TRUE(state.answered) << line;
+            EXPECT_EQ(state.answered->first, before.current) << line;
+            ++answers;
+        } else if (kind.rfind("the game is over after ", 0) == 0) {
+            int days = 0, games = 0, best = 0, total = 0;
+            ASSERT_EQ(std::sscanf(message.c_str(), "the game is over after %d days: games %d, best %d, total days %d",
+                                  &days, &games, &best, &total),
+                      4)
+                << line;
+            EXPECT_EQ(days, state.answered ? state.answered->second : state.days) << line;
+            EXPECT_EQ(games, state.games + 1) << line;
+            EXPECT_EQ(total, state.total + days) << line;
+            EXPECT_EQ(best, std::max(state.best, days)) << line;
+            state.games = games;
+            state.best = best;
+            state.total = total;
+            state.current = -1;
+            state.days = 0;
+            state.answered.reset();
+            ++gamesOver;
+        } else {
+            return;
+        }
+        steps.push_back(state);
+    }
+};
+
+// Killed with SIGKILL at random moments, most of them in the second after an answer (while the answer
+// is stored and the next card not yet drawn), and relaunched each time: every relaunch finds the
+// store open, resumes exactly the state of the last step that reached it, never applies an answer
+// twice, and the statistics move only with finished games.
+TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int Kills = 40; // each launch of the sanitized game takes several times longer
+#else
+    constexpr int Kills = 200;
+#endif
+    const unsigned seed = [] {
+        const char* chosen = std::getenv("QUORVANE_KILL_SEED");
+        return chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : 20261224u;
+    }();
+    std::mt19937 random(seed);
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    // The steps are read from the terminal, which shows info lines with --verbose only.
+    const std::vector<std::string> options = {"--autoplay", "--verbose", "--frames", "1000000000"};
+
+    Model model;
+    model.steps.push_back(ReadStore());
+    int afterAnswer = 0, atRandom = 0, lastStepLost = 0, overrun = 0;
+    const auto started = Clock::now();
+    for (int kill = 0; kill < Kills; ++kill) {
+        GameRun game(dataDir.Path(), output, options);
+        ASSERT_TRUE(game.Started());
+        const auto launched = Clock::now();
+        // Most kills wait for one or two answers and then a moment inside the second that follows
+        // (a second of game time is some milliseconds here); the rest come at any moment.
+        const bool biased = kill == 0 || std::uniform_int_distribution<int>(0, 9)(random) < 7;
+        const std::size_t answersToWait = std::uniform_int_distribution<std::size_t>(1, 2)(random);
+        const auto delay = biased ? std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random))
+                                  : std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(random));
+        std::optional<Clock::time_point> killAt = biased ? std::nullopt : std::optional(launched + delay);
+        while (true) {
+            ASSERT_FALSE(game.Ended()) << "the game ended by itself:\n" << game.Output();
+            if (!killAt && game.CountInOutput("GameController: the card is answered") >= answersToWait)
+                killAt = Clock::now() + delay;
+            if (killAt && Clock::now() >= *killAt)
+                break;
+            if (Clock::now() - launched > std::chrono::milliseconds(1500)) {
+                ++overrun; // a slow machine: kill anyway
+                std::string steps;
+                for (const auto& line : Lines(game.Output()))
+                    if (line.find("GameController") != std::string::npos || line.find("rror") != std::string::npos)
+                        steps += line + "\n";
+                std::printf("kill test: launch %d overran; its steps:\n%s\n", kill, steps.c_str());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        game.Kill();
+        (biased ? afterAnswer : atRandom)++;
+
+        const std::string text = game.Output();
+        if (kill == 0) {
+            EXPECT_NE(text.find("AutoPlayer: the privacy policy is accepted"), std::string::npos)
+                << "the first launch on a fresh data directory accepts the policy:\n" << text;
+        }
+        const std::size_t before = model.steps.size();
+        for (const auto& line : Lines(text)) {
+            model.Apply(line);
+            if (testing::Test::HasFatalFailure() || testing::Test::HasNonfatalFailure()) {
+                ADD_FAILURE() << "launch " << kill << ", at: " << line;
+                return;
+            }
+        }
+        const GameState stored = ReadStore();
+        // The last logged step is written before its commit: it is there, or the one before it is.
+        const GameState& last = model.steps.back();
+        if (stored == last) {
+        } else if (model.steps.size() > before && stored == model.steps[model.steps.size() - 2]) {
+            ++lastStepLost;
+            model.steps.pop_back();
+        } else {
+            FAIL() << "launch " << kill << ": the store holds " << stored.Text() << "\nthe last logged step "
+                   << last.Text() << "\nthe output:\n" << text;
+        }
+        model.steps = {model.steps.back()};
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("kill test: seed %u, %d kills (%d in the second after an answer, %d at random moments, %d overran) "
+                "in %.1f s; %d answers, %d games over, %d resumes (%d after an answered card), %d kills took "
+                "the last step back\n",
+                seed, Kills, afterAnswer, atRandom, overrun, seconds, model.answers, model.gamesOver, model.resumes,
+                model.resumedAfterAnswer, lastStepLost);
+    EXPECT_GT(model.gamesOver, 1) << "the kills should span several games";
+    EXPECT_GT(model.resumedAfterAnswer, 0);
+}
+
+TEST_F(GameProcess, SecondCopyOnTheSameDataDirectoryIsRefusedAndLeavesTheStoreAlone)
+{
+    Store().SetInt("GamesCount", 7);
+    Engine::Preferences::ResetDefault();
+    const auto storeFile = dataDir.Path() / "preferences.sqlite";
+    const auto before = std::filesystem::last_write_time(storeFile);
+    const auto size = std::filesystem::file_size(storeFile);
+
+    std::string problem;
+    auto first = Engine::DataDirLock::Acquire(dataDir.Path(), problem);
+    ASSERT_TRUE(first) << problem;
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    GameRun second(dataDir.Path(), output, {"--frames", "30"});
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.ExitCode(), 3);
+    EXPECT_NE(second.Output().find("another copy of the game is running on the data directory " +
+                                   dataDir.Path().string()),
+              std::string::npos)
+        << second.Output();
+    EXPECT_EQ(std::filesystem::last_write_time(storeFile), before);
+    EXPECT_EQ(std::filesystem::file_size(storeFile), size);
+    EXPECT_FALSE(std::filesystem::exists(dataDir.Path() / "preferences.sqlite-wal"));
+    EXPECT_FALSE(std::filesystem::exists(dataDir.Path() / "logs")) << "the second copy writes no log either";
+
+    first.reset(); // the first copy is gone: the game runs again
+    GameRun third(dataDir.Path(), output, {"--frames", "30"});
+    EXPECT_EQ(third.ExitCode(), 0) << third.Output();
+    EXPECT_EQ(Store().GetInt("GamesCount"), 7);
+}
+
+TEST_F(GameProcess, StoreWrittenUnderAnotherCipherKeyIsRefusedAndKeptAsItWas)
+{
+    Store().SetInt("GamesCount", 7);
+    Store().SetInt("CurrentQuestionID", 12);
+    const auto entries = [] {
+        std::map<std::string, std::string> all;
+        for (const auto& key : Engine::Preferences::Default().Keys())
+            all[key] = *Engine::Preferences::Default().GetString(key);
+        return all;
+    };
+    const auto stored = entries();
+    Engine::Preferences::ResetDefault();
+
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    GameRun game(dataDir.Path(), output, {"--frames", "30"},
+                 {{Engine::Settings::EnvironmentName("PreferenceCipherKey"), "AnotherKey012345"}});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.ExitCode(), 4);
+    const std::string text = game.Output();
+    EXPECT_NE(text.find((dataDir.Path() / "preferences.sqlite").string() +
+                        " was written under another preference cipher key"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("AnotherKey012345"), std::string::npos) << "the key is never logged";
+    EXPECT_EQ(entries(), stored) << "nothing was written under the other key";
+    EXPECT_EQ(Store().GetInt("GamesCount"), 7);
+}
+
+} // namespace
