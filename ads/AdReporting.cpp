@@ -1,5 +1,7 @@
 #include "ads/AdReporting.h"
 
+#include <limits>
+
 #include "ads/Module/AdManager.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
@@ -7,15 +9,22 @@
 
 namespace Ads {
 
+namespace {
+
+// A count at the top of int stays there instead of overflowing.
+int OneMore(int count) { return count < std::numeric_limits<int>::max() ? count + 1 : count; }
+
+} // namespace
+
 void AdReporting::CountDisplay()
 {
-    PlayerData::SetAdShownCount(PlayerData::AdShownCount() + 1);
+    PlayerData::SetAdShownCount(OneMore(PlayerData::AdShownCount()));
     ActionController::OnAdShownEvent(PlayerData::AdShownCount());
 }
 
 void AdReporting::CountClick()
 {
-    PlayerData::SetAdClickCount(PlayerData::AdClickCount() + 1);
+    PlayerData::SetAdClickCount(OneMore(PlayerData::AdClickCount()));
     ActionController::OnAdClickEvent(PlayerData::AdClickCount());
 }
 

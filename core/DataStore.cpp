@@ -150,7 +150,20 @@ bool DataStore::KeyAccepted()
     return false;
 }
 
-std::string DataStore::EntryKey(std::string_view name) { return Encryptors::Encryptor::Encrypt(name, CipherKey()); }
+const std::string& DataStore::EntryKey(std::string_view name)
+{
+    // Every read and write names its entry, and enciphering the name each time cost more than the read.
+    const auto found = entryKeys.find(name);
+    if (found != entryKeys.end())
+        return found->second;
+    // A program that makes up names as it goes gets no cache beyond this many.
+    constexpr std::size_t MostNamesKept = 1024;
+    if (entryKeys.size() >= MostNamesKept) {
+        uncachedEntryKey = Encryptors::Encryptor::Encrypt(name, CipherKey());
+        return uncachedEntryKey;
+    }
+    return entryKeys.emplace(std::string(name), Encryptors::Encryptor::Encrypt(name, CipherKey())).first->second;
+}
 
 std::optional<std::string> DataStore::ReadText(std::string_view name)
 {

@@ -24,9 +24,11 @@
 // it refuses: nothing is read (every name reads as absent) and nothing is written, so entries are
 // never mixed under two keys. CheckCipherKey lets a program refuse to start instead.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Int2DArray.h"
@@ -89,13 +91,21 @@ private:
     const std::string& CipherKey();
     // False (and logged once) when the store belongs to another key.
     bool KeyAccepted();
-    std::string EntryKey(std::string_view name);
+    // The enciphered entry name, worked out once per name (names are few and fixed); valid until the
+    // next call.
+    const std::string& EntryKey(std::string_view name);
     std::optional<std::string> ReadText(std::string_view name);
     std::optional<std::string> ReadTextLeniently(std::string_view name, const char* defaultText);
     void WriteText(std::string_view name, std::string_view text);
     void Append(std::string_view name, std::string_view element);
 
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     std::string cipherKey;
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> entryKeys;
+    std::string uncachedEntryKey;
     std::string keyCheckValue;
     bool mismatchLogged = false;
 };

@@ -19,9 +19,14 @@ double KeyTerm(int key)
     return std::sqrt(std::sqrt(std::fabs(a) + 2.0) + shifted + 2.0);
 }
 
-// With p the position of the point in the 15-digit text, the p + 4 characters after it, read as a
-// decimal integer, modulo number. Where the text holds fewer digits (its trailing zeros were dropped,
-// or it ends in an exponent) the missing digits read as zeros.
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr std::uint64_t IntegerPowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                                10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                                100000000000ull, 1000000000000ull, 10000000000000ull,
+                                                100000000000000ull, 1000000000000000ull};
+
+// The read digits modulo number. Where v's 15-digit text holds fewer digits (its trailing zeros were
+// dropped, or it ends in an exponent) the missing digits read as zeros.
 int DigitsAfterPoint(double value, int number)
 {
     if (number < 1) {
@@ -32,24 +37,9 @@ int DigitsAfterPoint(double value, int number)
         Engine::Log::Error("Pseudorandom: the keys give no number (a key below -2); returning 0");
         return 0;
     }
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
-    const char* point = buffer;
-    while (point != end && *point != '.' && *point != 'e')
-        ++point;
-    const auto p = static_cast<std::size_t>(point - buffer);
-    const char* digit = (point != end && *point == '.') ? point + 1 : end;
-    // Read modulo number as it goes: from v >= 10^5 on the p + 4 digits may not fit an int.
-    std::uint64_t result = 0;
-    for (std::size_t k = 0; k < p + 4; ++k) {
-        unsigned next = 0;
-        if (digit != end && *digit >= '0' && *digit <= '9')
-            next = static_cast<unsigned>(*digit++ - '0');
-        else
-            digit = end;
-        result = (result * 10 + next) % static_cast<std::uint64_t>(number);
-    }
-    return static_cast<int>(result);
+    const auto fast = Pseudorandom::FastDigitsAfterPoint(value);
+    const std::uint64_t digits = fast ? *fast : Pseudorandom::TextDigitsAfterPoint(value);
+    return static_cast<int>(digits % static_cast<std::uint64_t>(number));
 }
 
 } // namespace
@@ -74,6 +64,61 @@ int Pseudorandom::NextPseudoRandomFor(int number, int x, int y, int z, int w)
 }
 
 void Pseudorandom::ResetCounter() { nextInt = 0; }
+
+std::uint64_t Pseudorandom::TextDigitsAfterPoint(double v)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15).ptr;
+    const char* point = buffer;
+    while (point != end && *point != '.' && *point != 'e')
+        ++point;
+    const auto p = static_cast<std::size_t>(point - buffer);
+    const char* digit = (point != end && *point == '.') ? point + 1 : end;
+    // At most 19 digits are read (the text is fixed below 10^15 and starts "d." above), which fits.
+    std::uint64_t result = 0;
+    for (std::size_t k = 0; k < p + 4; ++k) {
+        unsigned next = 0;
+        if (digit != end && *digit >= '0' && *digit <= '9')
+            next = static_cast<unsigned>(*digit++ - '0');
+        else
+            digit = end;
+        result = result * 10 + next;
+    }
+    return result;
+}
+
+std::optional<std::uint64_t> Pseudorandom::FastDigitsAfterPoint(double v)
+{
+    // 1 <= v < 10^6: the text is fixed-point with p digits before the point and 15 - p after.
+    if (!(v >= 1.0 && v < 1e6))
+        return std::nullopt;
+    int p = 1;
+    while (v >= PowersOfTen[p])
+        ++p;
+    // The 15 significant digits are round(v * 10^(15 - p)). The product's rounding error is exact
+    // (fma), so the true product is x + error, with x a double that counts eighths or finer.
+    const double scale = PowersOfTen[15 - p];
+    const double x = v * scale;
+    const double error = std::fma(v, scale, -x);
+    const double whole = std::floor(x);
+    const double fraction = x - whole; // exact: whole and x are close
+    // fraction counts x's last places (at most an eighth), and the error is under half of one, so only
+    // a fraction of exactly one half leaves the error to decide the rounding.
+    double rounded = whole;
+    if (fraction > 0.5 || (fraction == 0.5 && error > 0))
+        rounded = whole + 1;
+    else if (fraction == 0.5 && error == 0)
+        return std::nullopt; // exactly half way: the text's rounding rule decides
+    const auto significant = static_cast<std::uint64_t>(rounded);
+    if (significant >= IntegerPowersOfTen[15])
+        return std::nullopt; // rounded up to the next power of ten: the point moves
+    const int after = 15 - p; // digits after the point in the text
+    const int wanted = p + 4; // digits the hash reads
+    const std::uint64_t tail = significant % IntegerPowersOfTen[after];
+    if (wanted <= after)
+        return tail / IntegerPowersOfTen[after - wanted];
+    return tail * IntegerPowersOfTen[wanted - after];
+}
 
 int Pseudorandom::getNextPseudoRandInt(int key, int number)
 {

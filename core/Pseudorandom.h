@@ -6,6 +6,9 @@
 // The value is read from decimal digits of a square-root expression's 15-significant-digit text (the
 // digits just after the point), so it is reproducible wherever double arithmetic is IEEE.
 
+#include <cstdint>
+#include <optional>
+
 namespace CORE {
 
 class Pseudorandom {
@@ -16,6 +19,14 @@ public:
     static int NextPseudoRandomFor(int number, int x, int y, int z);
     static int NextPseudoRandomFor(int number, int x, int y, int z, int w);
     static void ResetCounter();
+
+    // The digits the hash reads from v's 15-significant-digit text (the p + 4 characters after the
+    // point, p being the point's position, missing ones read as 0) as one integer. The text path
+    // formats v; the fast path works them out arithmetically and is exact where it answers: it answers
+    // none where it cannot decide (a value exactly half way between two 15-digit texts, or outside
+    // 1 ... 10^6), and the hash then takes the text path. Public for the proof that both agree.
+    static std::uint64_t TextDigitsAfterPoint(double v);
+    static std::optional<std::uint64_t> FastDigitsAfterPoint(double v);
 
 private:
     static int getNextPseudoRandInt(int key, int number);

@@ -1,9 +1,15 @@
 #pragma once
-// Questions by number, kept in the order they were added (the bank's order). Questions are shared and
-// never change once loaded, so copies of a map (the draw pool) cost one pointer per entry.
+// Questions by number, kept in the order they were added (the bank's order). The draw pool is a copy
+// of the bank from which drawn questions are removed, so a map keeps every entry it ever held and
+// marks the removed ones: finding the i-th remaining entry and removing one take O(log n) (a bit per
+// entry in 64-bit words and a Fenwick tree of the words' counts), and a copy shares the entries
+// themselves, copying only those marks.
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +18,22 @@
 class QuestionMap {
 public:
     using Entry = std::pair<int, std::shared_ptr<const Question>>;
+
+    QuestionMap() = default;
+    QuestionMap(const QuestionMap&) = default;
+    QuestionMap& operator=(const QuestionMap&) = default;
+    // A map moved from is empty.
+    QuestionMap(QuestionMap&& other) noexcept { *this = std::move(other); }
+    QuestionMap& operator=(QuestionMap&& other) noexcept
+    {
+        entries = std::move(other.entries);
+        present = std::move(other.present);
+        counts = std::move(other.counts);
+        size = std::exchange(other.size, 0);
+        other.present.clear();
+        other.counts.clear();
+        return *this;
+    }
 
     // False, leaving the map unchanged, when the number is already there.
     bool Add(int number, std::shared_ptr<const Question> question);
@@ -22,18 +44,59 @@ public:
     // Removes the entry, keeping the order of the rest; false when it was not there.
     bool Remove(int number);
 
-    std::size_t Size() const { return entries.size(); }
-    bool Empty() const { return entries.empty(); }
-    // The i-th entry in order; std::out_of_range past the end.
+    std::size_t Size() const { return size; }
+    bool Empty() const { return size == 0; }
+    // The i-th remaining entry in order; std::out_of_range past the end.
     const Entry& At(std::size_t index) const;
-    std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries.end(); }
+
+    // The remaining entries in order.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entry*;
+        using reference = const Entry&;
+
+        reference operator*() const;
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            auto before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return position == other.position; }
+
+    private:
+        friend class QuestionMap;
+        const_iterator(const QuestionMap* map, std::size_t position) : map(map), position(position) {}
+        void SkipRemoved();
+        const QuestionMap* map = nullptr;
+        std::size_t position = 0;
+    };
+    const_iterator begin() const;
+    const_iterator end() const;
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    std::size_t IndexOf(int number) const;
+    static constexpr std::size_t WordBits = 64;
 
-    // The numbers apart from the entries, so a look-up scans contiguous ints.
-    std::vector<int> numbers;
-    std::vector<Entry> entries;
+    // What copies share: every entry ever added, in order, and where each number sits.
+    struct Entries {
+        std::vector<Entry> list;
+        std::unordered_map<int, std::size_t> positions;
+    };
+
+    // The position of a remaining entry of this number, or npos.
+    std::size_t IndexOf(int number) const;
+    bool Present(std::size_t position) const { return (present[position / WordBits] >> (position % WordBits)) & 1u; }
+    // Adds `delta` to the count of word `word` in the Fenwick tree.
+    void AddToCounts(std::size_t word, int delta);
+
+    std::shared_ptr<Entries> entries;
+    std::vector<std::uint64_t> present; // one bit per entry ever added
+    std::vector<int> counts;            // Fenwick tree (1-based) of the set bits per word
+    std::size_t size = 0;
 };

@@ -28,8 +28,30 @@ CREATE TABLE IF NOT EXISTS score_counts (
     players BIGINT NOT NULL,
     PRIMARY KEY (game, type, score)
 );
+-- Players per score and block of the reaching order: a position among many equal scores is then a
+-- sum over the earlier blocks and a count within one block, not a count of every earlier tie.
+CREATE TABLE IF NOT EXISTS tie_counts (
+    game TEXT NOT NULL,
+    type TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    block BIGINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (game, type, score, block)
+);
 CREATE SEQUENCE IF NOT EXISTS records_reached;
+-- Records kept before the blocks were counted are counted once.
+INSERT INTO tie_counts (game, type, score, block, players)
+    SELECT game, type, score, reached >> 12, COUNT(*) FROM records
+    WHERE NOT EXISTS (SELECT 1 FROM tie_counts) GROUP BY 1, 2, 3, 4;
 )sql";
+
+// The reaching order is counted in blocks of 2^12 (see tie_counts; the SQL here writes the 12 out).
+constexpr int BlockShift = 12;
+
+std::string BlockOf(std::int64_t reached)
+{
+    return std::to_string(reached >> BlockShift);
+}
 
 struct Statement {
     const char* name;
@@ -37,15 +59,15 @@ struct Statement {
 };
 
 constexpr Statement SelectBestForUpdate{"select_best_for_update",
-    "SELECT score, user_name FROM records WHERE game = $1 AND type = $2 AND user_id = $3 FOR UPDATE"};
+    "SELECT score, user_name, reached FROM records WHERE game = $1 AND type = $2 AND user_id = $3 FOR UPDATE"};
 constexpr Statement SelectBest{"select_best",
     "SELECT score, user_name, reached, description FROM records WHERE game = $1 AND type = $2 AND user_id = $3"};
 constexpr Statement InsertRecord{"insert_record",
     "INSERT INTO records (game, type, user_id, user_name, description, score, reached) "
-    "VALUES ($1, $2, $3, $4, $5, $6, nextval('records_reached')) ON CONFLICT DO NOTHING"};
+    "VALUES ($1, $2, $3, $4, $5, $6, nextval('records_reached')) ON CONFLICT DO NOTHING RETURNING reached"};
 constexpr Statement UpdateBest{"update_best",
     "UPDATE records SET user_name = $4, description = $5, score = $6, reached = nextval('records_reached') "
-    "WHERE game = $1 AND type = $2 AND user_id = $3"};
+    "WHERE game = $1 AND type = $2 AND user_id = $3 RETURNING reached"};
 constexpr Statement UpdateName{"update_name",
     "UPDATE records SET user_name = $4 WHERE game = $1 AND type = $2 AND user_id = $3"};
 constexpr Statement CountUp{"count_up",
@@ -53,18 +75,37 @@ constexpr Statement CountUp{"count_up",
     "ON CONFLICT (game, type, score) DO UPDATE SET players = score_counts.players + excluded.players"};
 constexpr Statement CountDown{"count_down",
     "UPDATE score_counts SET players = players - 1 WHERE game = $1 AND type = $2 AND score = $3"};
+constexpr Statement TieUp{"tie_up",
+    "INSERT INTO tie_counts (game, type, score, block, players) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (game, type, score, block) DO UPDATE SET players = tie_counts.players + excluded.players"};
+constexpr Statement TieDown{"tie_down",
+    "UPDATE tie_counts SET players = players - 1 WHERE game = $1 AND type = $2 AND score = $3 AND block = $4"};
 constexpr Statement SelectTop{"select_top",
     "SELECT user_id, user_name, description, score FROM records WHERE game = $1 AND type = $2 "
     "ORDER BY score DESC, reached LIMIT $3"};
-constexpr Statement PlayersAbove{"players_above",
-    "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE game = $1 AND type = $2 AND score > $3"};
+// The table answer in one statement, and so one snapshot: the top rows (part 0) in order, then the
+// requester's row (part 1) with the players ahead of it: everyone with a higher score, the equal
+// scores of earlier blocks of the reaching order, and the earlier ones in its own block.
+constexpr Statement SelectTable{"select_table",
+    "WITH own AS (SELECT score, user_name, description, reached FROM records"
+    "             WHERE game = $1 AND type = $2 AND user_id = $3) "
+    "SELECT 0 AS part, row_number() OVER (ORDER BY score DESC, reached) AS rank, user_id, user_name, description, score, 0::bigint "
+    "FROM (SELECT user_id, user_name, description, score, reached FROM records WHERE game = $1 AND type = $2"
+    "      ORDER BY score DESC, reached LIMIT $4) AS top "
+    "UNION ALL "
+    "SELECT 1, 0, $3::text, o.user_name, o.description, o.score,"
+    " (SELECT COALESCE(SUM(c.players), 0) FROM score_counts c WHERE c.game = $1 AND c.type = $2 AND c.score > o.score)::bigint"
+    " + (SELECT COALESCE(SUM(t.players), 0) FROM tie_counts t"
+    "    WHERE t.game = $1 AND t.type = $2 AND t.score = o.score AND t.block < o.reached >> 12)::bigint"
+    " + (SELECT COUNT(*) FROM records r WHERE r.game = $1 AND r.type = $2 AND r.score = o.score"
+    "    AND r.reached >= (o.reached >> 12) << 12 AND r.reached < o.reached) "
+    "FROM own o "
+    "ORDER BY part, rank"};
 constexpr Statement PlayersAtOrAbove{"players_at_or_above",
     "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE game = $1 AND type = $2 AND score >= $3"};
-constexpr Statement EarlierTies{"earlier_ties",
-    "SELECT COUNT(*) FROM records WHERE game = $1 AND type = $2 AND score = $3 AND reached < $4"};
 
 constexpr std::array AllStatements{SelectBestForUpdate, SelectBest, InsertRecord, UpdateBest, UpdateName,
-    CountUp, CountDown, SelectTop, PlayersAbove, PlayersAtOrAbove, EarlierTies};
+    CountUp, CountDown, TieUp, TieDown, SelectTop, SelectTable, PlayersAtOrAbove};
 
 // A failure PostgreSQL asks the client to retry: serialization failure or deadlock.
 class RetryableError : public std::runtime_error {
@@ -87,7 +128,6 @@ public:
         return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
     }
     std::int64_t Integer(int row, int column) const { return std::stoll(Text(row, column)); }
-    std::string AffectedRows() const { return PQcmdTuples(result); }
 
 private:
     PGresult* result;
@@ -268,21 +308,32 @@ void PostgresRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmi
         auto lease = Borrow();
         Connection& connection = *lease;
         try {
+            // Most stores repeat the player's best under the same name: a read without a lock, and so
+            // without a commit to wait for, settles those.
+            if (attempt == 1) {
+                const Result known = connection.Run(SelectBest, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
+                if (known.Rows() == 1 && submission.score <= known.Integer(0, 0) && submission.userName == known.Text(0, 1))
+                    return;
+            }
             Transaction transaction(connection, "BEGIN");
             const Result best = connection.Run(SelectBestForUpdate, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
+            // Counts are locked in ascending order of score, score_counts before tie_counts, so two
+            // stores never wait for each other in a circle.
             if (best.Rows() == 0) {
                 const Result inserted = connection.Run(InsertRecord, std::array<std::string, 6>{
                     board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
                 // Another store of the same new player got in first: start over and update its row.
-                if (inserted.AffectedRows() != "1")
+                if (inserted.Rows() != 1)
                     throw RetryableError("PostgreSQL: concurrent first store");
                 connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
+                connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(inserted.Integer(0, 0)), "1"});
             } else if (submission.score > best.Integer(0, 0)) {
-                connection.Run(UpdateBest, std::array<std::string, 6>{
+                const Result updated = connection.Run(UpdateBest, std::array<std::string, 6>{
                     board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
-                // The lower score's count first: every store locks the counts in ascending order.
                 connection.Run(CountDown, std::array<std::string, 3>{board.gameName, board.gameType, best.Text(0, 0)});
+                connection.Run(TieDown, std::array<std::string, 4>{board.gameName, board.gameType, best.Text(0, 0), BlockOf(best.Integer(0, 2))});
                 connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
+                connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(updated.Integer(0, 0)), "1"});
             } else if (submission.userName != best.Text(0, 1)) {
                 connection.Run(UpdateName, std::array<std::string, 4>{board.gameName, board.gameType, submission.userId, submission.userName});
             }
@@ -301,31 +352,31 @@ std::vector<RecordEntry> PostgresRecordsDatabase::Top(const RecordsBoard& board,
     return ReadTop(*lease, board, count);
 }
 
-std::vector<RecordEntry> PostgresRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
+RecordsTable PostgresRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
 {
     auto lease = Borrow();
-    Connection& connection = *lease;
-    Transaction transaction(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    auto entries = ReadTop(connection, board, count);
-    bool listed = false;
-    for (const auto& entry : entries)
-        listed = listed || entry.userId == userId;
-    if (!listed) {
-        const Result own = connection.Run(SelectBest, std::array<std::string, 3>{board.gameName, board.gameType, userId});
-        if (own.Rows() == 1) {
-            RecordEntry entry;
-            entry.userId = userId;
-            entry.score = static_cast<std::int32_t>(own.Integer(0, 0));
-            entry.userName = own.Text(0, 1);
-            entry.description = own.Text(0, 3);
-            const Result above = connection.Run(PlayersAbove, std::array<std::string, 3>{board.gameName, board.gameType, own.Text(0, 0)});
-            const Result ties = connection.Run(EarlierTies, std::array<std::string, 4>{board.gameName, board.gameType, own.Text(0, 0), own.Text(0, 2)});
-            entry.position = above.Integer(0, 0) + ties.Integer(0, 0) + 1;
-            entries.push_back(std::move(entry));
+    const Result rows = (*lease).Run(SelectTable, std::array<std::string, 4>{board.gameName, board.gameType, userId, std::to_string(count)});
+    // Other servers change the table too, so nothing of it is kept here.
+    RecordsTable table;
+    std::vector<RecordEntry> top;
+    top.reserve(static_cast<std::size_t>(rows.Rows()));
+    for (int row = 0; row < rows.Rows(); ++row) {
+        RecordEntry entry;
+        entry.userId = rows.Text(row, 2);
+        entry.userName = rows.Text(row, 3);
+        entry.description = rows.Text(row, 4);
+        entry.score = static_cast<std::int32_t>(rows.Integer(row, 5));
+        if (rows.Integer(row, 0) == 0) {
+            entry.position = static_cast<std::int64_t>(top.size()) + 1;
+            table.requesterInTop = table.requesterInTop || entry.userId == userId;
+            top.push_back(std::move(entry));
+        } else if (!table.requesterInTop) {
+            entry.position = rows.Integer(row, 6) + 1;
+            table.own = std::move(entry);
         }
     }
-    transaction.Commit();
-    return entries;
+    table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
+    return table;
 }
 
 std::optional<std::int32_t> PostgresRecordsDatabase::BestScore(const RecordsBoard& board, const std::string& userId)
@@ -359,6 +410,7 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
     connection.Execute("COPY records (game, type, user_id, user_name, description, score, reached) FROM STDIN");
     std::string chunk;
     std::map<std::int32_t, std::int64_t> counts;
+    std::map<std::pair<std::int32_t, std::int64_t>, std::int64_t> ties;
     const std::string prefix = CopyText(board.gameName) + "\t" + CopyText(board.gameType) + "\t";
     const auto flush = [&] {
         if (PQputCopyData(connection.Handle(), chunk.data(), static_cast<int>(chunk.size())) != 1)
@@ -370,6 +422,7 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
         chunk += prefix + CopyText(player.userId) + "\t" + CopyText(player.userName) + "\t" + CopyText(player.description) +
                  "\t" + std::to_string(player.score) + "\t" + std::to_string(base + static_cast<std::int64_t>(i)) + "\n";
         ++counts[player.score];
+        ++ties[{player.score, (base + static_cast<std::int64_t>(i)) >> BlockShift}];
         if (chunk.size() > (1 << 20))
             flush();
     }
@@ -383,5 +436,11 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
     }
     for (const auto& [score, count] : counts)
         connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, std::to_string(score), std::to_string(count)});
+    for (const auto& [key, count] : ties)
+        connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, std::to_string(key.first),
+                                                         std::to_string(key.second), std::to_string(count)});
     transaction.Commit();
+    // A bulk load leaves the planner without statistics and the counts of equal scores reading
+    // every row from the table; both are what autovacuum would soon do anyway.
+    connection.Execute("VACUUM (ANALYZE) records");
 }

@@ -23,6 +23,16 @@ struct RecordEntry {
     std::int32_t score = 0;
 };
 
+// The table answer: the first entries, then the requester's own entry when it is below them.
+struct RecordsTable {
+    // The same object for as long as the first entries are unchanged, so what is made from it (the
+    // answer's text) can be kept too; a backend may also hand out a new one each time.
+    std::shared_ptr<const std::vector<RecordEntry>> top;
+    // The requester's entry with its real position, when the requester has one below the top.
+    std::optional<RecordEntry> own;
+    bool requesterInTop = false;
+};
+
 struct RecordSubmission {
     std::string userId;
     std::string userName;
@@ -45,9 +55,8 @@ public:
     // The first `count` entries in table order.
     virtual std::vector<RecordEntry> Top(const RecordsBoard& board, int count) = 0;
 
-    // The table answer, read in one snapshot: the first `count` entries, then the player's own entry
-    // with its real position when the player has one below them.
-    virtual std::vector<RecordEntry> Table(const RecordsBoard& board, const std::string& userId, int count) = 0;
+    // The table answer, read in one snapshot.
+    virtual RecordsTable Table(const RecordsBoard& board, const std::string& userId, int count) = 0;
 
     // The player's stored best, if the player has one.
     virtual std::optional<std::int32_t> BestScore(const RecordsBoard& board, const std::string& userId) = 0;

@@ -3,6 +3,7 @@
 #include "server/RateLimiter.h"
 #include "server/RecordsDatabase.h"
 #include "server/RecordsPage.h"
+#include "server/RecordsQuery.h"
 #include "server/RecordsRequest.h"
 #include "server/RecordsSignature.h"
 #include "server/RecordsXml.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -31,79 +33,6 @@ void Refuse(httplib::Response& response, int status, const std::string& reason)
 {
     response.status = status;
     response.set_content(reason + "\n", "text/plain; charset=utf-8");
-}
-
-// The request target as it may be logged: the signature replaced by "-", anything unprintable as %XX,
-// and cut short, so a log line can neither carry the secret nor be forged or flooded by a client.
-std::string LoggableTarget(const std::string& target)
-{
-    std::string shown;
-    const auto query = target.find('?');
-    std::string_view path(target.data(), query == std::string::npos ? target.size() : query);
-    shown.assign(path);
-    if (query != std::string::npos) {
-        shown += '?';
-        std::string_view rest(target.data() + query + 1, target.size() - query - 1);
-        bool first = true;
-        while (true) {
-            const auto end = rest.find('&');
-            const std::string_view pair = rest.substr(0, end);
-            if (!first)
-                shown += '&';
-            first = false;
-            if (pair.starts_with("hash="))
-                shown += "hash=-";
-            else
-                shown += pair;
-            if (end == std::string_view::npos)
-                break;
-            rest.remove_prefix(end + 1);
-        }
-    }
-    constexpr std::size_t MaxShown = 512;
-    std::string safe;
-    for (const char c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x21 || byte == 0x7F || byte == '"' || byte == '\\') {
-            static constexpr char Hex[] = "0123456789abcdef";
-            safe += '%';
-            safe += Hex[byte >> 4];
-            safe += Hex[byte & 0x0F];
-        } else {
-            safe += c;
-        }
-        if (safe.size() >= MaxShown) {
-            safe += "...";
-            break;
-        }
-    }
-    return safe;
-}
-
-// The query keys of a request target, decoded as HTML forms encode them: "+" is a space and %xx a
-// byte. (The library's own parameters keep "+", which would turn the game's spaces into plus signs.)
-std::multimap<std::string, std::string> QueryOf(const std::string& target)
-{
-    std::multimap<std::string, std::string> query;
-    const auto start = target.find('?');
-    if (start == std::string::npos)
-        return query;
-    std::string_view rest(target);
-    rest.remove_prefix(start + 1);
-    while (!rest.empty()) {
-        const auto end = rest.find('&');
-        const std::string_view pair = rest.substr(0, end);
-        if (!pair.empty()) {
-            const auto equals = pair.find('=');
-            const std::string key(pair.substr(0, equals));
-            const std::string value(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
-            query.emplace(httplib::detail::decode_url(key, true), httplib::detail::decode_url(value, true));
-        }
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
-    return query;
 }
 
 bool SameText(const std::string& a, const std::string& b)
@@ -126,6 +55,9 @@ struct RecordsServer::Impl {
     }
 
     void ServeRecords(const httplib::Request& request, httplib::Response& response);
+    // The answer to a table of the requester: the text of the top rows is made once for as long as
+    // the database hands out the same rows, since most requesters are below them.
+    std::string TableAnswer(const RecordsBoard& board, const RecordsTable& table, const std::string& requester);
     void ServeTime(httplib::Response& response) const;
     void ServePage(httplib::Response& response);
     void Install(httplib::Server& server);
@@ -140,13 +72,19 @@ struct RecordsServer::Impl {
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
     std::atomic<bool> listenerEnded{false};
+    struct TopText {
+        std::shared_ptr<const std::vector<RecordEntry>> rows;
+        std::shared_ptr<const std::string> xml;
+    };
+    std::mutex topTextMutex;
+    std::map<std::pair<std::string, std::string>, TopText> topTexts;
     mutable std::mutex errorMutex;
     std::string lastError;
 };
 
 void RecordsServer::Impl::ServeRecords(const httplib::Request& request, httplib::Response& response)
 {
-    auto parsed = RecordsRequest::Parse(QueryOf(request.target));
+    auto parsed = RecordsRequest::Parse(RecordsQuery::Decode(request.target));
     if (auto* reason = std::get_if<std::string>(&parsed)) {
         Refuse(response, 400, "bad request: " + *reason);
         return;
@@ -181,12 +119,31 @@ void RecordsServer::Impl::ServeRecords(const httplib::Request& request, httplib:
         }
         if (records.action == RecordsAction::Store)
             database->Store(board, RecordSubmission{records.userId, records.userName, records.description, records.score});
-        response.set_content(RecordsXml::Table(database->Table(board, records.userId, config.topCount), records.userId),
+        response.set_content(TableAnswer(board, database->Table(board, records.userId, config.topCount), records.userId),
                              "text/xml; charset=utf-8");
     } catch (const std::exception& error) {
         Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
         Refuse(response, 500, "the records could not be read or stored");
     }
+}
+
+std::string RecordsServer::Impl::TableAnswer(const RecordsBoard& board, const RecordsTable& table, const std::string& requester)
+{
+    if (table.requesterInTop)
+        return RecordsXml::Table(*table.top, requester);
+    std::shared_ptr<const std::string> top;
+    const auto key = std::make_pair(board.gameName, board.gameType);
+    {
+        std::lock_guard lock(topTextMutex);
+        if (const auto found = topTexts.find(key); found != topTexts.end() && found->second.rows == table.top)
+            top = found->second.xml;
+    }
+    if (!top) {
+        top = std::make_shared<const std::string>(RecordsXml::Rows(*table.top, requester));
+        std::lock_guard lock(topTextMutex);
+        topTexts[key] = TopText{table.top, top};
+    }
+    return RecordsXml::Document(*top, table.own ? RecordsXml::Rows({*table.own}, requester) : std::string());
 }
 
 void RecordsServer::Impl::ServeTime(httplib::Response& response) const
@@ -261,7 +218,7 @@ void RecordsServer::Impl::Install(httplib::Server& server)
             duration = std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) + "us";
         }
         requestTimed = nullptr;
-        config.accessLog(request.remote_addr + " " + request.method + " " + LoggableTarget(request.target) + " " +
+        config.accessLog(request.remote_addr + " " + request.method + " " + RecordsQuery::Loggable(request.target) + " " +
                          std::to_string(response.status) + " " + std::to_string(response.body.size()) + "B " + duration);
     });
 }
@@ -337,6 +294,7 @@ void RecordsServer::Stop()
         impl->listener.join();
     impl->http.reset();
     impl->database.reset();
+    impl->topTexts.clear();
     impl->running = false;
     impl->port = 0;
     impl->listeningSocket = -1;

@@ -19,10 +19,10 @@ std::string Escape(std::string_view text)
     return escaped;
 }
 
-std::string Table(const std::vector<RecordEntry>& entries, std::string_view requesterUserId)
+std::string Rows(const std::vector<RecordEntry>& entries, std::string_view requesterUserId)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<records>";
-    xml.reserve(64 + entries.size() * 160);
+    std::string xml;
+    xml.reserve(entries.size() * 160);
     for (const auto& entry : entries) {
         xml += "<record><position>";
         xml += std::to_string(entry.position);
@@ -36,8 +36,25 @@ std::string Table(const std::vector<RecordEntry>& entries, std::string_view requ
         xml += std::to_string(entry.score);
         xml += "</recordvalue></record>";
     }
-    xml += "</records>\n";
     return xml;
+}
+
+std::string Document(std::string_view rows, std::string_view moreRows)
+{
+    constexpr std::string_view Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<records>";
+    constexpr std::string_view Tail = "</records>\n";
+    std::string xml;
+    xml.reserve(Head.size() + rows.size() + moreRows.size() + Tail.size());
+    xml += Head;
+    xml += rows;
+    xml += moreRows;
+    xml += Tail;
+    return xml;
+}
+
+std::string Table(const std::vector<RecordEntry>& entries, std::string_view requesterUserId)
+{
+    return Document(Rows(entries, requesterUserId));
 }
 
 } // namespace RecordsXml

@@ -12,6 +12,10 @@
 namespace RecordsXml {
 
 std::string Escape(std::string_view text);
+// The "record" elements of the entries.
+std::string Rows(const std::vector<RecordEntry>& entries, std::string_view requesterUserId);
+// The whole answer around rows made by Rows.
+std::string Document(std::string_view rows, std::string_view moreRows = {});
 std::string Table(const std::vector<RecordEntry>& entries, std::string_view requesterUserId);
 
 } // namespace RecordsXml

@@ -45,7 +45,9 @@ INSERT OR IGNORE INTO counters (name, value) VALUES ('reached', 0);
 // One open connection with its prepared statements.
 class SqliteRecordsDatabase::Connection {
 public:
-    explicit Connection(const std::filesystem::path& file)
+    // With an owner, commits tell it how long the write-ahead log has grown, and the owner's
+    // checkpointer moves it into the file; without one SQLite checkpoints inside the commit.
+    explicit Connection(const std::filesystem::path& file, SqliteRecordsDatabase* owner = nullptr)
     {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -59,6 +61,8 @@ public:
         // loss can take back the last commits before a checkpoint.
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
+        if (owner)
+            sqlite3_wal_hook(db, &SqliteRecordsDatabase::WalGrew, owner);
     }
 
     ~Connection()
@@ -260,7 +264,7 @@ SqliteRecordsDatabase::SqliteRecordsDatabase(std::filesystem::path file) : file(
 
 void SqliteRecordsDatabase::Prepare()
 {
-    auto connection = std::make_unique<Connection>(file);
+    auto connection = std::make_unique<Connection>(file, this);
     connection->Execute(Schema);
     // The positions are read now rather than by the first request, which would otherwise hold up
     // every store behind it (about half a second for a million players).
@@ -272,10 +276,18 @@ void SqliteRecordsDatabase::Prepare()
     for (const auto board : boards)
         LoadRanks(*connection, board);
     idle.push_back(std::move(connection));
+    checkpointer = std::thread(&SqliteRecordsDatabase::Checkpoint, this, std::make_unique<Connection>(file));
 }
 
 SqliteRecordsDatabase::~SqliteRecordsDatabase()
 {
+    {
+        std::lock_guard lock(checkpointMutex);
+        stopping = true;
+        checkpointSignal.notify_one();
+    }
+    if (checkpointer.joinable())
+        checkpointer.join();
     idle.clear();
     ::close(lockDescriptor);
 }
@@ -290,7 +302,33 @@ SqliteRecordsDatabase::Lease SqliteRecordsDatabase::Borrow()
             return Lease(*this, std::move(connection));
         }
     }
-    return Lease(*this, std::make_unique<Connection>(file));
+    return Lease(*this, std::make_unique<Connection>(file, this));
+}
+
+int SqliteRecordsDatabase::WalGrew(void* owner, sqlite3*, const char*, int pages)
+{
+    auto* self = static_cast<SqliteRecordsDatabase*>(owner);
+    if (pages >= CheckpointPages && !self->checkpointWanted.exchange(true)) {
+        std::lock_guard lock(self->checkpointMutex);
+        self->checkpointSignal.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteRecordsDatabase::Checkpoint(std::unique_ptr<Connection> connection)
+{
+    std::unique_lock lock(checkpointMutex);
+    while (true) {
+        checkpointSignal.wait(lock, [this] { return checkpointWanted || stopping; });
+        if (stopping)
+            return;
+        lock.unlock();
+        checkpointWanted = false;
+        // Passive: copies what no reader still needs, never waits for a writer nor holds one up.
+        // A failure is tried again when the log has grown further.
+        sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 std::optional<std::int64_t> SqliteRecordsDatabase::BoardId(Connection& connection, const RecordsBoard& board, bool create)
@@ -321,19 +359,22 @@ std::optional<std::int64_t> SqliteRecordsDatabase::BoardId(Connection& connectio
     return id;
 }
 
-std::vector<RecordEntry> SqliteRecordsDatabase::CachedTop(Connection& connection, std::int64_t board, int count)
+std::shared_ptr<const std::vector<RecordEntry>> SqliteRecordsDatabase::CachedTop(Connection& connection, std::int64_t board, int count)
 {
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(cacheMutex);
         TopCache& cache = topCaches[board];
-        if (cache.valid && cache.count >= count) {
-            const auto rows = std::min<std::size_t>(cache.rows.size(), static_cast<std::size_t>(count));
-            return std::vector<RecordEntry>(cache.rows.begin(), cache.rows.begin() + static_cast<std::ptrdiff_t>(rows));
+        if (cache.valid && cache.count == count)
+            return cache.rows;
+        if (cache.valid && cache.count > count) {
+            const auto rows = std::min<std::size_t>(cache.rows->size(), static_cast<std::size_t>(count));
+            return std::make_shared<const std::vector<RecordEntry>>(cache.rows->begin(),
+                                                                    cache.rows->begin() + static_cast<std::ptrdiff_t>(rows));
         }
         generation = cache.generation;
     }
-    auto rows = ReadTop(connection, board, count);
+    auto rows = std::make_shared<const std::vector<RecordEntry>>(ReadTop(connection, board, count));
     std::lock_guard lock(cacheMutex);
     TopCache& cache = topCaches[board];
     // A write that committed while this read ran has moved the generation on: the rows may be older.
@@ -349,10 +390,10 @@ void SqliteRecordsDatabase::ForgetTopIfChanged(std::int64_t board, const std::st
 {
     std::lock_guard lock(cacheMutex);
     TopCache& cache = topCaches[board];
-    bool affected = !cache.valid || cache.rows.size() < static_cast<std::size_t>(cache.count) ||
-                    score >= cache.rows.back().score;
-    for (const auto& row : cache.rows)
-        affected = affected || row.userId == userId;
+    bool affected = !cache.valid || cache.rows->size() < static_cast<std::size_t>(cache.count) ||
+                    score >= cache.rows->back().score;
+    for (std::size_t i = 0; !affected && i < cache.rows->size(); ++i)
+        affected = (*cache.rows)[i].userId == userId;
     if (affected) {
         cache.valid = false;
         ++cache.generation;
@@ -450,23 +491,25 @@ std::vector<RecordEntry> SqliteRecordsDatabase::Top(const RecordsBoard& board, i
     const auto boardId = BoardId(*lease, board, false);
     if (!boardId)
         return {};
-    return CachedTop(*lease, *boardId, count);
+    return *CachedTop(*lease, *boardId, count);
 }
 
-std::vector<RecordEntry> SqliteRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
+RecordsTable SqliteRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
 {
     auto lease = Borrow();
     Connection& connection = *lease;
     sqlite3* db = connection.Handle();
+    RecordsTable table;
     const auto boardId = BoardId(connection, board, false);
-    if (!boardId)
-        return {};
-    auto entries = CachedTop(connection, *boardId, count);
-    bool listed = false;
-    for (const auto& entry : entries)
-        listed = listed || entry.userId == userId;
-    if (listed)
-        return entries;
+    if (!boardId) {
+        table.top = std::make_shared<const std::vector<RecordEntry>>();
+        return table;
+    }
+    table.top = CachedTop(connection, *boardId, count);
+    for (const auto& entry : *table.top)
+        table.requesterInTop = table.requesterInTop || entry.userId == userId;
+    if (table.requesterInTop)
+        return table;
 
     Transaction transaction(connection, "BEGIN");
     auto* select = connection.Prepare(SelectBest);
@@ -484,12 +527,12 @@ std::vector<RecordEntry> SqliteRecordsDatabase::Table(const RecordsBoard& board,
         LoadRanks(connection, *boardId);
         std::shared_lock ranking(rankMutex);
         own.position = ranks.at(*boardId).Ahead(own.score, reached) + 1;
-        entries.push_back(std::move(own));
-        return entries;
+        table.own = std::move(own);
+        return table;
     }
     sqlite3_reset(select);
     transaction.Commit();
-    return entries;
+    return table;
 }
 
 std::optional<std::int32_t> SqliteRecordsDatabase::BestScore(const RecordsBoard& board, const std::string& userId)
@@ -546,5 +589,5 @@ void SqliteRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<Re
         ranks.erase(boardId); // read again on next use
     }
     std::lock_guard lock(cacheMutex);
-    topCaches[boardId] = TopCache{{}, 0, false, topCaches[boardId].generation + 1};
+    topCaches[boardId] = TopCache{nullptr, 0, false, topCaches[boardId].generation + 1};
 }

@@ -7,12 +7,15 @@
 #include "server/RankIndex.h"
 #include "server/RecordsDatabase.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -24,7 +27,7 @@ public:
 
     void Store(const RecordsBoard& board, const RecordSubmission& submission) override;
     std::vector<RecordEntry> Top(const RecordsBoard& board, int count) override;
-    std::vector<RecordEntry> Table(const RecordsBoard& board, const std::string& userId, int count) override;
+    RecordsTable Table(const RecordsBoard& board, const std::string& userId, int count) override;
     std::optional<std::int32_t> BestScore(const RecordsBoard& board, const std::string& userId) override;
     std::int64_t Place(const RecordsBoard& board, std::int32_t score) override;
     void Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players) override;
@@ -34,13 +37,19 @@ public:
 private:
     class Lease;
     Lease Borrow();
-    // Creates the tables and reads what is kept in memory.
+    // Creates the tables, reads what is kept in memory and starts the checkpointer.
     void Prepare();
+
+    // The write-ahead log is moved into the file on a thread of its own once it holds this many pages,
+    // so no store waits for that copy and its sync to disk inside its commit.
+    static constexpr int CheckpointPages = 1000;
+    static int WalGrew(void* owner, sqlite3* db, const char* name, int pages);
+    void Checkpoint(std::unique_ptr<Connection> connection);
 
     // The table's first rows, kept between writes that could change them. The file belongs to this
     // process, so every write that matters passes ForgetTopIfChanged.
     struct TopCache {
-        std::vector<RecordEntry> rows;
+        std::shared_ptr<const std::vector<RecordEntry>> rows;
         int count = 0;
         bool valid = false;
         std::uint64_t generation = 0;
@@ -48,7 +57,7 @@ private:
 
     // The board's row id; nullopt when it has none yet and create is false.
     std::optional<std::int64_t> BoardId(Connection& connection, const RecordsBoard& board, bool create);
-    std::vector<RecordEntry> CachedTop(Connection& connection, std::int64_t board, int count);
+    std::shared_ptr<const std::vector<RecordEntry>> CachedTop(Connection& connection, std::int64_t board, int count);
     void ForgetTopIfChanged(std::int64_t board, const std::string& userId, std::int64_t score);
     // Builds the board's positions from the file on first use.
     void LoadRanks(Connection& connection, std::int64_t board);
@@ -63,4 +72,10 @@ private:
     std::map<std::int64_t, TopCache> topCaches;
     std::shared_mutex rankMutex;
     std::map<std::int64_t, RankIndex> ranks;
+
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointSignal;
+    std::atomic<bool> checkpointWanted{false};
+    bool stopping = false;
+    std::thread checkpointer;
 };

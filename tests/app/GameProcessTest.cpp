@@ -256,6 +256,10 @@ struct Model {
             ASSERT_TRUE(ParseGame(rest, state)) << line;
             EXPECT_EQ(state.values, values) << "a draw changed the indicators: " << line;
             EXPECT_FALSE(state.answered) << line;
+        } else if (kind == "the game is abandoned") {
+            ASSERT_TRUE(ParseGame(rest, state)) << line;
+            EXPECT_EQ(state.current, -1) << line;
+            EXPECT_FALSE(state.answered) << line;
         } else if (kind == "the card is answered") {
             const GameState before = state;
             EXPECT_FALSE(before.answered && before.answered->first == before.current)

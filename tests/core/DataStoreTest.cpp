@@ -85,6 +85,25 @@ TEST_F(DataStoreTests, NamesAndValuesAreCipheredInThePreferences)
     EXPECT_FALSE(Engine::Preferences::Default().HasKey("Name"));
 }
 
+// The store keeps each name's enciphered form: names that share a start, that differ in case only, and
+// more names than it keeps stay each under its own entry, written and read back in turn.
+TEST_F(DataStoreTests, EveryNameKeepsItsOwnEntryHoweverManyNamesAreUsed)
+{
+    std::vector<std::string> names = {"Games", "GamesCount", "gamescount", "GamesCount2", "", "G"};
+    for (int i = 0; i < 1100; ++i)
+        names.push_back("Made up " + std::to_string(i));
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < names.size(); ++i)
+            Store().SetInt(names[i], static_cast<int>(i) + round);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(Store().GetInt(names[i]), static_cast<int>(i) + 1) << names[i];
+        ASSERT_TRUE(Engine::Preferences::Default().HasKey(EntryKey(names[i]))) << names[i];
+    }
+    Store().Delete("GamesCount");
+    EXPECT_FALSE(Store().ContainsKey("GamesCount"));
+    EXPECT_TRUE(Store().ContainsKey("Games"));
+}
+
 TEST_F(DataStoreTests, EmptyArraysAndMatricesAreStoredAsEmptyText)
 {
     auto& store = Store();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ads/AdReporting.h"
 #include "app/scenes/GameScene.h"
 #include "data/Balance.h"
 #include "data/PlayerData.h"
@@ -127,6 +128,7 @@ enum class Outcome {
     CountersSaturate,  // a finished game adds to the counters without leaving int
     StartValueFallsBack, // the resource's number is refused, the indicator starts at 10
     StoreUntouched,    // the file is not ours: left byte for byte, the player told once
+    AdCountsSaturate,  // the ad counts stay at the top of int
 };
 
 struct Case {
@@ -185,6 +187,15 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
              PlayerData::SetGamesCount(INT_MAX);
          },
          "has an empty indicator; it ends now", Outcome::CountersSaturate},
+        {"a current question that is not a number",
+         [](BadInput& test, auto&) { test.SetPlainText("CurrentQuestionID", "twelve"); },
+         "the stored CurrentQuestionID (not a number) in", Outcome::Playable},
+        {"ad counts at INT_MAX and below 0",
+         [](BadInput& test, auto&) {
+             PlayerData::SetAdShownCount(INT_MAX);
+             test.SetPlainText("AdClickCount", "-4");
+         },
+         "the stored AdClickCount -4 in", Outcome::AdCountsSaturate},
         {"a start value of 1e10 in indicators.json",
          [](BadInput&, TestSupport::TempAssetsDir& assets) {
              assets.Write("resources/indicators.json", R"({"Finance": {"StartValue": 1e10, "MaxValue": 0},
@@ -217,8 +228,6 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
         LoadGameScene();
         Controller().StartGame();
         driver.RunFor(1.0);
-        EXPECT_TRUE(Logged(test.expectedLine)) << "expected the line: " << test.expectedLine << "\nlogged:\n" << AllLines();
-
         switch (test.outcome) {
         case Outcome::Playable:
             ExpectPlayable(test.name);
@@ -238,6 +247,13 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
             Controller().StartGame();
             driver.RunFor(0.6);
             EXPECT_TRUE(ShowsACard());
+            break;
+        case Outcome::AdCountsSaturate:
+            Ads::AdReporting::CountDisplay();
+            Ads::AdReporting::CountClick();
+            EXPECT_EQ(PlayerData::AdShownCount(), INT_MAX);
+            EXPECT_EQ(PlayerData::AdClickCount(), 1);
+            ExpectPlayable(test.name);
             break;
         case Outcome::StartValueFallsBack:
             EXPECT_TRUE(Logged("The indicator balance indicators.json: Crime MaxValue \"lots\" is not a whole number"))
@@ -263,6 +279,7 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
             break;
         }
         }
+        EXPECT_TRUE(Logged(test.expectedLine)) << "expected the line: " << test.expectedLine << "\nlogged:\n" << AllLines();
     }
 }
 

@@ -1,0 +1,93 @@
+// Positions on a board of many players with few distinct scores, as both stores count them, checked
+// against a plain count over every player.
+
+#include "RecordsServerTest.h"
+
+#include "server/RecordsDatabase.h"
+
+namespace ServerTests {
+namespace {
+
+class RecordsDatabaseTest : public ::testing::TestWithParam<Backend> {
+protected:
+    std::unique_ptr<RecordsDatabase> Open()
+    {
+        return RecordsDatabase::Open(GetParam() == Backend::Postgres ? PostgresCluster::Shared().FreshSchemaUrl()
+                                                                     : "sqlite:" + (folder.Path() / "records.sqlite").string());
+    }
+    TempFolder folder;
+};
+
+struct Player {
+    std::string id;
+    std::int32_t score;
+    std::int64_t order; // when the score was reached
+};
+
+std::int64_t Position(const std::vector<Player>& players, const Player& player)
+{
+    std::int64_t ahead = 0;
+    for (const auto& other : players)
+        ahead += other.score > player.score || (other.score == player.score && other.order < player.order);
+    return ahead + 1;
+}
+
+// The requester's position in a table answer, from the top rows or from its own row; 0 when absent.
+std::int64_t PositionIn(const RecordsTable& table, const std::string& id)
+{
+    if (table.own)
+        return table.requesterInTop ? -1 : table.own->position;
+    for (const auto& entry : *table.top)
+        if (entry.userId == id)
+            return table.requesterInTop ? entry.position : -1;
+    return 0;
+}
+
+// Ten thousand players over four scores reach far past one block of the reaching order (PostgreSQL
+// counts equal scores in blocks of 4096), then some raise their score and so move to the end of ties.
+TEST_P(RecordsDatabaseTest, PositionsAmongManyEqualScoresAreCountedExactly)
+{
+    const auto database = Open();
+    const RecordsBoard board{"quorvane", "EN"};
+    std::vector<Player> players;
+    std::vector<RecordSubmission> seed;
+    for (int i = 0; i < 10000; ++i) {
+        players.push_back({"p" + std::to_string(i), i % 4, i});
+        seed.push_back({players.back().id, "P", "x", players.back().score});
+    }
+    database->Seed(board, seed);
+    std::int64_t order = 10000;
+    for (const int raised : {0, 4, 5000, 5001, 9999, 4096, 8191}) {
+        Player& player = players[static_cast<std::size_t>(raised)];
+        player.score = player.score == 3 ? 4 : player.score + 1;
+        player.order = order++;
+        database->Store(board, {player.id, "P", "x", player.score});
+    }
+    // A lower score changes nothing of the order.
+    database->Store(board, {"p7", "P", "x", 0});
+
+    for (std::size_t i = 0; i < players.size(); i += 37) {
+        for (const std::size_t index : {i, (i * 7919) % players.size()}) {
+            const Player& player = players[index];
+            const RecordsTable table = database->Table(board, player.id, 3);
+            ASSERT_TRUE(table.own.has_value()) << player.id;
+            EXPECT_EQ(PositionIn(table, player.id), Position(players, player)) << player.id;
+            EXPECT_EQ(table.own->score, player.score) << player.id;
+        }
+    }
+    for (const int raised : {0, 4, 5000, 9999, 8191}) {
+        const Player& player = players[static_cast<std::size_t>(raised)];
+        EXPECT_EQ(PositionIn(database->Table(board, player.id, 3), player.id), Position(players, player)) << player.id;
+    }
+    for (std::int32_t score = 0; score <= 5; ++score) {
+        std::int64_t atOrAbove = 0;
+        for (const auto& player : players)
+            atOrAbove += player.score >= score;
+        EXPECT_EQ(database->Place(board, score), atOrAbove + 1) << score;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsDatabaseTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+} // namespace
+} // namespace ServerTests
