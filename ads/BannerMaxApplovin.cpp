@@ -16,19 +16,6 @@ BannerMaxApplovin::BannerMaxApplovin(std::string adsId, float time, float reques
 {
 }
 
-// The game keeps its units for the whole run; a unit that goes earlier (a test, a reset) must not
-// leave handlers behind in the SDK.
-BannerMaxApplovin::~BannerMaxApplovin()
-{
-    auto& events = MediationSdk::BannerEvents();
-    for (; subscriptions > 0; --subscriptions) {
-        events.Clicked.Unsubscribe(this, &BannerMaxApplovin::OnClick);
-        events.Loaded.Unsubscribe(this, &BannerMaxApplovin::OnLoaded);
-        events.RevenuePaid.Unsubscribe(this, &BannerMaxApplovin::OnAdRevenuePaidEvent);
-        events.LoadFailed.Unsubscribe(this, &BannerMaxApplovin::OnAdFailedToLoad);
-    }
-}
-
 void BannerMaxApplovin::Preload()
 {
     if (_isLoad)
@@ -39,11 +26,10 @@ void BannerMaxApplovin::Preload()
     MediationSdk::CreateBanner(_adsId, Engine::AdSdk::BannerPosition::BottomCenter);
     MediationSdk::SetBannerBackgroundColor(_adsId, Engine::Color{0, 0, 0, 0});
     auto& events = MediationSdk::BannerEvents();
-    events.Clicked.Subscribe(this, &BannerMaxApplovin::OnClick);
-    events.Loaded.Subscribe(this, &BannerMaxApplovin::OnLoaded);
-    events.RevenuePaid.Subscribe(this, &BannerMaxApplovin::OnAdRevenuePaidEvent);
-    events.LoadFailed.Subscribe(this, &BannerMaxApplovin::OnAdFailedToLoad);
-    ++subscriptions;
+    connections += events.Clicked.Subscribe(this, &BannerMaxApplovin::OnClick);
+    connections += events.Loaded.Subscribe(this, &BannerMaxApplovin::OnLoaded);
+    connections += events.RevenuePaid.Subscribe(this, &BannerMaxApplovin::OnAdRevenuePaidEvent);
+    connections += events.LoadFailed.Subscribe(this, &BannerMaxApplovin::OnAdFailedToLoad);
 }
 
 void BannerMaxApplovin::Show()

@@ -8,13 +8,13 @@
 #include "ads/IBanner.h"
 #include "platform/ads/AdError.h"
 #include "platform/ads/AdInfo.h"
+#include "platform/events/Connection.h"
 
 namespace Ads {
 
 class BannerMaxApplovin final : public IBanner {
 public:
     BannerMaxApplovin(std::string adsId, float time, float requestTime);
-    ~BannerMaxApplovin() override;
     BannerMaxApplovin(const BannerMaxApplovin&) = delete;
     BannerMaxApplovin& operator=(const BannerMaxApplovin&) = delete;
 
@@ -38,8 +38,9 @@ private:
     std::string _adsId;
     float _timeShow;
     float _timeRequest;
-    // How often the handlers are subscribed, so that destruction removes every one of them.
-    int subscriptions = 0;
+    // The SDK handlers of every Preload; a unit that goes earlier than the run (a test, a reset) leaves
+    // none behind.
+    Engine::ScopedConnections connections;
 };
 
 } // namespace Ads

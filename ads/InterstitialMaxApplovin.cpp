@@ -15,34 +15,19 @@ InterstitialMaxApplovin::InterstitialMaxApplovin(std::string adsId, float reques
 {
 }
 
-// The game keeps its units for the whole run; one that goes earlier must not leave handlers behind.
-InterstitialMaxApplovin::~InterstitialMaxApplovin()
-{
-    if (!_isInitialized)
-        return;
-    auto& events = MediationSdk::InterstitialEvents();
-    events.Loaded.Unsubscribe(this, &InterstitialMaxApplovin::OnLoaded);
-    events.LoadFailed.Unsubscribe(this, &InterstitialMaxApplovin::OnFailed);
-    events.DisplayFailed.Unsubscribe(this, &InterstitialMaxApplovin::OnDisplayFailed);
-    events.Displayed.Unsubscribe(this, &InterstitialMaxApplovin::OnDisplayed);
-    events.Hidden.Unsubscribe(this, &InterstitialMaxApplovin::OnDismissed);
-    events.Clicked.Unsubscribe(this, &InterstitialMaxApplovin::OnClick);
-    events.RevenuePaid.Unsubscribe(this, &InterstitialMaxApplovin::OnAdRevenuePaidEvent);
-}
-
 void InterstitialMaxApplovin::Preload()
 {
     if (_isLoaded)
         return;
     if (!_isInitialized) {
         auto& events = MediationSdk::InterstitialEvents();
-        events.Loaded.Subscribe(this, &InterstitialMaxApplovin::OnLoaded);
-        events.LoadFailed.Subscribe(this, &InterstitialMaxApplovin::OnFailed);
-        events.DisplayFailed.Subscribe(this, &InterstitialMaxApplovin::OnDisplayFailed);
-        events.Displayed.Subscribe(this, &InterstitialMaxApplovin::OnDisplayed);
-        events.Hidden.Subscribe(this, &InterstitialMaxApplovin::OnDismissed);
-        events.Clicked.Subscribe(this, &InterstitialMaxApplovin::OnClick);
-        events.RevenuePaid.Subscribe(this, &InterstitialMaxApplovin::OnAdRevenuePaidEvent);
+        connections += events.Loaded.Subscribe(this, &InterstitialMaxApplovin::OnLoaded);
+        connections += events.LoadFailed.Subscribe(this, &InterstitialMaxApplovin::OnFailed);
+        connections += events.DisplayFailed.Subscribe(this, &InterstitialMaxApplovin::OnDisplayFailed);
+        connections += events.Displayed.Subscribe(this, &InterstitialMaxApplovin::OnDisplayed);
+        connections += events.Hidden.Subscribe(this, &InterstitialMaxApplovin::OnDismissed);
+        connections += events.Clicked.Subscribe(this, &InterstitialMaxApplovin::OnClick);
+        connections += events.RevenuePaid.Subscribe(this, &InterstitialMaxApplovin::OnAdRevenuePaidEvent);
         _isInitialized = true;
     }
     _isLoaded = false;

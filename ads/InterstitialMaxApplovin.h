@@ -7,13 +7,13 @@
 #include "ads/IInterstitial.h"
 #include "platform/ads/AdError.h"
 #include "platform/ads/AdInfo.h"
+#include "platform/events/Connection.h"
 
 namespace Ads {
 
 class InterstitialMaxApplovin final : public IInterstitial {
 public:
     InterstitialMaxApplovin(std::string adsId, float requestTime);
-    ~InterstitialMaxApplovin() override;
     InterstitialMaxApplovin(const InterstitialMaxApplovin&) = delete;
     InterstitialMaxApplovin& operator=(const InterstitialMaxApplovin&) = delete;
 
@@ -41,6 +41,9 @@ private:
     bool _isClosed = false;
     std::string _adsId;
     float _timeRequest;
+    // The SDK handlers, subscribed once; a unit that goes earlier than the run (a test, a reset) leaves
+    // none behind.
+    Engine::ScopedConnections connections;
 };
 
 } // namespace Ads

@@ -15,22 +15,6 @@ RewardedMaxApplovin::RewardedMaxApplovin(std::string adsId, float requestTime)
 {
 }
 
-// The game keeps its units for the whole run; one that goes earlier must not leave handlers behind.
-RewardedMaxApplovin::~RewardedMaxApplovin()
-{
-    if (!_isInitialized)
-        return;
-    auto& events = MediationSdk::RewardedEvents();
-    events.Loaded.Unsubscribe(this, &RewardedMaxApplovin::OnLoaded);
-    events.LoadFailed.Unsubscribe(this, &RewardedMaxApplovin::OnFailed);
-    events.DisplayFailed.Unsubscribe(this, &RewardedMaxApplovin::OnDisplayFailed);
-    events.Clicked.Unsubscribe(this, &RewardedMaxApplovin::OnClick);
-    events.Displayed.Unsubscribe(this, &RewardedMaxApplovin::OnDisplayed);
-    events.Hidden.Unsubscribe(this, &RewardedMaxApplovin::OnClosed);
-    events.RewardReceived.Unsubscribe(this, &RewardedMaxApplovin::OnRewarded);
-    events.RevenuePaid.Unsubscribe(this, &RewardedMaxApplovin::OnAdRevenuePaidEvent);
-}
-
 void RewardedMaxApplovin::Preload()
 {
     Engine::Log::Info(std::string("Max Applovin Video") + (_isLoaded ? "True" : "False"));
@@ -38,14 +22,14 @@ void RewardedMaxApplovin::Preload()
         return;
     if (!_isInitialized) {
         auto& events = MediationSdk::RewardedEvents();
-        events.Loaded.Subscribe(this, &RewardedMaxApplovin::OnLoaded);
-        events.LoadFailed.Subscribe(this, &RewardedMaxApplovin::OnFailed);
-        events.DisplayFailed.Subscribe(this, &RewardedMaxApplovin::OnDisplayFailed);
-        events.Clicked.Subscribe(this, &RewardedMaxApplovin::OnClick);
-        events.Displayed.Subscribe(this, &RewardedMaxApplovin::OnDisplayed);
-        events.Hidden.Subscribe(this, &RewardedMaxApplovin::OnClosed);
-        events.RewardReceived.Subscribe(this, &RewardedMaxApplovin::OnRewarded);
-        events.RevenuePaid.Subscribe(this, &RewardedMaxApplovin::OnAdRevenuePaidEvent);
+        connections += events.Loaded.Subscribe(this, &RewardedMaxApplovin::OnLoaded);
+        connections += events.LoadFailed.Subscribe(this, &RewardedMaxApplovin::OnFailed);
+        connections += events.DisplayFailed.Subscribe(this, &RewardedMaxApplovin::OnDisplayFailed);
+        connections += events.Clicked.Subscribe(this, &RewardedMaxApplovin::OnClick);
+        connections += events.Displayed.Subscribe(this, &RewardedMaxApplovin::OnDisplayed);
+        connections += events.Hidden.Subscribe(this, &RewardedMaxApplovin::OnClosed);
+        connections += events.RewardReceived.Subscribe(this, &RewardedMaxApplovin::OnRewarded);
+        connections += events.RevenuePaid.Subscribe(this, &RewardedMaxApplovin::OnAdRevenuePaidEvent);
         _isInitialized = true;
     }
     // The flags are reset after the request: the SDK never answers from inside it.

@@ -8,6 +8,7 @@
 #include "ads/IRewardedVideo.h"
 #include "platform/ads/AdError.h"
 #include "platform/ads/AdInfo.h"
+#include "platform/events/Connection.h"
 #include "platform/ads/AdReward.h"
 
 namespace Ads {
@@ -15,7 +16,6 @@ namespace Ads {
 class RewardedMaxApplovin final : public IRewardedVideo {
 public:
     RewardedMaxApplovin(std::string adsId, float requestTime);
-    ~RewardedMaxApplovin() override;
     RewardedMaxApplovin(const RewardedMaxApplovin&) = delete;
     RewardedMaxApplovin& operator=(const RewardedMaxApplovin&) = delete;
 
@@ -46,6 +46,9 @@ private:
     std::string _adsId;
     bool _isInitialized = false;
     float _timeRequest;
+    // The SDK handlers, subscribed once; a unit that goes earlier than the run (a test, a reset) leaves
+    // none behind.
+    Engine::ScopedConnections connections;
 };
 
 } // namespace Ads

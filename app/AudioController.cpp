@@ -34,13 +34,12 @@ void AudioController::Start()
                        {"GameOver", m_GameOver}};
     m_musicSources = {{"Music", m_Music}};
 
-    CORE::UI::CustomButton::Action_ButtonClick.Subscribe(this, &AudioController::OnButtonClick);
-    ActionController::AnswerButtonPressed.Subscribe(this, &AudioController::OnAnswer);
-    ActionController::GameStart.Subscribe(this, &AudioController::OnGameStart);
-    ActionController::GameOver.Subscribe(this, &AudioController::OnGameOver);
-    ActionController::ChangeMusicState.Subscribe(this, &AudioController::OnMusicState);
-    ActionController::ChangeSoundsState.Subscribe(this, &AudioController::OnSoundsState);
-    subscribed = true;
+    connections += CORE::UI::CustomButton::Action_ButtonClick.Subscribe(this, &AudioController::OnButtonClick);
+    connections += ActionController::AnswerButtonPressed.Subscribe(this, &AudioController::OnAnswer);
+    connections += ActionController::GameStart.Subscribe(this, &AudioController::OnGameStart);
+    connections += ActionController::GameOver.Subscribe(this, &AudioController::OnGameOver);
+    connections += ActionController::ChangeMusicState.Subscribe(this, &AudioController::OnMusicState);
+    connections += ActionController::ChangeSoundsState.Subscribe(this, &AudioController::OnSoundsState);
 
     if (!m_MainMixer)
         Engine::Log::Warning("AudioController: no mixer is set; the sounds setting cannot silence the effects");
@@ -48,18 +47,7 @@ void AudioController::Start()
     OnSoundsState(PlayerData::IsSoundsOn());
 }
 
-void AudioController::OnDestroy()
-{
-    if (!subscribed)
-        return;
-    subscribed = false;
-    CORE::UI::CustomButton::Action_ButtonClick.Unsubscribe(this, &AudioController::OnButtonClick);
-    ActionController::AnswerButtonPressed.Unsubscribe(this, &AudioController::OnAnswer);
-    ActionController::GameStart.Unsubscribe(this, &AudioController::OnGameStart);
-    ActionController::GameOver.Unsubscribe(this, &AudioController::OnGameOver);
-    ActionController::ChangeMusicState.Unsubscribe(this, &AudioController::OnMusicState);
-    ActionController::ChangeSoundsState.Unsubscribe(this, &AudioController::OnSoundsState);
-}
+void AudioController::OnDestroy() { connections.DisconnectAll(); }
 
 void AudioController::PlaySound(const std::string& key) { Play(m_soundsSources, key); }
 void AudioController::StopSound(const std::string& key) { Stop(m_soundsSources, key); }

@@ -12,6 +12,7 @@
 #include "core/MultiSceneSingletonGameObject.h"
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Object.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -54,5 +55,6 @@ private:
     std::map<std::string, Engine::Handle<Engine::AudioSource>> m_soundsSources;
     std::map<std::string, Engine::Handle<Engine::AudioSource>> m_musicSources;
 
-    bool subscribed = false;
+    // The six handlers: the service subscribes once, on its first frame, and lets go when it goes.
+    Engine::ScopedConnections connections;
 };

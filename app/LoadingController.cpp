@@ -31,10 +31,7 @@ bool HasDialog(const std::string& name)
 
 void LoadingController::Start() { StartRoutine(SignIn(), "SignIn"); }
 
-void LoadingController::OnDestroy()
-{
-    ActionController::UpdateTermsDialogAcceptClicked.Unsubscribe(this, &LoadingController::OpenGameScene);
-}
+void LoadingController::OnDestroy() { termsAccepted.Disconnect(); }
 
 void LoadingController::SetSplashAlpha(float alpha)
 {
@@ -83,7 +80,7 @@ Engine::Routine LoadingController::StartGame()
         co_return;
     }
     ActionController::OpenPolicyDialog();
-    ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, &LoadingController::OpenGameScene);
+    termsAccepted = ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, &LoadingController::OpenGameScene);
     if (HasDialog(PolicyDialogName)) {
         CORE::UI::Dialog::OpenDialog(std::string(PolicyDialogName));
     } else {
@@ -108,6 +105,6 @@ Engine::Routine LoadingController::FadeIn()
 
 void LoadingController::OpenGameScene()
 {
-    ActionController::UpdateTermsDialogAcceptClicked.Unsubscribe(this, &LoadingController::OpenGameScene);
+    termsAccepted.Disconnect();
     Engine::SceneManager::LoadScene(GameSceneName);
 }

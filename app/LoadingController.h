@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
@@ -33,4 +34,6 @@ private:
 
     Engine::Handle<Engine::Image> m_SplashImage;
     std::vector<Engine::TemplateRef> m_ServiceTemplates;
+    // OpenGameScene, while the terms wait for acceptance.
+    Engine::ScopedConnection termsAccepted;
 };

@@ -9,16 +9,10 @@ void VibrationController::Start()
     if (!IsRegisteredInstance())
         return;
     Vibration::Init();
-    ActionController::AnswerButtonPressed.Subscribe(this, &VibrationController::OnAnswer);
-    subscribed = true;
+    answers = ActionController::AnswerButtonPressed.Subscribe(this, &VibrationController::OnAnswer);
 }
 
-void VibrationController::OnDestroy()
-{
-    if (subscribed)
-        ActionController::AnswerButtonPressed.Unsubscribe(this, &VibrationController::OnAnswer);
-    subscribed = false;
-}
+void VibrationController::OnDestroy() { answers.Disconnect(); }
 
 void VibrationController::OnAnswer(IndicatorsValues, Direction)
 {

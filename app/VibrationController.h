@@ -5,6 +5,7 @@
 #include "core/MultiSceneSingletonGameObject.h"
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
+#include "platform/events/Connection.h"
 
 class VibrationController : public CORE::MultiSceneSingletonGameObject<VibrationController> {
 public:
@@ -17,5 +18,5 @@ protected:
 private:
     void OnAnswer(IndicatorsValues values, Direction direction);
 
-    bool subscribed = false;
+    Engine::ScopedConnection answers;
 };

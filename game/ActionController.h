@@ -1,8 +1,9 @@
 #pragma once
 // The event hub through which the game's parts talk without holding references to each other. Every
 // event holds a do-nothing handler from the start, so raisers call it directly. Subscribers append
-// (ActionController::DaysChanged.Subscribe(this, &DayCounter::OnDaysChanged)), remove exactly what they
-// added, and scene components do so on destruction. The events live for the whole process.
+// (days = ActionController::DaysChanged.Subscribe(this, &DayCounter::OnDaysChanged)) and keep the
+// connection, which removes exactly what they added; scene components let it go on destruction. The
+// events live for the whole process.
 
 #include <string>
 
@@ -26,6 +27,7 @@ public:
     static Engine::Event<std::string, int> MenuClick;        // menuButton, days
     static Engine::Event<bool> ChangeSoundsState;            // isOn
     static Engine::Event<bool> ChangeMusicState;             // isOn
+    static Engine::Event<bool> ChangeIndicatorNumbersState;  // shown
     static Engine::Event<> BannerIsReadyToShow;
     static Engine::Event<int> OnAdShownEvent;                // count
     static Engine::Event<int> OnAdClickEvent;                // count

@@ -26,16 +26,13 @@ void GameController::Start()
             Engine::Log::Error("The indicator template '" + m_IndicatorTemplate->Name() + "' has no Indicator");
         }
     }
-    ActionController::AnswerButtonPressed.Subscribe(this, &GameController::OnAnswer);
-    subscribed = true;
+    answers = ActionController::AnswerButtonPressed.Subscribe(this, &GameController::OnAnswer);
     ActionController::OpenStartDialog(false);
 }
 
 void GameController::OnDestroy()
 {
-    if (subscribed)
-        ActionController::AnswerButtonPressed.Unsubscribe(this, &GameController::OnAnswer);
-    subscribed = false;
+    answers.Disconnect();
 }
 
 QuestionPanel* GameController::CurrentQuestion() const { return currentQuestion.Get(); }

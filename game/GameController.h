@@ -14,6 +14,7 @@
 #include "data/IndicatorsValues.h"
 #include "data/Question.h"
 #include "game/IndicatorSettings.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/scenes/Template.h"
@@ -57,5 +58,5 @@ private:
     int days = 1;
     std::vector<Engine::Handle<Indicator>> indicators;
     Engine::Handle<QuestionPanel> currentQuestion;
-    bool subscribed = false;
+    Engine::ScopedConnection answers;
 };

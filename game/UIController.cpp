@@ -6,11 +6,11 @@
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
 
-void UIController::Awake() { ActionController::DaysChanged.Subscribe(this, &UIController::SetDaysPassed); }
+void UIController::Awake() { days = ActionController::DaysChanged.Subscribe(this, &UIController::SetDaysPassed); }
 
 void UIController::Start() { SetDaysPassed(PlayerData::DaysPerGameCount()); }
 
-void UIController::OnDestroy() { ActionController::DaysChanged.Unsubscribe(this, &UIController::SetDaysPassed); }
+void UIController::OnDestroy() { days.Disconnect(); }
 
 void UIController::SetDaysPassed(int days)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The day counter of the game screen and its pause button.
 
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/Object.h"
 #include "platform/ui/RichText.h"
@@ -21,4 +22,5 @@ protected:
 private:
     friend struct SceneSetup;
     Engine::Handle<Engine::RichText> m_DaysPassed;
+    Engine::ScopedConnection days;
 };

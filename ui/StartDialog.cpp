@@ -20,16 +20,13 @@ constexpr float ButtonsFadeSeconds = 0.2f;
 void StartDialog::Awake()
 {
     PopUpDialog::Awake();
-    ActionController::OpenStartDialog.Subscribe(this, &StartDialog::open);
-    subscribed = true;
+    opening = ActionController::OpenStartDialog.Subscribe(this, &StartDialog::open);
 }
 
 void StartDialog::OnDestroy()
 {
-    if (subscribed)
-        ActionController::OpenStartDialog.Unsubscribe(this, &StartDialog::open);
-    subscribed = false;
-    AdManager::Action_AdIsClosed.Unsubscribe(this, &StartDialog::ShowButtons);
+    opening.Disconnect();
+    adClosed.Disconnect();
     buttonsFade.Kill();
     PopUpDialog::OnDestroy();
 }
@@ -45,7 +42,7 @@ void StartDialog::open(bool showInterstitial)
     }
     // An opening during an earlier one starts over: its typing and its wait for an ad end here.
     StopAllRoutines();
-    AdManager::Action_AdIsClosed.Unsubscribe(this, &StartDialog::ShowButtons);
+    adClosed.Disconnect();
 
     if (TypeWriter* header = m_HeaderText.Get())
         header->Clear();
@@ -86,7 +83,7 @@ Engine::Routine StartDialog::typeText(std::string header, std::string warning, b
     co_await Engine::WaitForSeconds(PauseSeconds);
 
     if (showInterstitial && AdManager::Instance().IsInterstitialReadyToShow()) {
-        AdManager::Action_AdIsClosed.Subscribe(this, &StartDialog::ShowButtons);
+        adClosed = AdManager::Action_AdIsClosed.Subscribe(this, &StartDialog::ShowButtons);
         AdManager::Instance().ShowInterstitialAd();
     } else {
         ShowButtons();
@@ -95,7 +92,7 @@ Engine::Routine StartDialog::typeText(std::string header, std::string warning, b
 
 void StartDialog::ShowButtons()
 {
-    AdManager::Action_AdIsClosed.Unsubscribe(this, &StartDialog::ShowButtons);
+    adClosed.Disconnect();
     Engine::CanvasGroup* group = m_ButtonsGroup.Get();
     if (!group)
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/UI/PopUpDialog.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/tweens/Tween.h"
@@ -46,6 +47,8 @@ private:
     Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
     Engine::Handle<Engine::Button> m_Highscores;
 
-    bool subscribed = false;
+    Engine::ScopedConnection opening;
+    // ShowButtons on the interstitial's close, while one is showing.
+    Engine::ScopedConnection adClosed;
     Engine::Tween buttonsFade;
 };

@@ -77,8 +77,7 @@ void AdManager::Start()
 void AdManager::OnDestroy()
 {
     StopAllRoutines();
-    ActionController::BannerIsReadyToShow.Unsubscribe(this, &AdManager::BannerShow);
-    MediationSdk::InitializedEvent().Unsubscribe(this, &AdManager::OnSdkInitialized);
+    connections.DisconnectAll();
 }
 
 void AdManager::LoadAd()
@@ -86,10 +85,10 @@ void AdManager::LoadAd()
     if (isInitialized)
         return;
     isInitialized = true;
-    MediationSdk::InitializedEvent().Subscribe(this, &AdManager::OnSdkInitialized);
+    connections += MediationSdk::InitializedEvent().Subscribe(this, &AdManager::OnSdkInitialized);
     MediationSdk::SetSdkKey(Engine::Settings::Get("AdSdkKey"));
     MediationSdk::InitializeSdk();
-    ActionController::BannerIsReadyToShow.Subscribe(this, &AdManager::BannerShow);
+    connections += ActionController::BannerIsReadyToShow.Subscribe(this, &AdManager::BannerShow);
 }
 
 void AdManager::OnSdkInitialized(Engine::AdSdk::SdkConfiguration)

@@ -21,6 +21,7 @@
 #include "ads/IInterstitial.h"
 #include "ads/IRewardedVideo.h"
 #include "core/MultiSceneSingletonGameObject.h"
+#include "platform/events/Connection.h"
 #include "platform/events/Event.h"
 #include "platform/routines/Routine.h"
 #include "platform/ads/AdInfo.h"
@@ -86,6 +87,8 @@ private:
     Engine::RoutineHandle interstitialClosedCheck;
     Engine::RoutineHandle interstitialRewardedClosedCheck;
     Engine::RoutineHandle videoRewardedCheck;
+    // The SDK's start and the banner's loads, heard from LoadAd on.
+    Engine::ScopedConnections connections;
 };
 
 } // namespace Ads::Module

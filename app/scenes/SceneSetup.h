@@ -32,13 +32,17 @@
 #include "game/UIController.h"
 #include "ui/TypeWriter.h"
 #include "game/Indicator.h"
+#include "game/IndicatorNumber.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
+#include "ui/EnterNameDialog.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/KeyButtons.h"
 #include "ui/PolicyDialog.h"
+#include "ui/RecordsDialog.h"
+#include "ui/RecordsTableRow.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
 
@@ -223,6 +227,7 @@ struct SceneSetup {
         Engine::Color recordColor{};
         Engine::CanvasGroup* buttonsGroup = nullptr;
         Engine::RichText* highscoresButtonText = nullptr;
+        TypeWriter* causeText = nullptr;
     };
     static void Configure(GameOverDialog& dialog, GameOverDialogFields fields)
     {
@@ -233,6 +238,7 @@ struct SceneSetup {
         dialog.m_RecordColor = fields.recordColor;
         dialog.m_ButtonsGroup = fields.buttonsGroup;
         dialog.m_HighscoresButtonText = fields.highscoresButtonText;
+        dialog.m_CauseText = fields.causeText;
     }
 
     struct LoadingControllerFields {
@@ -270,15 +276,29 @@ struct SceneSetup {
         Engine::RichText* soundStateText = nullptr;
         Engine::RichText* musicStateText = nullptr;
         Engine::RichText* vibroStateText = nullptr;
+        Engine::RichText* numbersStateText = nullptr;
+        Engine::RichText* shareNoteText = nullptr;
     };
     static void Configure(SettingsDialog& dialog, SettingsDialogFields fields)
     {
         dialog.m_SoundStateText = fields.soundStateText;
         dialog.m_MusicStateText = fields.musicStateText;
         dialog.m_VibroStateText = fields.vibroStateText;
+        dialog.m_NumbersStateText = fields.numbersStateText;
+        dialog.m_ShareNoteText = fields.shareNoteText;
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    struct IndicatorNumberFields {
+        Indicator* indicator = nullptr;
+        Engine::RichText* label = nullptr;
+    };
+    static void Configure(IndicatorNumber& number, IndicatorNumberFields fields)
+    {
+        number.m_Indicator = fields.indicator;
+        number.m_Label = fields.label;
+    }
 
     // What Enter and Escape / Back press while the object is the top of the screen.
     struct KeyButtonsFields {
@@ -289,5 +309,46 @@ struct SceneSetup {
     {
         keys.m_MainButton = fields.mainButton;
         keys.m_BackButton = fields.backButton;
+    }
+
+    // The way to the records: the name entry, the records table and its rows.
+    struct EnterNameDialogFields {
+        TypeWriter* headerText = nullptr;
+        Engine::InputField* nameInputField = nullptr;
+        Engine::Button* submit = nullptr;
+    };
+    static void Configure(EnterNameDialog& dialog, EnterNameDialogFields fields)
+    {
+        dialog.m_HeaderText = fields.headerText;
+        dialog.m_NameInputField = fields.nameInputField;
+        dialog.m_Submit = fields.submit;
+    }
+
+    struct RecordsDialogFields {
+        Engine::ScrollRect* scrollRect = nullptr;
+        Engine::GameObject* content = nullptr;
+        Engine::RichText* loadingMessage = nullptr;
+        Engine::TemplateRef tableRow{};
+        Engine::TemplateRef rawImageToClone{};
+    };
+    static void Configure(RecordsDialog& dialog, RecordsDialogFields fields)
+    {
+        dialog.m_ScrollRect = fields.scrollRect;
+        dialog.m_Content = fields.content;
+        dialog.m_LoadingMessage = fields.loadingMessage;
+        dialog.m_TableRow = std::move(fields.tableRow);
+        dialog.m_RawImageToClone = std::move(fields.rawImageToClone);
+    }
+
+    struct RecordsTableRowFields {
+        Engine::Text* userName = nullptr;
+        Engine::Text* score = nullptr;
+        std::shared_ptr<const std::string> textAsset{};
+    };
+    static void Configure(RecordsTableRow& row, RecordsTableRowFields fields)
+    {
+        row.m_UserName = fields.userName;
+        row.m_Score = fields.score;
+        row.m_TextAsset = std::move(fields.textAsset);
     }
 };

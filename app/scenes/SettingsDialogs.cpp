@@ -28,6 +28,7 @@
 using namespace Engine;
 using UiBuilder::AddImage;
 using UiBuilder::Stretch;
+using SettingsDialogs::ComeOutController;
 
 namespace {
 
@@ -37,28 +38,6 @@ using Palette::Light;
 constexpr Vector2 Top{0.5f, 1};
 
 std::string T(const char* term) { return Localization::Translate(term); }
-
-// Fades the dialog in while its panel grows to full size; the close fades it out and hands the end
-// to the dialog, which hides itself.
-std::shared_ptr<AnimatorController> ComeOutController()
-{
-    static const auto controller = [] {
-        auto made = std::make_shared<AnimatorController>();
-        AnimationClip open(0.25f);
-        open.AddFloatTrack("", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f, Ease::OutQuad}})
-            .AddLocalScaleTrack("Panel", {{0, {0.9f, 0.9f, 1}}, {0.25f, {1, 1, 1}, Ease::OutQuad}});
-        AnimationClip close(0.2f);
-        close.AddFloatTrack("", "CanvasGroup.alpha", {{0, 1.0f}, {0.2f, 0.0f, Ease::InQuad}})
-            .AddLocalScaleTrack("Panel", {{0, {1, 1, 1}}, {0.2f, {0.94f, 0.94f, 1}, Ease::InQuad}})
-            .AddEvent(0.2f, "DialogClosed");
-        made->AddTrigger("Open").AddTrigger("Close");
-        made->AddState("Hidden", AnimationClip(0)).AddState("Opened", std::move(open)).AddState("Closing", std::move(close));
-        made->AddAnyStateTransition("Opened").When(AnimatorCondition::Trigger("Open"));
-        made->AddAnyStateTransition("Closing").When(AnimatorCondition::Trigger("Close"));
-        return made;
-    }();
-    return controller;
-}
 
 RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 position, std::string text, float fontSize,
                   Color color, bool bold = false)
@@ -131,11 +110,14 @@ void BuildSettingsDialog(GameObject& canvas)
 
     AddText(panel, "Header", {820, 120}, {0, -100}, T("settings"), 64, Gold, true);
     float y = -230;
-    const auto next = [&y] { const float at = y; y -= MenuStep; return Vector2{0, at}; };
+    // Eleven buttons: a little closer than the other menus' so they stay on the panel.
+    constexpr float SettingsStep = 112;
+    const auto next = [&y] { const float at = y; y -= SettingsStep; return Vector2{0, at}; };
     AddButton(panel, "NewGame", MenuButton, next(), true, T("newgame"), Bind(dialog, &SettingsDialog::NewGame));
     RichText& sounds = *AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds)).label;
     RichText& music = *AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music)).label;
     RichText& vibro = *AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro)).label;
+    RichText& numbers = *AddButton(panel, "Numbers", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Numbers)).label;
     AddButton(panel, "Language", MenuButton, next(), false, T("language"), Bind(dialog, &SettingsDialog::Language));
     AddButton(panel, "Highscore", MenuButton, next(), false, T("highscores"), Bind(dialog, &SettingsDialog::Highscore));
     AddButton(panel, "RateUs", MenuButton, next(), false, T("rate"), Bind(dialog, &SettingsDialog::RateUs));
@@ -144,10 +126,14 @@ void BuildSettingsDialog(GameObject& canvas)
     const BuiltButton back =
         AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
     SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
+    // Shown for a moment after Share copied the message.
+    RichText& shareNote = AddText(panel, "ShareNote", {820, 60}, {0, -1438}, "", 36, Gold);
+    shareNote.gameObject().SetActive(false);
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
-    SceneSetup::Configure(*dialog, {.soundStateText = &sounds, .musicStateText = &music, .vibroStateText = &vibro});
+    SceneSetup::Configure(*dialog, {.soundStateText = &sounds, .musicStateText = &music, .vibroStateText = &vibro, .numbersStateText = &numbers,
+                                    .shareNoteText = &shareNote});
 }
 
 void BuildLocalizationDialog(GameObject& canvas)
@@ -218,6 +204,29 @@ void BuildRateUsDialog(GameObject& canvas)
 } // namespace
 
 namespace SettingsDialogs {
+
+// Fades the dialog in while its panel grows to full size; the close fades it out and hands the end
+// to the dialog, which hides itself.
+std::shared_ptr<AnimatorController> ComeOutController()
+{
+    static const auto controller = [] {
+        auto made = std::make_shared<AnimatorController>();
+        AnimationClip open(0.25f);
+        open.AddFloatTrack("", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f, Ease::OutQuad}})
+            .AddLocalScaleTrack("Panel", {{0, {0.9f, 0.9f, 1}}, {0.25f, {1, 1, 1}, Ease::OutQuad}});
+        AnimationClip close(0.2f);
+        close.AddFloatTrack("", "CanvasGroup.alpha", {{0, 1.0f}, {0.2f, 0.0f, Ease::InQuad}})
+            .AddLocalScaleTrack("Panel", {{0, {1, 1, 1}}, {0.2f, {0.94f, 0.94f, 1}, Ease::InQuad}})
+            .AddEvent(0.2f, "DialogClosed");
+        made->AddTrigger("Open").AddTrigger("Close");
+        made->AddState("Hidden", AnimationClip(0)).AddState("Opened", std::move(open)).AddState("Closing", std::move(close));
+        made->AddAnyStateTransition("Opened").When(AnimatorCondition::Trigger("Open"));
+        made->AddAnyStateTransition("Closing").When(AnimatorCondition::Trigger("Close"));
+        return made;
+    }();
+    return controller;
+}
+
 
 void BuildSettingsDialogs(GameObject& canvas)
 {

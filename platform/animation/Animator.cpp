@@ -26,7 +26,7 @@ struct Animators {
     std::vector<Animator*> list; // null where one was disabled
     std::size_t holes = 0;
     int frameCallback = 0;
-    bool subscribed = false;
+    Connection resetting; // subscribed once, never removed
     double lastRealtime = 0;
 };
 
@@ -51,9 +51,8 @@ const char* KindName(AnimatorController::ParameterType type)
 void Animator::OnEnable()
 {
     auto& registry = Registry();
-    if (!registry.subscribed) {
-        registry.subscribed = true;
-        World::Resetting().Subscribe(&registry, [] {
+    if (!registry.resetting) {
+        registry.resetting = World::Resetting().Subscribe(&registry, [] {
             auto& animators = Registry();
             for (Animator* animator : animators.list)
                 if (animator)

@@ -23,7 +23,7 @@ struct Registry {
     int passDepth = 0;
     bool freeWhenDone = false;
     int frameCallback = 0;
-    bool subscribed = false;
+    Connection resetting; // subscribed once, never removed
     double lastRealtime = 0;
     Ease defaultEase = Ease::OutQuad;
 };
@@ -66,10 +66,8 @@ public:
 void EnsureRunning()
 {
     auto& registry = State();
-    if (!registry.subscribed) {
-        registry.subscribed = true;
-        World::Resetting().Subscribe(&registry, [] { TweenManager::Clear(); });
-    }
+    if (!registry.resetting)
+        registry.resetting = World::Resetting().Subscribe(&registry, [] { TweenManager::Clear(); });
     if (registry.frameCallback == 0) {
         registry.frameCallback = World::AddFrameCallback(FrameStage::AfterRoutines, [] { TweenManager::Update(); });
         registry.lastRealtime = Time::RealtimeSinceStartup();

@@ -10,9 +10,11 @@
 
 #include "ads/Module/AdManager.h"
 #include "game/ActionController.h"
+#include "platform/events/Connection.h"
 #include "platform/services/Settings.h"
 #include "platform/time/Time.h"
 #include "platform/ads/MediationSdk.h"
+#include "platform/text/Localization.h"
 #include "support/DataStoreTest.h"
 
 namespace AdTestSupport {
@@ -34,29 +36,17 @@ public:
     AdEventTrace()
     {
         using Ads::Module::AdManager;
-        ActionController::OnAdShownEvent.Subscribe(this, [](int count) { Write("OnAdShownEvent " + std::to_string(count)); });
-        ActionController::OnAdClickEvent.Subscribe(this, [](int count) { Write("OnAdClickEvent " + std::to_string(count)); });
-        ActionController::BannerIsReadyToShow.Subscribe(this, [] { Write("BannerIsReadyToShow"); });
-        AdManager::Action_ShowRewardedVideo.Subscribe(this, [] { Write("Action_ShowRewardedVideo"); });
-        AdManager::Action_VideoIsRewarded.Subscribe(this, [] { Write("Action_VideoIsRewarded"); });
-        AdManager::Action_VideoIsClosed.Subscribe(this, [] { Write("Action_VideoIsClosed"); });
-        AdManager::Action_AdIsClosed.Subscribe(this, [] { Write("Action_AdIsClosed"); });
-        AdManager::OnAdRevenuePaid.Subscribe(this, [this](std::string format, std::string country, Engine::AdSdk::AdInfo ad) {
+        connections += ActionController::OnAdShownEvent.Subscribe([](int count) { Write("OnAdShownEvent " + std::to_string(count)); });
+        connections += ActionController::OnAdClickEvent.Subscribe([](int count) { Write("OnAdClickEvent " + std::to_string(count)); });
+        connections += ActionController::BannerIsReadyToShow.Subscribe([] { Write("BannerIsReadyToShow"); });
+        connections += AdManager::Action_ShowRewardedVideo.Subscribe([] { Write("Action_ShowRewardedVideo"); });
+        connections += AdManager::Action_VideoIsRewarded.Subscribe([] { Write("Action_VideoIsRewarded"); });
+        connections += AdManager::Action_VideoIsClosed.Subscribe([] { Write("Action_VideoIsClosed"); });
+        connections += AdManager::Action_AdIsClosed.Subscribe([] { Write("Action_AdIsClosed"); });
+        connections += AdManager::OnAdRevenuePaid.Subscribe([this](std::string format, std::string country, Engine::AdSdk::AdInfo ad) {
             revenues.push_back(ad);
             Write("OnAdRevenuePaid " + format + " " + country);
         });
-    }
-    ~AdEventTrace()
-    {
-        using Ads::Module::AdManager;
-        ActionController::OnAdShownEvent.Unsubscribe(this);
-        ActionController::OnAdClickEvent.Unsubscribe(this);
-        ActionController::BannerIsReadyToShow.Unsubscribe(this);
-        AdManager::Action_ShowRewardedVideo.Unsubscribe(this);
-        AdManager::Action_VideoIsRewarded.Unsubscribe(this);
-        AdManager::Action_VideoIsClosed.Unsubscribe(this);
-        AdManager::Action_AdIsClosed.Unsubscribe(this);
-        AdManager::OnAdRevenuePaid.Unsubscribe(this);
     }
     AdEventTrace(const AdEventTrace&) = delete;
     AdEventTrace& operator=(const AdEventTrace&) = delete;
@@ -64,6 +54,7 @@ public:
     std::vector<Engine::AdSdk::AdInfo> revenues;
 
 private:
+    Engine::ScopedConnections connections;
     static void Write(const std::string& text) { Engine::Log::Info("[" + text + "]"); }
 };
 
@@ -81,6 +72,9 @@ public:
         house.bannerRefreshSeconds = 0;
         house.countryCode = "DE";
         Apply();
+        // The house ads speak the player's language: the table is read (and its first-use line logged)
+        // before a test counts its lines.
+        Engine::Localization::CurrentLanguage();
     }
 
     void Apply() { Engine::AdSdk::MediationSdk::SetHouseAdSettings(house); }

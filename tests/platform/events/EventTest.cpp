@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,4 +121,89 @@ TEST_F(EventOnComponents, HandlersOfFreedComponentsAreSkipped)
     driver.Step();
     event.Raise(); // would touch freed memory if it were called
     EXPECT_EQ(event.HandlerCount(), 1u);
+}
+
+TEST(EventConnection, RemovesExactlyItsOwnHandlerOnce)
+{
+    Calls calls;
+    Event<int> event;
+    Listener a{&calls, "a"};
+    Connection first = event.Subscribe(&a, &Listener::OnValue);
+    Connection second = event.Subscribe(&a, &Listener::OnValue);
+    event.Subscribe([&calls](int value) { calls.push_back("free:" + std::to_string(value)); });
+    event.Unsubscribe(nullptr); // a handler without a token is named by its connection alone
+
+    // The first of two identical handlers goes, where Unsubscribe would take the most recent.
+    EXPECT_TRUE(first.Connected());
+    first.Disconnect();
+    EXPECT_FALSE(first.Connected());
+    first.Disconnect();
+    EXPECT_TRUE(second.Connected());
+    event.Raise(1);
+    EXPECT_EQ(calls, (Calls{"a:1", "free:1"}));
+
+    // A handler removed by Unsubscribe leaves its connection with nothing to do.
+    event.Unsubscribe(&a, &Listener::OnValue);
+    EXPECT_FALSE(second.Connected());
+    event.Subscribe(&a, &Listener::OnOther);
+    second.Disconnect();
+    calls.clear();
+    event.Raise(2);
+    EXPECT_EQ(calls, (Calls{"free:2", "a-other:2"}));
+}
+
+TEST(EventConnection, ScopedConnectionsDisconnectWhenTheyGoAndSurviveTheirEvent)
+{
+    Calls calls;
+    Listener a{&calls, "a"};
+    Event<int> event(WithDefaultHandler{});
+    {
+        ScopedConnection scoped = event.Subscribe(&a, &Listener::OnValue);
+        ScopedConnection moved = std::move(scoped);
+        EXPECT_FALSE(scoped.Connected());
+        EXPECT_TRUE(moved.Connected());
+        EXPECT_EQ(event.HandlerCount(), 2u);
+    }
+    EXPECT_EQ(event.HandlerCount(), 1u);
+
+    // Taking another connection lets the held one go; Release keeps the handler.
+    ScopedConnection held = event.Subscribe(&a, &Listener::OnValue);
+    held = event.Subscribe(&a, &Listener::OnOther);
+    EXPECT_EQ(event.HandlerCount(), 2u);
+    Connection kept = held.Release();
+    held.Disconnect();
+    EXPECT_TRUE(kept.Connected());
+    event.Raise(3);
+    EXPECT_EQ(calls, (Calls{"a-other:3"}));
+
+    auto late = std::make_unique<Event<int>>();
+    ScopedConnections group;
+    group += late->Subscribe(&a, &Listener::OnValue);
+    group += late->Subscribe(&a, &Listener::OnOther);
+    EXPECT_EQ(late->HandlerCount(), 2u);
+    late.reset();
+    group.DisconnectAll(); // the event went first: nothing to remove, nothing touched
+    EXPECT_TRUE(group.Empty());
+}
+
+namespace {
+// A plain owner (no engine object, so no liveness check) that keeps its connection as a member.
+struct PlainOwner {
+    explicit PlainOwner(Event<int>& event, int& heard) : heard(&heard), connection(event.Subscribe(this, &PlainOwner::Hear)) {}
+    void Hear(int value) { *heard += value; }
+    int* heard;
+    ScopedConnection connection;
+};
+} // namespace
+
+TEST(EventConnection, AFreedPlainOwnerIsNotCalled)
+{
+    Event<int> event;
+    int heard = 0;
+    auto owner = std::make_unique<PlainOwner>(event, heard);
+    event.Raise(1);
+    owner.reset();
+    event.Raise(10); // would call into freed memory if the handler stayed (ASan reports it)
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(event.HandlerCount(), 0u);
 }
