@@ -14,6 +14,7 @@
 #include "platform/tweens/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"
+#include "ui/ButtonsReveal.h"
 
 class TypeWriter;
 struct SceneSetup;
@@ -53,5 +54,5 @@ private:
     Engine::Handle<Engine::RichText> m_HighscoresButtonText;
 
     Engine::ScopedConnection opening;
-    Engine::Tween buttonsFade;
+    ButtonsReveal buttons;
 };
