@@ -101,6 +101,13 @@ void PlayerData::SetIsMusicOn(bool value)
 bool PlayerData::IsVibrationOn() { return GetBool("IsVibrationOn", true); }
 void PlayerData::SetIsVibrationOn(bool value) { Store().SetBool("IsVibrationOn", value); }
 
+bool PlayerData::IsIndicatorNumbersOn() { return GetBool("IsIndicatorNumbersOn", false); }
+void PlayerData::SetIsIndicatorNumbersOn(bool value)
+{
+    Store().SetBool("IsIndicatorNumbersOn", value);
+    ActionController::ChangeIndicatorNumbersState(value);
+}
+
 int PlayerData::AdShownCount() { return GetCount("AdShownCount", 0, 0); }
 void PlayerData::SetAdShownCount(int value) { Store().SetInt("AdShownCount", value); }
 int PlayerData::AdClickCount() { return GetCount("AdClickCount", 0, 0); }

@@ -43,6 +43,10 @@ public:
     static void SetIsMusicOn(bool value);
     static bool IsVibrationOn();
     static void SetIsVibrationOn(bool value);
+    // Whether each indicator shows its value as a number beside its icon (off until the player turns it
+    // on in the settings); the setter raises ActionController::ChangeIndicatorNumbersState after storing.
+    static bool IsIndicatorNumbersOn();
+    static void SetIsIndicatorNumbersOn(bool value);
 
     static int AdShownCount();
     static void SetAdShownCount(int value);

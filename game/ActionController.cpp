@@ -12,6 +12,7 @@ Engine::Event<int> ActionController::HighscoreSubmit{Engine::WithDefaultHandler{
 Engine::Event<std::string, int> ActionController::MenuClick{Engine::WithDefaultHandler{}};
 Engine::Event<bool> ActionController::ChangeSoundsState{Engine::WithDefaultHandler{}};
 Engine::Event<bool> ActionController::ChangeMusicState{Engine::WithDefaultHandler{}};
+Engine::Event<bool> ActionController::ChangeIndicatorNumbersState{Engine::WithDefaultHandler{}};
 Engine::Event<> ActionController::BannerIsReadyToShow{Engine::WithDefaultHandler{}};
 Engine::Event<int> ActionController::OnAdShownEvent{Engine::WithDefaultHandler{}};
 Engine::Event<int> ActionController::OnAdClickEvent{Engine::WithDefaultHandler{}};

@@ -27,6 +27,7 @@ public:
     static Engine::Event<std::string, int> MenuClick;        // menuButton, days
     static Engine::Event<bool> ChangeSoundsState;            // isOn
     static Engine::Event<bool> ChangeMusicState;             // isOn
+    static Engine::Event<bool> ChangeIndicatorNumbersState;  // shown
     static Engine::Event<> BannerIsReadyToShow;
     static Engine::Event<int> OnAdShownEvent;                // count
     static Engine::Event<int> OnAdClickEvent;                // count

@@ -50,8 +50,10 @@ void Indicator::Create(IndicatorSettingsRef value)
         icon->SetSprite(settings->Icon());
         icon->SetPreserveAspect(true);
     }
-    if (ProgressBar* bar = m_ProgressBar.Get())
+    if (ProgressBar* bar = m_ProgressBar.Get()) {
         bar->Create(settings->Icon());
+        bar->SetEmptyPicture(settings->GrayIcon());
+    }
     currentValue = 0;
 }
 

@@ -31,6 +31,16 @@ void ProgressBar::Create(const SpriteRef& icon)
     Clear();
 }
 
+void ProgressBar::SetEmptyPicture(const SpriteRef& picture)
+{
+    if (!picture)
+        return;
+    if (Image* fill = m_Progress.Get()) {
+        fill->SetSprite(picture);
+        fill->SetPreserveAspect(true);
+    }
+}
+
 void ProgressBar::Clear()
 {
     if (Image* fill = m_Progress.Get())

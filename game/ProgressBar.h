@@ -15,6 +15,9 @@ public:
     void Create(const Engine::SpriteRef& icon);
     // Empty (fill amount 1); stops the bar's own routines.
     void Clear();
+    // Draws the empty part as this picture (the icon's grey variant), aspect kept like the icon's, so
+    // the empty part has the icon's shape rather than the bar's rectangle. Null keeps the fill image's own.
+    void SetEmptyPicture(const Engine::SpriteRef& picture);
     // Moves the fill amount from where it stands towards `progress`; the caller runs it. Ends once a
     // whole animation's time has passed, with the amount of the last frame before that, so the target
     // itself is approached within one frame's step rather than written.

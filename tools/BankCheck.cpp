@@ -321,7 +321,12 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",
         std::string(PolicyTerm), "accept", "ratemessage", "notnow",
         // the game scene's notice that the store cannot be written
-        "progress_not_saved"};
+        "progress_not_saved",
+        // the day counter's name, the indicators' numbers, what ended the reign, the note after sharing
+        "day", "numbers", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
+        "gameover_science", "copied",
+        // the house ad network's banner and full-screen ad
+        "housead", "housebanner", "houseadreward"};
     return terms;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/GameOverDialog.h"
 
+#include <utility>
+
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
 #include "platform/text/Localization.h"
@@ -16,11 +18,13 @@ void GameOverDialog::Awake()
 {
     PopUpDialog::Awake();
     opening = ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
+    ended = ActionController::GameOver.Subscribe(this, &GameOverDialog::OnGameOver);
 }
 
 void GameOverDialog::OnDestroy()
 {
     opening.Disconnect();
+    ended.Disconnect();
     buttons.Stop();
     PopUpDialog::OnDestroy();
 }
@@ -46,9 +50,21 @@ GameOverDialog::Lines GameOverDialog::BuildLines(int days, bool isRecord)
     };
 }
 
+std::string GameOverDialog::CauseLine(const std::string& indicatorName)
+{
+    if (indicatorName.empty())
+        return {};
+    std::string term = "gameover_";
+    for (char c : indicatorName)
+        term.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return Localization::HasTerm(term) ? Localization::Translate(term) : std::string();
+}
+
+void GameOverDialog::OnGameOver(int, std::string indicatorName) { cause = CauseLine(indicatorName); }
+
 void GameOverDialog::open(int days, bool isRecord)
 {
-    for (const auto* writer : {&m_HeaderText, &m_DaysPassedText, &m_RecordsText, &m_AverageText})
+    for (const auto* writer : {&m_HeaderText, &m_CauseText, &m_DaysPassedText, &m_RecordsText, &m_AverageText})
         if (TypeWriter* line = writer->Get())
             line->Clear();
     // An opening during an earlier one starts its typing over.
@@ -64,7 +80,9 @@ void GameOverDialog::open(int days, bool isRecord)
     if (buttonLabel)
         buttonLabel->SetText(Localization::Translate(isRecord ? "submitrecord" : "highscores"));
 
-    StartRoutine(typeText(BuildLines(days, isRecord)), "typeText");
+    Lines lines = BuildLines(days, isRecord);
+    causeLine = std::exchange(cause, std::string());
+    StartRoutine(typeText(std::move(lines)), "typeText");
 }
 
 Engine::Routine GameOverDialog::typeText(Lines lines)
@@ -79,6 +97,11 @@ Engine::Routine GameOverDialog::typeText(Lines lines)
         if (TypeWriter* line = writer.Get())
             co_await line->TypeText(*text);
         co_await Engine::WaitForSeconds(PauseSeconds);
+        if (writer == m_HeaderText && !causeLine.empty())
+            if (TypeWriter* line = m_CauseText.Get()) {
+                co_await line->TypeText(causeLine);
+                co_await Engine::WaitForSeconds(PauseSeconds);
+            }
     }
 
     buttons.Show(m_ButtonsGroup.Get());

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog at the end of a game, opened through ActionController::OpenGameOverDialog after the
 // game's statistics have been stored. It types four lines — header, this game's days, the best
-// result (coloured and marked after a new best) and the average — then fades in its buttons:
+// result (coloured and marked after a new best) and the average — with a line under the header that
+// names the indicator that ended the reign (from ActionController::GameOver), then fades in its buttons:
 // restart, which goes back to the start dialog with an ad allowed, and records.
 
 #include <string>
@@ -29,6 +30,9 @@ public:
         std::string average;
     };
     static Lines BuildLines(int days, bool isRecord);
+    // The line that names what ended the reign: the translation of "gameover_" + the indicator's name
+    // in lower case ("gameover_finance"); "" for no name or a term the table lacks.
+    static std::string CauseLine(const std::string& indicatorName);
 
     // Bound to the restart button.
     void Restart();
@@ -43,6 +47,7 @@ private:
     friend struct SceneSetup;
 
     void open(int days, bool isRecord);
+    void OnGameOver(int days, std::string indicatorName);
     Engine::Routine typeText(Lines lines);
 
     Engine::Handle<TypeWriter> m_HeaderText;
@@ -52,7 +57,12 @@ private:
     Engine::Color m_RecordColor{1, 0.8f, 0.2f, 1};
     Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
     Engine::Handle<Engine::RichText> m_HighscoresButtonText;
+    // Typed after the header: which indicator ended the reign, heard from ActionController::GameOver.
+    Engine::Handle<TypeWriter> m_CauseText;
 
     Engine::ScopedConnection opening;
+    Engine::ScopedConnection ended;
+    std::string cause;     // the cause line of the game that has just ended, until the dialog opens
+    std::string causeLine; // the one this opening types
     ButtonsReveal buttons;
 };

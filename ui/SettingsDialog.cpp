@@ -7,6 +7,8 @@
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
 #include "platform/net/WebRequest.h"
+#include "platform/objects/GameObject.h"
+#include "platform/services/AndroidBridge.h"
 #include "platform/services/Application.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"
@@ -56,11 +58,15 @@ void SettingsDialog::OpenDialog()
     SetSoundState();
     SetMusicState();
     SetVibroState();
+    SetNumbersState();
+    if (Engine::RichText* note = m_ShareNoteText.Get())
+        note->gameObject().SetActive(false);
 }
 
 void SettingsDialog::SetSoundState() { ShowState(m_SoundStateText.Get(), "sounds", PlayerData::IsSoundsOn()); }
 void SettingsDialog::SetMusicState() { ShowState(m_MusicStateText.Get(), "music", PlayerData::IsMusicOn()); }
 void SettingsDialog::SetVibroState() { ShowState(m_VibroStateText.Get(), "vibro", PlayerData::IsVibrationOn()); }
+void SettingsDialog::SetNumbersState() { ShowState(m_NumbersStateText.Get(), "numbers", PlayerData::IsIndicatorNumbersOn()); }
 
 void SettingsDialog::NewGame()
 {
@@ -104,6 +110,13 @@ void SettingsDialog::Music()
     SetMusicState();
 }
 
+void SettingsDialog::Numbers()
+{
+    MenuClick("ChangeNumbersState");
+    PlayerData::SetIsIndicatorNumbersOn(!PlayerData::IsIndicatorNumbersOn());
+    SetNumbersState();
+}
+
 void SettingsDialog::RateUs()
 {
     CloseDialog();
@@ -115,6 +128,22 @@ void SettingsDialog::ShareUs()
 {
     MenuClick("Share");
     ShareAndroid::Share(Engine::Application::ProductName(), ShareMessage());
+    if (Engine::AndroidBridge::LastShareCopied() && m_ShareNoteText) {
+        StopRoutine("showShareNote");
+        StartRoutine(showShareNote(), "showShareNote");
+    }
+}
+
+Engine::Routine SettingsDialog::showShareNote()
+{
+    constexpr float NoteSeconds = 2.5f;
+    if (Engine::RichText* note = m_ShareNoteText.Get()) {
+        note->SetText(Engine::Localization::Translate("copied"));
+        note->gameObject().SetActive(true);
+    }
+    co_await Engine::WaitForSecondsRealtime(NoteSeconds);
+    if (Engine::RichText* note = m_ShareNoteText.Get())
+        note->gameObject().SetActive(false);
 }
 
 void SettingsDialog::MoreGames() { Engine::Application::OpenURL(DeveloperPageLink()); }

@@ -8,6 +8,7 @@
 
 #include "core/UI/ComeOutDialog.h"
 #include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
 #include "platform/ui/RichText.h"
 
 struct SceneSetup;
@@ -25,6 +26,8 @@ public:
     void Sounds();
     void Vibro();
     void Music();
+    // Shows or hides the indicators' numbers.
+    void Numbers();
     void RateUs();
     void ShareUs();
     void MoreGames();
@@ -32,6 +35,7 @@ public:
     void SetSoundState();
     void SetMusicState();
     void SetVibroState();
+    void SetNumbersState();
 
     // The address of the game's page in the store, and of the maker's page: build settings.
     static std::string StorePageLink();
@@ -41,8 +45,12 @@ public:
 
 private:
     friend struct SceneSetup;
+    Engine::Routine showShareNote();
 
     Engine::Handle<Engine::RichText> m_SoundStateText;
     Engine::Handle<Engine::RichText> m_MusicStateText;
     Engine::Handle<Engine::RichText> m_VibroStateText;
+    Engine::Handle<Engine::RichText> m_NumbersStateText;
+    // A short note after Share put the message on the clipboard (a desktop has no share sheet).
+    Engine::Handle<Engine::RichText> m_ShareNoteText;
 };

@@ -16,6 +16,7 @@
 #include "platform/services/Log.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/objects/SpriteAssets.h"
+#include "platform/text/Localization.h"
 #include "platform/text/TextResources.h"
 #include "platform/objects/World.h"
 #include "platform/ui/Button.h"
@@ -198,8 +199,9 @@ TemplateRef IndicatorTemplate()
         Image& mask = AddImage(barRect.gameObject(), nullptr, Color(1, 1, 1, 0.0f));
         mask.SetRaycastTarget(false);
         auto* bar = barRect.gameObject().AddComponent<ProgressBar>();
-        // The empty part of the indicator darkens the icon from the top down.
-        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Palette::BarTrack);
+        // The empty part of the indicator is the icon's grey variant over the coloured icon, from the
+        // top down: the meter reads as the icon filling up, in the icon's own shape.
+        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Color::White());
         empty.SetType(Image::Type::Filled);
         empty.SetFillMethod(Image::FillMethod::Vertical);
         empty.SetFillOrigin(Image::FillOrigin::End);
@@ -211,6 +213,10 @@ TemplateRef IndicatorTemplate()
                                            .valueIncreasedColor = Palette::Increased,
                                            .valueDecreasedColor = Palette::Decreased,
                                            .value = &value});
+        // The number the player may turn on in the settings, under the icon.
+        RichText& number = AddLabel(UiBuilder::Rect(root, "Number", {190, 44}, {0, -82}).gameObject(), "", 36, Palette::Cream);
+        number.SetFontStyle(FontStyle::Bold);
+        SceneSetup::Configure(*root.AddComponent<IndicatorNumber>(), {.indicator = indicator, .label = &number});
     });
     return made;
 }
@@ -294,6 +300,10 @@ void Build(const GameSceneOptions& options)
     row->SetChildForceExpand(true, false);
     row->SetControlChildSize(true, false);
 
+    // The day counter under its name in the player's language.
+    RichText& dayName = AddLabel(UiBuilder::Rect(canvas, "DayName", {400, 44}, {-300, -232}, {0.5f, 1}).gameObject(),
+                                 Localization::ToUpper(Localization::Translate("day")), 32, Palette::Cream, TextAnchor::MiddleLeft);
+    dayName.SetRaycastTarget(false);
     GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -290}, {0.5f, 1}).gameObject();
     RichText& days = AddLabel(counter, "0", 64, Palette::Gold, TextAnchor::MiddleLeft);
     days.SetFontStyle(FontStyle::Bold);

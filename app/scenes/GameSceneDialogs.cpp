@@ -169,9 +169,11 @@ void BuildGameOverDialog(GameObject& canvas)
     const Handle<GameOverDialog> target(dialog);
 
     TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.1f, 0.03f, true);
-    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -300}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
-    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -420}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
-    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -540}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    // What ended the reign, under the header.
+    TypeWriter& cause = AddWriter(panel, "Cause", {860, 120}, {0, -275}, 42, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -395}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -505}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
+    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -615}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
@@ -197,7 +199,8 @@ void BuildGameOverDialog(GameObject& canvas)
                                     .averageText = &average,
                                     .recordColor = Gold,
                                     .buttonsGroup = buttonsGroup,
-                                    .highscoresButtonText = records.label});
+                                    .highscoresButtonText = records.label,
+                                    .causeText = &cause});
 }
 
 } // namespace

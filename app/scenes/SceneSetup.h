@@ -32,6 +32,7 @@
 #include "game/UIController.h"
 #include "ui/TypeWriter.h"
 #include "game/Indicator.h"
+#include "game/IndicatorNumber.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
@@ -223,6 +224,7 @@ struct SceneSetup {
         Engine::Color recordColor{};
         Engine::CanvasGroup* buttonsGroup = nullptr;
         Engine::RichText* highscoresButtonText = nullptr;
+        TypeWriter* causeText = nullptr;
     };
     static void Configure(GameOverDialog& dialog, GameOverDialogFields fields)
     {
@@ -233,6 +235,7 @@ struct SceneSetup {
         dialog.m_RecordColor = fields.recordColor;
         dialog.m_ButtonsGroup = fields.buttonsGroup;
         dialog.m_HighscoresButtonText = fields.highscoresButtonText;
+        dialog.m_CauseText = fields.causeText;
     }
 
     struct LoadingControllerFields {
@@ -270,15 +273,29 @@ struct SceneSetup {
         Engine::RichText* soundStateText = nullptr;
         Engine::RichText* musicStateText = nullptr;
         Engine::RichText* vibroStateText = nullptr;
+        Engine::RichText* numbersStateText = nullptr;
+        Engine::RichText* shareNoteText = nullptr;
     };
     static void Configure(SettingsDialog& dialog, SettingsDialogFields fields)
     {
         dialog.m_SoundStateText = fields.soundStateText;
         dialog.m_MusicStateText = fields.musicStateText;
         dialog.m_VibroStateText = fields.vibroStateText;
+        dialog.m_NumbersStateText = fields.numbersStateText;
+        dialog.m_ShareNoteText = fields.shareNoteText;
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
+
+    struct IndicatorNumberFields {
+        Indicator* indicator = nullptr;
+        Engine::RichText* label = nullptr;
+    };
+    static void Configure(IndicatorNumber& number, IndicatorNumberFields fields)
+    {
+        number.m_Indicator = fields.indicator;
+        number.m_Label = fields.label;
+    }
 
     // What Enter and Escape / Back press while the object is the top of the screen.
     struct KeyButtonsFields {

@@ -1,8 +1,10 @@
 #include "platform/ads/HouseAdCard.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/objects/GameObject.h"
+#include "platform/text/Localization.h"
 #include "platform/objects/World.h"
 #include "platform/ads/MediationSdk.h"
 #include "platform/ui/Button.h"
@@ -26,6 +28,12 @@ constexpr const char* BodyText =
     "Let one of them fall to zero and your reign is over.\n\n"
     "How many days can you last? Beat the world records!";
 
+// The house ad speaks the player's language; a table without the term keeps the English text.
+std::string HouseText(std::string_view term, const char* english)
+{
+    return Localization::HasTerm(term) ? Localization::Translate(term) : std::string(english);
+}
+
 RectTransform& Place(GameObject& object, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size)
 {
     RectTransform& rect = RectOf(object);
@@ -48,6 +56,16 @@ Text* AddLabel(GameObject& parent, const char* name, const std::string& text, fl
     label->SetAlignment(TextAnchor::MiddleCenter);
     label->SetRaycastTarget(false);
     return label;
+}
+
+// "{0}" in the countdown's text stands for the seconds.
+std::string RewardText(int seconds)
+{
+    std::string text = HouseText("houseadreward", "Reward in {0} s");
+    const std::size_t at = text.find("{0}");
+    if (at == std::string::npos)
+        return text + " " + std::to_string(seconds);
+    return text.replace(at, 3, std::to_string(seconds));
 }
 
 } // namespace
@@ -80,7 +98,7 @@ HouseAdCard* HouseAdCard::Create(AdFormat format)
     card->creativeButton = creativeButton;
     card->title = AddLabel(*creative, "Title", TitleText, 110, Ink, {0, 430}, {840, 200});
     card->title->SetFontStyle(FontStyle::Bold);
-    card->body = AddLabel(*creative, "Body", BodyText, 50, Ink, {0, -90}, {820, 760});
+    card->body = AddLabel(*creative, "Body", HouseText("housead", BodyText), 50, Ink, {0, -90}, {820, 760});
 
     if (format == AdFormat::Rewarded) {
         GameObject* countdown = GameObject::Create("Countdown", root->transform());
@@ -122,7 +140,7 @@ void HouseAdCard::ShowCloseButton(bool shown)
 void HouseAdCard::SetSecondsToReward(int seconds)
 {
     if (Text* label = countdown.Get())
-        label->SetText(seconds > 0 ? "Reward in " + std::to_string(seconds) + " s" : std::string());
+        label->SetText(seconds > 0 ? RewardText(seconds) : std::string());
 }
 
 } // namespace Engine::AdSdk

@@ -1,6 +1,7 @@
 #include "platform/ads/HouseBannerView.h"
 
 #include "platform/objects/GameObject.h"
+#include "platform/text/Localization.h"
 #include "platform/objects/World.h"
 #include "platform/ads/MediationSdk.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,23 @@ constexpr Color CreativeColour{0.93f, 0.76f, 0.32f, 1.0f};
 constexpr Color Ink{0.12f, 0.09f, 0.05f, 1.0f};
 constexpr const char* CaptionText = "QUORVANE: how long can you rule?";
 
+// In the player's language; a table without the term keeps the English text.
+std::string CaptionInLanguage()
+{
+    return Localization::HasTerm("housebanner") ? Localization::Translate("housebanner") : std::string(CaptionText);
+}
+
 } // namespace
+
+void HouseBannerView::Awake() { Localization::LanguageChanged().Subscribe(this, &HouseBannerView::OnLanguageChanged); }
+
+void HouseBannerView::OnDestroy() { Localization::LanguageChanged().Unsubscribe(this, &HouseBannerView::OnLanguageChanged); }
+
+void HouseBannerView::OnLanguageChanged(std::string_view, std::string_view)
+{
+    if (Text* label = caption.Get())
+        label->SetText(CaptionInLanguage());
+}
 
 HouseBannerView* HouseBannerView::Create(const std::string& adUnitIdentifier, BannerPosition position)
 {
@@ -49,7 +66,7 @@ HouseBannerView* HouseBannerView::Create(const std::string& adUnitIdentifier, Ba
     captionRect.SetAnchors({0, 0}, {1, 1});
     captionRect.SetSizeDelta({0, 0});
     auto* label = caption->AddComponent<Text>();
-    label->SetText(CaptionText);
+    label->SetText(CaptionInLanguage());
     label->SetFontSize(50);
     label->SetFontStyle(FontStyle::Bold);
     label->SetColor(Ink);
@@ -89,6 +106,9 @@ bool HouseBannerView::IsVisible() const { return gameObject().ActiveSelf(); }
 
 void HouseBannerView::SetCreativeShown(bool shown)
 {
+    // The language may have been chosen since the banner was made (or its table read again).
+    if (Text* label = caption.Get(); label && shown)
+        label->SetText(CaptionInLanguage());
     if (Button* button = creativeButton.Get())
         button->gameObject().SetActive(shown);
 }

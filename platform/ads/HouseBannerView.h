@@ -4,6 +4,7 @@
 // A click on the ad goes back to the SDK as a banner click.
 
 #include <string>
+#include <string_view>
 
 #include "platform/objects/Component.h"
 #include "platform/objects/Math.h"
@@ -36,7 +37,13 @@ public:
     void SetCreativeShown(bool shown);
     bool IsCreativeShown() const;
 
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
+    void OnLanguageChanged(std::string_view language, std::string_view previous);
+
     BannerPosition position = BannerPosition::BottomCenter;
     Handle<Image> strip;
     Handle<Button> creativeButton;

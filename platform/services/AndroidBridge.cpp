@@ -59,11 +59,19 @@ std::vector<std::string> Describe(const std::vector<AndroidJavaObject::Argument>
     return texts;
 }
 
+bool& ShareCopied()
+{
+    static bool copied = false;
+    return copied;
+}
+
 void ShowShareSheet(const std::string& text)
 {
     SharedText() = text;
     std::string error;
-    switch (Clipboard::Copy(text, error)) {
+    const Clipboard::Result result = Clipboard::Copy(text, error);
+    ShareCopied() = result == Clipboard::Result::Copied;
+    switch (result) {
     case Clipboard::Result::NoWindow:
         Log::Info("AndroidBridge: no share sheet on the desktop; the shared text was recorded (no window for the clipboard)");
         return;
@@ -180,5 +188,7 @@ void AndroidBridge::ClearCalls()
 }
 
 const std::string& AndroidBridge::LastSharedText() { return SharedText(); }
+
+bool AndroidBridge::LastShareCopied() { return ShareCopied(); }
 
 } // namespace Engine

@@ -77,6 +77,8 @@ public:
     static void ClearCalls();
     // The text of the last share sheet opened, "" while none was.
     static const std::string& LastSharedText();
+    // Whether the last share, with no share sheet on the desktop, put its text on the clipboard.
+    static bool LastShareCopied();
 };
 
 } // namespace Engine

@@ -14,6 +14,7 @@
 #include "platform/services/Settings.h"
 #include "platform/time/Time.h"
 #include "platform/ads/MediationSdk.h"
+#include "platform/text/Localization.h"
 #include "support/DataStoreTest.h"
 
 namespace AdTestSupport {
@@ -71,6 +72,9 @@ public:
         house.bannerRefreshSeconds = 0;
         house.countryCode = "DE";
         Apply();
+        // The house ads speak the player's language: the table is read (and its first-use line logged)
+        // before a test counts its lines.
+        Engine::Localization::CurrentLanguage();
     }
 
     void Apply() { Engine::AdSdk::MediationSdk::SetHouseAdSettings(house); }

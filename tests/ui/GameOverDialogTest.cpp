@@ -4,6 +4,7 @@
 #include "core/UI/Dialog.h"
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
+#include "platform/text/Localization.h"
 #include "support/GameDialogsTest.h"
 
 using namespace Engine;
@@ -139,4 +140,36 @@ TEST_F(GameOverDialogTest, ATapOnTheTypingDialogShowsItsLinesWholeAndTheButtonsC
     EXPECT_EQ(Line("Average").GetText(), lines.average);
     ClickAt(RestartButton());
     EXPECT_EQ(startRequests, std::vector<bool>{true});
+}
+
+TEST_F(GameOverDialogTest, NamesTheIndicatorThatEndedTheReignInThePlayersLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* indicator;
+        const char* term;
+    };
+    for (const Case& c : {Case{"EN", "Finance", "gameover_finance"}, Case{"DE", "Crime", "gameover_crime"},
+                          Case{"FR", "Science", "gameover_science"}}) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        Store(10, 25, 4);
+        ActionController::GameOver(3, c.indicator);
+        ActionController::OpenGameOverDialog(3, false);
+        ASSERT_GT(StepUntil([this] { return Buttons().Interactable(); }), 0);
+        EXPECT_EQ(Line("Cause").GetText(), T(c.term));
+        EXPECT_NE(T(c.term), c.term) << "the table has the line";
+        EXPECT_EQ(Line("Cause").GetText().rfind(T(std::string(c.term).substr(9)), 0), 0u)
+            << "the line begins with the indicator's name";
+        // The four lines stay as they were.
+        EXPECT_EQ(Line("DaysPassed").GetText(), GameOverDialog::BuildLines(3, false).days);
+        GameOver().Restart();
+    }
+    ASSERT_TRUE(Localization::SetLanguage("EN"));
+
+    // Opened without a game that ended (or for an indicator the table has no line for): no cause line.
+    ActionController::GameOver(3, "Unknown");
+    ActionController::OpenGameOverDialog(3, false);
+    ASSERT_GT(StepUntil([this] { return Buttons().Interactable(); }), 0);
+    EXPECT_EQ(Line("Cause").GetText(), "");
 }

@@ -9,6 +9,7 @@
 #include "game/ActionController.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/services/Application.h"
+#include "platform/services/Clipboard.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Settings.h"
 #include "support/GameDialogsTest.h"
@@ -162,6 +163,44 @@ TEST_F(SettingsDialogsTest, ShareSendsTheTranslatedMessageWithTheProductNameAndS
         if (call.member == "putExtra" && call.arguments.front() == "android.intent.extra.SUBJECT")
             titled = call.arguments.back() == "Quorvane";
     EXPECT_TRUE(titled);
+}
+
+TEST_F(SettingsDialogsTest, TheIndicatorNumbersStartHiddenAndTheirToggleIsStoredAndAnnounced)
+{
+    std::vector<bool> events;
+    ActionController::ChangeIndicatorNumbersState.Subscribe(this, [&](bool shown) { events.push_back(shown); });
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    EXPECT_EQ(StateLabel("Numbers"), State("numbers", false));
+    Press(SettingsDialog::Name, "Numbers");
+    EXPECT_TRUE(PlayerData::IsIndicatorNumbersOn());
+    EXPECT_EQ(StateLabel("Numbers"), State("numbers", true));
+    Press(SettingsDialog::Name, "Numbers");
+    EXPECT_FALSE(PlayerData::IsIndicatorNumbersOn());
+    EXPECT_EQ(StateLabel("Numbers"), State("numbers", false));
+    ActionController::ChangeIndicatorNumbersState.Unsubscribe(this);
+    EXPECT_EQ(events, (std::vector<bool>{true, false}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"ChangeNumbersState", "ChangeNumbersState"}));
+}
+
+TEST_F(SettingsDialogsTest, ShareTellsThePlayerForAMomentWhenTheMessageWentToTheClipboard)
+{
+    GameObject& note = At(Root(SettingsDialog::Name), "Panel/ShareNote");
+    Dialog::OpenDialog(std::string(SettingsDialog::Name));
+    Press(SettingsDialog::Name, "ShareUs"); // headless: no clipboard, so nothing to tell
+    EXPECT_FALSE(note.ActiveSelf());
+
+    std::string copied;
+    Clipboard::SetCopier([&copied](const std::string& text, std::string&) {
+        copied = text;
+        return Clipboard::Result::Copied;
+    });
+    Press(SettingsDialog::Name, "ShareUs");
+    Clipboard::SetCopier(nullptr);
+    EXPECT_EQ(copied, AndroidBridge::LastSharedText());
+    EXPECT_TRUE(note.ActiveSelf());
+    EXPECT_EQ(note.GetComponent<RichText>()->GetText(), T("copied"));
+    driver.RunFor(3);
+    EXPECT_FALSE(note.ActiveSelf());
 }
 
 // Identifiers come from settings files and the environment: what they hold stays one query value.
