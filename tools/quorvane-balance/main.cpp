@@ -39,6 +39,7 @@
 #include "tools/GameRulesPlay.h"
 #include "tools/GameRulesReport.h"
 #include "tools/TempDirectory.h"
+#include "tools/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -143,16 +144,6 @@ Options Parse(int argc, char** argv)
         }
     }
     return options;
-}
-
-std::optional<std::string> ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // The simulator loads the bank as the game does, from the assets folder. To measure another bank, the
@@ -411,7 +402,7 @@ int Run(const Options& options)
         Engine::Paths::SetDataDir(scratch->Path() / "data");
     }
     if (options.bank) {
-        const auto text = ReadFile(*options.bank);
+        const auto text = TextFile::Read(*options.bank);
         if (!text) {
             std::fprintf(stderr, "quorvane-balance: cannot read the bank %s\n", options.bank->string().c_str());
             return 1;
