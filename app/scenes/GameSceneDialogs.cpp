@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/Palette.h"
+#include "app/scenes/RecordsDialogs.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
@@ -228,6 +229,7 @@ void RegisterGameSceneWithDialogs(GameSceneOptions options)
             return;
         BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
         SettingsDialogs::BuildSettingsDialogs(*canvas);
+        RecordsDialogs::BuildRecordsDialogs(*canvas);
     });
 }
 

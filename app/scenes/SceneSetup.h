@@ -36,10 +36,13 @@
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
+#include "ui/EnterNameDialog.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/KeyButtons.h"
 #include "ui/PolicyDialog.h"
+#include "ui/RecordsDialog.h"
+#include "ui/RecordsTableRow.h"
 #include "ui/SettingsDialog.h"
 #include "ui/StartDialog.h"
 
@@ -306,5 +309,46 @@ struct SceneSetup {
     {
         keys.m_MainButton = fields.mainButton;
         keys.m_BackButton = fields.backButton;
+    }
+
+    // The way to the records: the name entry, the records table and its rows.
+    struct EnterNameDialogFields {
+        TypeWriter* headerText = nullptr;
+        Engine::InputField* nameInputField = nullptr;
+        Engine::Button* submit = nullptr;
+    };
+    static void Configure(EnterNameDialog& dialog, EnterNameDialogFields fields)
+    {
+        dialog.m_HeaderText = fields.headerText;
+        dialog.m_NameInputField = fields.nameInputField;
+        dialog.m_Submit = fields.submit;
+    }
+
+    struct RecordsDialogFields {
+        Engine::ScrollRect* scrollRect = nullptr;
+        Engine::GameObject* content = nullptr;
+        Engine::RichText* loadingMessage = nullptr;
+        Engine::TemplateRef tableRow{};
+        Engine::TemplateRef rawImageToClone{};
+    };
+    static void Configure(RecordsDialog& dialog, RecordsDialogFields fields)
+    {
+        dialog.m_ScrollRect = fields.scrollRect;
+        dialog.m_Content = fields.content;
+        dialog.m_LoadingMessage = fields.loadingMessage;
+        dialog.m_TableRow = std::move(fields.tableRow);
+        dialog.m_RawImageToClone = std::move(fields.rawImageToClone);
+    }
+
+    struct RecordsTableRowFields {
+        Engine::Text* userName = nullptr;
+        Engine::Text* score = nullptr;
+        std::shared_ptr<const std::string> textAsset{};
+    };
+    static void Configure(RecordsTableRow& row, RecordsTableRowFields fields)
+    {
+        row.m_UserName = fields.userName;
+        row.m_Score = fields.score;
+        row.m_TextAsset = std::move(fields.textAsset);
     }
 };

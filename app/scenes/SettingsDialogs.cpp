@@ -28,6 +28,7 @@
 using namespace Engine;
 using UiBuilder::AddImage;
 using UiBuilder::Stretch;
+using SettingsDialogs::ComeOutController;
 
 namespace {
 
@@ -37,28 +38,6 @@ using Palette::Light;
 constexpr Vector2 Top{0.5f, 1};
 
 std::string T(const char* term) { return Localization::Translate(term); }
-
-// Fades the dialog in while its panel grows to full size; the close fades it out and hands the end
-// to the dialog, which hides itself.
-std::shared_ptr<AnimatorController> ComeOutController()
-{
-    static const auto controller = [] {
-        auto made = std::make_shared<AnimatorController>();
-        AnimationClip open(0.25f);
-        open.AddFloatTrack("", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f, Ease::OutQuad}})
-            .AddLocalScaleTrack("Panel", {{0, {0.9f, 0.9f, 1}}, {0.25f, {1, 1, 1}, Ease::OutQuad}});
-        AnimationClip close(0.2f);
-        close.AddFloatTrack("", "CanvasGroup.alpha", {{0, 1.0f}, {0.2f, 0.0f, Ease::InQuad}})
-            .AddLocalScaleTrack("Panel", {{0, {1, 1, 1}}, {0.2f, {0.94f, 0.94f, 1}, Ease::InQuad}})
-            .AddEvent(0.2f, "DialogClosed");
-        made->AddTrigger("Open").AddTrigger("Close");
-        made->AddState("Hidden", AnimationClip(0)).AddState("Opened", std::move(open)).AddState("Closing", std::move(close));
-        made->AddAnyStateTransition("Opened").When(AnimatorCondition::Trigger("Open"));
-        made->AddAnyStateTransition("Closing").When(AnimatorCondition::Trigger("Close"));
-        return made;
-    }();
-    return controller;
-}
 
 RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 position, std::string text, float fontSize,
                   Color color, bool bold = false)
@@ -235,6 +214,29 @@ void BuildRateUsDialog(GameObject& canvas)
 } // namespace
 
 namespace SettingsDialogs {
+
+// Fades the dialog in while its panel grows to full size; the close fades it out and hands the end
+// to the dialog, which hides itself.
+std::shared_ptr<AnimatorController> ComeOutController()
+{
+    static const auto controller = [] {
+        auto made = std::make_shared<AnimatorController>();
+        AnimationClip open(0.25f);
+        open.AddFloatTrack("", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f, Ease::OutQuad}})
+            .AddLocalScaleTrack("Panel", {{0, {0.9f, 0.9f, 1}}, {0.25f, {1, 1, 1}, Ease::OutQuad}});
+        AnimationClip close(0.2f);
+        close.AddFloatTrack("", "CanvasGroup.alpha", {{0, 1.0f}, {0.2f, 0.0f, Ease::InQuad}})
+            .AddLocalScaleTrack("Panel", {{0, {1, 1, 1}}, {0.2f, {0.94f, 0.94f, 1}, Ease::InQuad}})
+            .AddEvent(0.2f, "DialogClosed");
+        made->AddTrigger("Open").AddTrigger("Close");
+        made->AddState("Hidden", AnimationClip(0)).AddState("Opened", std::move(open)).AddState("Closing", std::move(close));
+        made->AddAnyStateTransition("Opened").When(AnimatorCondition::Trigger("Open"));
+        made->AddAnyStateTransition("Closing").When(AnimatorCondition::Trigger("Close"));
+        return made;
+    }();
+    return controller;
+}
+
 
 void BuildSettingsDialogs(GameObject& canvas)
 {

@@ -354,6 +354,10 @@ bool Preferences::Impl::Save()
     }
     if (!HasPending())
         return true;
+    // A read-only store was opened for reading alone: there is nothing to write with, and its problem
+    // was told when it opened.
+    if (!begin)
+        return false;
     if (WritePending()) {
         pendingKeys.clear();
         pendingDeleteAll = false;

@@ -383,7 +383,9 @@ TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
                 "the last step back\n",
                 seed, Kills, afterAnswer, atRandom, overrun, seconds, model.answers, model.gamesOver, model.resumes,
                 model.resumedAfterAnswer, lastStepLost);
-    EXPECT_GT(model.gamesOver, 1) << "the kills should span several games";
+    if (Kills >= 200) { // the sanitized run is too short for that
+        EXPECT_GT(model.gamesOver, 1) << "the kills should span several games";
+    }
     EXPECT_GT(model.resumedAfterAnswer, 0);
 }
 

@@ -54,7 +54,8 @@ TEST_F(DeviceIdentifierTest, DiffersBetweenPackagesOnTheSameMachine)
     const auto ours = Device::UniqueIdentifier();
     environment.Set("QUORVANE_APPLICATION_IDENTIFIER", "com.example.other");
     EXPECT_NE(Device::UniqueIdentifier(), ours);
-    EXPECT_EQ(Device::UniqueIdentifier(), Engine::Crypto::Sha1Hex(std::string(MachineId) + "com.example.other"));
+    const std::string otherPackage = "com.example.other";
+    EXPECT_EQ(Device::UniqueIdentifier(), Engine::Crypto::Sha1Hex(MachineId + otherPackage));
 }
 
 TEST_F(DeviceIdentifierTest, IsEmptyWithAWarningWhenTheMachineIdIsMissingEmptyOrUnreadable)

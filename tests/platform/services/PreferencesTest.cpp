@@ -274,6 +274,31 @@ TEST_F(PreferencesTest, AFailedSaveKeepsTheChangesPendingForTheNextSave)
     EXPECT_FALSE(reopened.HasKey("deleted"));
 }
 
+// Running as root, a file mode does not stop writes; a write version newer than this SQLite knows does.
+TEST_F(PreferencesTest, AReadOnlyStoreIsReadAndItsSavesFailWithoutLosingTheChanges)
+{
+    {
+        Preferences store(file);
+        store.SetString("GamesCount", "4");
+        ASSERT_TRUE(store.Save());
+    }
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[18] = 3; // the file format's write version
+    WriteBytes(file, bytes);
+
+    CapturingLogSink log;
+    Preferences store(file);
+    EXPECT_EQ(store.GetString("GamesCount"), "4");
+    EXPECT_NE(store.SaveProblem().find("read-only"), std::string::npos);
+    store.SetString("GamesCount", "5");
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetString("GamesCount"), "5");
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
 TEST_F(PreferencesTest, DefaultOpensInTheDataDirectoryAndReopensAfterReset)
 {
     const auto folder = dataDir.Path() / "nested" / "data";

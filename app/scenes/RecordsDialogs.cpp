@@ -1,0 +1,250 @@
+#include "app/scenes/RecordsDialogs.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/scenes/Palette.h"
+#include "app/scenes/SceneSetup.h"
+#include "app/scenes/SettingsDialogs.h"
+#include "app/scenes/UiBuilder.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/World.h"
+#include "platform/text/Localization.h"
+#include "platform/text/TextResources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiAnimatedProperties.h"
+#include "ui/EnterNameDialog.h"
+#include "ui/KeyButtons.h"
+#include "ui/RecordsDialog.h"
+#include "ui/RecordsTableRow.h"
+#include "ui/TypeWriter.h"
+
+using namespace Engine;
+using UiBuilder::AddImage;
+using UiBuilder::Stretch;
+
+namespace {
+
+using Palette::Dim;
+using Palette::Gold;
+using Palette::Light;
+// The placeholder of the empty name field.
+constexpr Color Faint{0.70f, 0.70f, 0.74f, 1};
+constexpr Vector2 Top{0.5f, 1};
+constexpr Vector2 Bottom{0.5f, 0};
+constexpr float RowHeight = 96;
+constexpr float RowNameSize = 44;
+// The names the server keeps are at most this long; the field takes no more.
+constexpr int NameCharacterLimit = 32;
+
+std::string T(const char* term) { return Localization::Translate(term); }
+
+template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())
+{
+    return [target = Handle<T>(dialog), operation] {
+        if (T* live = target.Get())
+            (live->*operation)();
+    };
+}
+
+struct DialogFrame {
+    GameObject* root;
+    CanvasGroup* group;
+    GameObject* panel;
+};
+
+// The dimmed full-screen root (its group fade is the dialog's; it keeps the pointer off what lies
+// beneath) with its come-out animation, and the panel on it.
+DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
+{
+    GameObject& root = Stretch(canvas, name).gameObject();
+    AddImage(root, nullptr, Dim);
+    CanvasGroup* group = root.AddComponent<CanvasGroup>();
+    root.AddComponent<Animator>()->SetController(SettingsDialogs::ComeOutController());
+    GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
+    AddImage(panel, "sprites/panel").SetRaycastTarget(false);
+    return {&root, group, &panel};
+}
+
+RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 position, std::string text, float fontSize,
+                  Color color, Vector2 anchor = Top)
+{
+    GameObject& object = UiBuilder::Rect(parent, std::move(name), size, position, anchor).gameObject();
+    return UiBuilder::AddLabel(object, std::move(text), fontSize, color, TextAnchor::MiddleCenter);
+}
+
+Button& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, Vector2 anchor, bool primary,
+                  std::string text, std::function<void()> action)
+{
+    GameObject& object = UiBuilder::Rect(parent, name, size, position, anchor).gameObject();
+    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton) : AddImage(object, "sprites/button_secondary");
+    Button* button = object.AddComponent<Button>();
+    button->SetTargetGraphic(&background);
+    button->OnClick().AddListener(std::move(action));
+    SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
+    RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 46 : 40,
+                                          primary ? Color::White() : Light, TextAnchor::MiddleCenter);
+    label.SetFontStyle(FontStyle::Bold);
+    return *button;
+}
+
+// A plain label: names are shown as typed, never read as markup.
+Text& AddPlainText(GameObject& object, float fontSize, Color color, TextAnchor alignment)
+{
+    Text* label = object.AddComponent<Text>();
+    label->SetFontSize(fontSize);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
+    label->SetRaycastTarget(false);
+    return *label;
+}
+
+void BuildEnterNameDialog(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, EnterNameDialog::Name, {920, 800});
+    GameObject& panel = *frame.panel;
+    auto* dialog = frame.root->AddComponent<EnterNameDialog>();
+
+    GameObject& header = UiBuilder::Rect(panel, "Header", {820, 200}, {0, -150}, Top).gameObject();
+    UiBuilder::AddLabel(header, "", 48, Light, TextAnchor::MiddleCenter);
+    TypeWriter* writer = header.AddComponent<TypeWriter>();
+    writer->delay = 0.2f;
+    writer->timeBtwChars = 0.04f;
+
+    GameObject& fieldObject = UiBuilder::Rect(panel, "NameField", {760, 120}, {0, -360}, Top).gameObject();
+    AddImage(fieldObject, "sprites/field");
+    auto* field = fieldObject.AddComponent<InputField>();
+    Text& typed = AddPlainText(Stretch(fieldObject, "Text", 28).gameObject(), 46, Color(0.12f, 0.12f, 0.16f, 1),
+                               TextAnchor::MiddleLeft);
+    Text& placeholder = AddPlainText(Stretch(fieldObject, "Placeholder", 28).gameObject(), 42, Faint, TextAnchor::MiddleLeft);
+    placeholder.SetFontStyle(FontStyle::Italic);
+    placeholder.SetText(T("entername"));
+    field->SetTextComponent(&typed);
+    field->SetPlaceholder(&placeholder);
+    field->SetCharacterLimit(NameCharacterLimit);
+    field->OnValueChanged().AddListener([target = Handle<EnterNameDialog>(dialog)](const std::string&) {
+        if (EnterNameDialog* live = target.Get())
+            live->OnNameValueChange();
+    });
+
+    Button& submit = AddButton(panel, "Submit", {620, 120}, {0, -540}, Top, true, T("ok"), Bind(dialog, &EnterNameDialog::Submit));
+    Button& back = AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
+                             Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = &submit, .backButton = &back});
+
+    SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), EnterNameDialog::Name);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.headerText = writer, .nameInputField = field, .submit = &submit});
+}
+
+void BuildRecordsDialog(GameObject& canvas)
+{
+    const DialogFrame frame = AddFrame(canvas, RecordsDialog::Name, {960, 1620});
+    GameObject& panel = *frame.panel;
+    auto* dialog = frame.root->AddComponent<RecordsDialog>();
+
+    AddText(panel, "Header", {860, 120}, {0, -100}, T("highscores"), 60, Gold).SetFontStyle(FontStyle::Bold);
+    RichText& loading = AddText(panel, "Loading", {860, 120}, {0, -700}, T("loading"), 46, Light);
+
+    RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {880, 1200}, {0, -780}, Top);
+    AddImage(viewport.gameObject(), nullptr, Color(0, 0, 0, 0)); // takes the drags
+    viewport.gameObject().AddComponent<RectMask>();
+    auto* scroll = viewport.gameObject().AddComponent<ScrollRect>();
+
+    GameObject& content = *GameObject::Create("Content", viewport);
+    RectTransform& contentRect = RectOf(content);
+    contentRect.SetAnchors({0, 1}, {1, 1});
+    contentRect.SetPivot({0.5f, 1});
+    contentRect.SetSizeDelta({0, 0});
+    auto* rows = content.AddComponent<VerticalLayoutGroup>();
+    rows->SetSpacing(8);
+    rows->SetControlChildSize(true, true);
+    rows->SetChildForceExpand(true, false);
+    content.AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    scroll->SetContent(&contentRect);
+    scroll->SetViewport(&viewport);
+    scroll->SetHorizontal(false);
+
+    Button& back = AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
+                             Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = &back, .backButton = &back});
+
+    SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RecordsDialog::Name);
+    SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
+    SceneSetup::Configure(*dialog, {.scrollRect = scroll,
+                                    .content = &content,
+                                    .loadingMessage = &loading,
+                                    .tableRow = RecordsDialogs::RowTemplate(),
+                                    .rawImageToClone = RecordsDialogs::EmojiImageTemplate()});
+}
+
+} // namespace
+
+namespace RecordsDialogs {
+
+TemplateRef RowTemplate()
+{
+    static const TemplateRef row = std::make_shared<Template>("RecordsRow", [](GameObject& root) {
+        // Read once for all rows; each row parses it for itself.
+        static const auto emojiTable = std::make_shared<const std::string>(TextResources::Load("emoji_table").value_or(""));
+        RectTransform& rect = RectOf(root);
+        rect.SetSizeDelta({880, RowHeight});
+        AddImage(root, "sprites/row").SetRaycastTarget(false);
+        root.AddComponent<LayoutElement>()->SetPreferredHeight(RowHeight);
+        GameObject& name = Stretch(root, "UserName").gameObject();
+        RectOf(name).SetOffsetMin({32, 8});
+        RectOf(name).SetOffsetMax({-190, -8});
+        Text& userName = AddPlainText(name, RowNameSize, Light, TextAnchor::MiddleLeft);
+        userName.SetBestFit(true, 24, static_cast<int>(RowNameSize));
+        GameObject& score = Stretch(root, "Score").gameObject();
+        RectOf(score).SetOffsetMin({700, 8});
+        RectOf(score).SetOffsetMax({-32, -8});
+        Text& scoreLabel = AddPlainText(score, RowNameSize, Gold, TextAnchor::MiddleRight);
+        SceneSetup::Configure(*root.AddComponent<RecordsTableRow>(),
+                              {.userName = &userName, .score = &scoreLabel, .textAsset = emojiTable});
+    });
+    return row;
+}
+
+TemplateRef EmojiImageTemplate()
+{
+    static const TemplateRef image = std::make_shared<Template>("EmojiImage", [](GameObject& root) {
+        static const TextureRef atlas = Texture::FromAsset("sprites/emoji_atlas.png");
+        RectTransform& rect = RectOf(root);
+        // Placed at the left end of the em quad's baseline; a little of the picture hangs below it,
+        // as letters' descenders do.
+        rect.SetPivot({0, 0.2f});
+        rect.SetSizeDelta({RowNameSize, RowNameSize});
+        RawImage* picture = root.AddComponent<RawImage>();
+        picture->SetTexture(atlas);
+        picture->SetRaycastTarget(false);
+    });
+    return image;
+}
+
+void BuildRecordsDialogs(GameObject& canvas)
+{
+    if (canvas.GetComponentInChildren<RecordsDialog>(true))
+        return;
+    RegisterUiAnimatedProperties();
+    // The dialogs hide themselves at creation; their hooks must see the finished trees and fields.
+    World::ConstructionScope scope;
+    BuildEnterNameDialog(canvas);
+    BuildRecordsDialog(canvas);
+}
+
+} // namespace RecordsDialogs

@@ -1,0 +1,210 @@
+// The records dialogs as a player sees them: this test program runs itself again under a virtual X
+// display, where the game scene with its dialogs is drawn into a real window and the last frame is
+// written as a PNG; the pictures are then looked at here. The table comes from the records server the
+// game runs for itself, holding a rival whose name has a flag and the player, whose row is orange.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+#include "app/LocalRecordsServer.h"
+#include "app/scenes/GameScene.h"
+#include "app/scenes/GameSceneDialogs.h"
+#include "data/PlayerData.h"
+#include "online/ServerController.h"
+#include "platform/desktop/DesktopDriver.h"
+#include "platform/objects/World.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/services/Settings.h"
+#include "platform/time/Time.h"
+#include "core/UI/Dialog.h"
+#include "support/DataStoreTest.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDataDir.h"
+#include "ui/EnterNameDialog.h"
+#include "ui/RecordsDialog.h"
+
+namespace {
+
+constexpr const char* ShotVariable = "QUORVANE_RECORDS_SHOT";
+constexpr const char* ModeVariable = "QUORVANE_RECORDS_SHOT_MODE";
+constexpr const char* Flag = "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"; // DE
+constexpr const char* Smile = "\xf0\x9f\x99\x82";
+constexpr const char* Party = "\xf0\x9f\x8e\x89";
+
+std::filesystem::path FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(dir) / program;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The pixels of a screenshot, counted by a test of their colour.
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& file)
+    {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture()
+    {
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool Loaded() const { return surface != nullptr; }
+    // Pixels in the rows [top, bottom) of the picture, as fractions of its height, that pass the test.
+    int Count(float top, float bottom, const std::function<bool(int r, int g, int b)>& test) const
+    {
+        int count = 0;
+        for (int y = static_cast<int>(top * surface->h); y < static_cast<int>(bottom * surface->h); ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const auto* pixel = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
+                count += test(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
+            }
+        return count;
+    }
+
+private:
+    SDL_Surface* surface = nullptr;
+};
+
+bool Orange(int r, int g, int b) { return r > 230 && g > 105 && g < 155 && b < 40; }
+// The red stripe of the German flag as the emoji font draws it; nothing else in these dialogs is red.
+bool FlagRed(int r, int g, int b) { return r > 180 && g < 50 && b < 50; }
+
+// Draws one of the dialogs in a window and writes the last frame; run under the virtual display.
+class RecordsScreenshotChild : public TestSupport::DataStoreTest {
+protected:
+    RecordsScreenshotChild()
+    {
+        environment.Unset(Engine::Settings::EnvironmentName("RecordsServerRoot"));
+        LocalRecordsServer::Install();
+    }
+    ~RecordsScreenshotChild() override
+    {
+        Engine::World::Reset();
+        LocalRecordsServer::Stop();
+        ServerController::SetLocalServer({});
+    }
+
+    void StoreAs(const std::string& userId, const std::string& name, int days)
+    {
+        Store().SetString("UserId", userId);
+        PlayerData::SetName(name);
+        bool stored = false;
+        ServerController::Instance().StoreRecord(days, [&stored](bool hasConnection, const std::string&, int) {
+            stored = hasConnection;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stored && std::chrono::steady_clock::now() < deadline) {
+            driver.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(stored) << name;
+    }
+
+    TestSupport::ScopedEnvironment environment;
+};
+
+TEST_F(RecordsScreenshotChild, DISABLED_Draw)
+{
+    const char* shot = std::getenv(ShotVariable);
+    const char* mode = std::getenv(ModeVariable);
+    ASSERT_TRUE(shot && mode) << "run by RecordsScreenshot.NameEntryAndTableAsDrawn";
+    const bool table = std::string(mode) == "table";
+
+    StoreAs("rival-1", std::string("Rival ") + Flag, 30);
+    StoreAs("rival-2", std::string("Ana ") + Party + Smile, 21);
+    StoreAs("rival-3", "Bo", 7);
+    Store().SetString("UserId", "player-7");
+    PlayerData::SetName(std::string("Zo\xc3\xab ") + Smile);
+    PlayerData::SetGamesCount(2);
+    PlayerData::SetAllDaysCount(20);
+    PlayerData::SetMaxDaysPerGameCount(12);
+
+    GameSceneDialogs::RegisterGameSceneWithDialogs();
+    Engine::SceneManager::LoadScene(GameScene::Name);
+    Engine::Time::SetTargetFrameRate(60);
+    long frame = 0;
+    const int script = Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frame, table] {
+        if (++frame == 20)
+            CORE::UI::Dialog::OpenDialog(std::string(table ? RecordsDialog::Name : EnterNameDialog::Name));
+    });
+    Engine::DesktopDriver window({.frames = 200, .screenshot = std::filesystem::path(shot)});
+    ASSERT_TRUE(window.Open());
+    EXPECT_TRUE(window.Run());
+    Engine::World::RemoveFrameCallback(script);
+}
+
+TEST(RecordsScreenshot, NameEntryAndTableAsDrawn)
+{
+    const std::filesystem::path xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb), so the window cannot be opened here";
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    TestSupport::TempDataDir folder;
+    for (const char* mode : {"name", "table"}) {
+        SCOPED_TRACE(mode);
+        const std::filesystem::path shot = folder.Path() / (std::string(mode) + ".png");
+        const std::filesystem::path output = folder.Path() / (std::string(mode) + ".txt");
+        std::string environment = std::string(ShotVariable) + "='" + shot.string() + "' " + ModeVariable + "=" + mode;
+#if defined(__SANITIZE_ADDRESS__)
+        // The display's GL driver leaves allocations in code that is unloaded by then.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        environment += std::string(" ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+#endif
+        const std::string command = "env " + environment + " timeout 120 " + xvfbRun.string() + " -a '" + self.string() +
+                                    "' --gtest_also_run_disabled_tests --gtest_filter=RecordsScreenshotChild.DISABLED_Draw > '" +
+                                    output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(output);
+        if (const char* keep = std::getenv("QUORVANE_RECORDS_SHOTS_KEEP"))
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+
+        const Picture picture(shot);
+        ASSERT_TRUE(picture.Loaded()) << IMG_GetError();
+        if (std::string(mode) == "name") {
+            EXPECT_EQ(picture.Count(0, 1, Orange), 0) << "no table yet";
+        } else {
+            // The rows lie at the top of the panel, below its header: the player's row in orange, the
+            // rival's flag.
+            EXPECT_GT(picture.Count(0.15f, 0.5f, Orange), 150) << "the player's own row is highlighted";
+            EXPECT_GT(picture.Count(0.15f, 0.5f, FlagRed), 20) << "the flag is drawn as a picture";
+        }
+    }
+}
+
+} // namespace

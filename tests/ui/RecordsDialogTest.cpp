@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "data/PlayerData.h"
+#include "game/ActionController.h"
+#include "platform/net/WebRequest.h"
+#include "platform/services/Settings.h"
+#include "platform/ui/ScrollRect.h"
+#include "support/ScopedEnvironment.h"
+#include "support/RecordsDialogsTest.h"
+
+namespace {
+
+std::string Record(const std::string& name, const std::string& days, const char* selected)
+{
+    std::string text = "<record><position>1</position><username";
+    if (selected)
+        text += std::string(" selected=\"") + selected + "\"";
+    return text + ">" + name + "</username><description>" + days + "</description><recordvalue>" + days +
+           "</recordvalue></record>";
+}
+
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+std::vector<ScoreItem> Entries(std::initializer_list<bool> mine)
+{
+    std::vector<ScoreItem> records;
+    int place = 1;
+    for (bool isMine : mine) {
+        records.push_back({std::to_string(place), "player " + std::to_string(place), "", std::to_string(100 - place), isMine});
+        ++place;
+    }
+    return records;
+}
+
+class RecordsDialogTest : public TestSupport::RecordsDialogsTest {
+protected:
+    RecordsDialogTest()
+    {
+        // No server answers here: the store request fails on its own, later.
+        environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), "http://127.0.0.1:9/");
+    }
+
+    std::vector<std::string> RowNames()
+    {
+        std::vector<std::string> names;
+        for (RecordsTableRow* row : Records().Rows())
+            names.push_back(NameLabel(*row).GetText());
+        return names;
+    }
+
+    TestSupport::ScopedEnvironment environment;
+};
+
+TEST_F(RecordsDialogTest, AnswersAreReadIntoEntriesOrRefusedWhole)
+{
+    const struct {
+        const char* title;
+        std::string answer;
+        std::optional<std::vector<ScoreItem>> records;
+    } cases[] = {
+        {"two entries", "<records>" + Record("Anna", "12", "false") + Record("Zo\xc3\xab", "9", "true") + "</records>",
+         std::vector<ScoreItem>{{"1", "Anna", "12", "12", false}, {"1", "Zo\xc3\xab", "9", "9", true}}},
+        {"any root, other children ignored, letter case of selected ignored",
+         "<table><note>x</note>" + Record("A", "1", " TRUE ") + "</table>",
+         std::vector<ScoreItem>{{"1", "A", "1", "1", true}}},
+        {"missing parts are empty and not mine", "<r><record><username>B</username></record><record/></r>",
+         std::vector<ScoreItem>{{"", "B", "", "", false}, {"", "", "", "", false}}},
+        {"markup in a name is text", "<r>" + Record("&lt;b&gt;x&lt;/b&gt;", "2", nullptr) + "</r>",
+         std::vector<ScoreItem>{{"1", "<b>x</b>", "2", "2", false}}},
+        {"no entries", "<records/>", std::vector<ScoreItem>{}},
+        {"a name nested deeper than a stack would take, within the largest answer taken",
+         "<r><record><username>" + Repeated("<a>", 140000) + "x" + Repeated("</a>", 140000) + "</username></record></r>",
+         std::vector<ScoreItem>{{"", "x", "", "", false}}},
+        {"a selected that is not a boolean", "<r>" + Record("A", "1", "yes") + "</r>", std::nullopt},
+        {"not XML", "Service Unavailable", std::nullopt},
+        {"cut short", "<records><record><username>A", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string error;
+        const auto records = RecordsDialog::ReadRecords(c.answer, error);
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(error.empty(), c.records.has_value());
+    }
+}
+
+TEST_F(RecordsDialogTest, ScrollTargetPutsTheFirstOwnEntryInView)
+{
+    const struct {
+        std::vector<ScoreItem> records;
+        std::optional<float> target;
+    } cases[] = {
+        {Entries({true, false, false, false, false}), 1.0f},
+        {Entries({false, false, true, false, false}), 0.5f},
+        {Entries({false, false, false, false, true}), 0.0f},
+        {Entries({false, true, false, true, false}), 0.75f},
+        {Entries({true}), std::nullopt},
+        {Entries({false, false, false}), std::nullopt},
+        {Entries({}), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordsDialog::ScrollTarget(c.records), c.target) << c.records.size() << " entries";
+}
+
+TEST_F(RecordsDialogTest, TableIsShownScrolledAndReplacedOnTheNextOne)
+{
+    // A short view, so that five rows scroll.
+    Engine::RectOf(At(RecordsRoot(), "Panel/Scroll")).SetSizeDelta({880, 200});
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    Records().OnGetRecordsDone(true, "<records>" + Record("a", "5", "false") + Record("b", "4", "false") +
+                                         Record("me", "3", "true") + Record("c", "2", "false") + Record("d", "1", "false") +
+                                         "</records>", 0);
+    EXPECT_FALSE(Loading().ActiveSelf());
+    EXPECT_TRUE(Content().ActiveSelf());
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"A", "B", "ME", "C", "D"}));
+    driver.Steps(2);
+    auto& scroll = *At(RecordsRoot(), "Panel/Scroll").GetComponent<Engine::ScrollRect>();
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.5f, 1e-4f);
+    EXPECT_EQ(ScoreLabel(*Records().Rows()[2]).GetColor(), RecordsTableRow::MineColor);
+
+    // Reopened: the earlier rows wait in the hidden content until the next table replaces them.
+    Records().CloseDialog();
+    driver.RunFor(0.5);
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    EXPECT_FALSE(Content().ActiveSelf());
+    EXPECT_EQ(Records().Rows().size(), 5u);
+    Records().OnGetRecordsDone(true, "<records>" + Record("x", "9", "false") + Record("me", "8", "true") + "</records>", 0);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"X", "ME"}));
+    driver.Step();
+    EXPECT_EQ(Content().transform().ChildCount(), 2u) << "the earlier rows are gone";
+}
+
+TEST_F(RecordsDialogTest, TableThatFitsTheViewStaysAtItsTop)
+{
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    Records().ShowTable(Entries({true}));
+    driver.Steps(2);
+    const Engine::Vector3 top = Content().transform().LocalPosition();
+    Records().ShowTable(Entries({false, false, true}));
+    driver.Steps(3);
+    EXPECT_EQ(Records().Rows().size(), 3u);
+    EXPECT_EQ(Content().transform().LocalPosition(), top) << "the rows start at the view's top";
+}
+
+TEST_F(RecordsDialogTest, UnreadableOrMissingAnswersShowNoRows)
+{
+    const struct {
+        bool hasConnection;
+        std::string answer;
+        bool loadingStays;
+        bool errorLogged;
+    } cases[] = {
+        {false, "", true, false},
+        {true, "not xml at all", false, true},
+        {true, "<r>" + Record("A", "1", "maybe") + "</r>", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        log.Clear();
+        Records().ShowTable(Entries({false, true, false}));
+        CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+        EXPECT_TRUE(Loading().ActiveSelf());
+        EXPECT_FALSE(Content().ActiveSelf());
+        Records().OnGetRecordsDone(c.hasConnection, c.answer, 0);
+        EXPECT_EQ(Loading().ActiveSelf(), c.loadingStays);
+        EXPECT_FALSE(Content().ActiveSelf());
+        EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), c.errorLogged ? 1u : 0u);
+        Records().CloseDialog();
+        driver.RunFor(0.5);
+    }
+}
+
+TEST_F(RecordsDialogTest, OpeningSubmitsTheBestResult)
+{
+    PlayerData::SetMaxDaysPerGameCount(17);
+    std::vector<int> submitted;
+    ActionController::HighscoreSubmit.Subscribe(&submitted, [&submitted](int days) { submitted.push_back(days); });
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    ActionController::HighscoreSubmit.Unsubscribe(&submitted);
+    EXPECT_EQ(submitted, std::vector<int>{17});
+    EXPECT_EQ(Engine::WebRequest::InFlightCount(), 1u) << "the store request is on its way";
+}
+
+} // namespace

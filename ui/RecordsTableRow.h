@@ -1,0 +1,69 @@
+#pragma once
+// One row of the records table: a player's name (in capitals, emoji drawn as pictures) and result.
+// A name with emoji is shown in two passes: the label first gets the name with every emoji of the
+// emoji table replaced by an em quad (U+2001), and one frame later, once the label has laid that text
+// out, a picture cut from the emoji atlas is placed over each em quad.
+//
+// The emoji table is a text of lines "<code points in hex, joined by -> <x> <y> <width> <height>",
+// the UV rectangle of the emoji in the atlas; it ends at the first line shorter than two characters.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/objects/Component.h"
+#include "platform/objects/Math.h"
+#include "platform/objects/Object.h"
+#include "platform/routines/Routine.h"
+#include "platform/scenes/Template.h"
+#include "platform/ui/Text.h"
+
+struct SceneSetup;
+
+class RecordsTableRow : public Engine::Component {
+public:
+    struct PosStringTuple {
+        int pos = 0;            // index of the em quad in the label's text, in UTF-16 units
+        std::u16string emoji;   // the emoji table key it stands for
+    };
+
+    static constexpr char16_t emSpace = u'\u2001';
+    // The own row's colour for both labels.
+    static constexpr Engine::Color MineColor{1.0f, 130.0f / 255.0f, 0.0f, 1.0f};
+
+    // Fills the row: `number` is not shown; `rawImageToClone` makes one emoji picture whose texture is
+    // the emoji atlas.
+    void SetValues(const std::string& number, const std::string& name, const std::string& score, bool isMine,
+                   Engine::TemplateRef rawImageToClone);
+
+    // "1f1e9-1f1ea" -> the text of those code points as UTF-16 units. Throws std::invalid_argument for
+    // a piece that is not a hexadecimal Unicode scalar value.
+    static std::u16string GetConvertedString(std::string_view code);
+    using EmojiRectMap = std::map<std::u16string, Engine::Rect, std::less<>>;
+
+    // Reads the emoji table into emojiRects; a malformed line is logged and skipped.
+    void ParseEmojiInfo(std::string_view text);
+    // The same into any map: a line's key replaces what `rects` held for it.
+    static void ReadEmojiTable(std::string_view text, EmojiRectMap& rects);
+    // The first pass: the text with every emoji of `rects` replaced by an em quad, longest match
+    // first, and the em quads' places appended to `placeholders`.
+    static std::u16string ReplaceEmoji(const EmojiRectMap& rects, std::u16string_view inputString,
+                                       std::vector<PosStringTuple>& placeholders);
+    // The two passes over the label.
+    Engine::Routine SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString);
+
+    const EmojiRectMap& EmojiRects() const { return emojiRects; }
+
+private:
+    friend struct SceneSetup;
+
+    Engine::Handle<Engine::Text> m_UserName;
+    Engine::Handle<Engine::Text> m_Score;
+    std::shared_ptr<const std::string> m_TextAsset;
+
+    Engine::TemplateRef rawImageToClone;
+    EmojiRectMap emojiRects;
+};
