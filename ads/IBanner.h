@@ -1,18 +1,13 @@
 #pragma once
 
+#include "ads/IAdUnit.h"
+
 namespace Ads {
 
-class IBanner {
+class IBanner : public IAdUnit {
 public:
-    virtual ~IBanner() = default;
-
-    virtual void Preload() = 0;
-    virtual void Show() = 0;
     virtual void Hide() = 0;
-    virtual bool IsReady() const = 0;
-    virtual bool IsFailed() const = 0;
     virtual float TimeShow() const = 0;
-    virtual float TimeRequest() const = 0;
 };
 
 } // namespace Ads

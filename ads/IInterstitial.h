@@ -1,17 +1,12 @@
 #pragma once
 
+#include "ads/IAdUnit.h"
+
 namespace Ads {
 
-class IInterstitial {
+class IInterstitial : public IAdUnit {
 public:
-    virtual ~IInterstitial() = default;
-
-    virtual void Preload() = 0;
-    virtual void Show() = 0;
-    virtual bool IsReady() const = 0;
-    virtual bool IsFailed() const = 0;
     virtual bool IsClosed() const = 0;
-    virtual float TimeRequest() const = 0;
 };
 
 } // namespace Ads

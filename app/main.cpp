@@ -8,6 +8,7 @@
 #include "app/KeyboardShortcuts.h"
 #include "app/LocalRecordsServer.h"
 #include "app/scenes/DemoScene.h"
+#include "app/scenes/ExampleScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
@@ -141,6 +142,9 @@ int main(int argc, char** argv)
     if (options.demo) {
         DemoScene::Register();
         SceneManager::LoadScene(DemoScene::Name);
+    } else if (options.example) {
+        ExampleScene::Register();
+        SceneManager::LoadScene(ExampleScene::Name);
     } else {
         RegisterScenes(options);
         SceneManager::LoadScene(LoadingScene::Name);

@@ -379,6 +379,21 @@ RecordsTable PostgresRecordsDatabase::Table(const RecordsBoard& board, const std
     return table;
 }
 
+RecordsTable PostgresRecordsDatabase::StoreAndTable(const RecordsBoard& board, const RecordSubmission& submission, int count)
+{
+    // Most stores repeat the player's best under the same name; the table read first then is the
+    // answer, one round trip instead of two.
+    RecordsTable table = Table(board, submission.userId, count);
+    const RecordEntry* stored = table.own ? &*table.own : nullptr;
+    for (const auto& entry : *table.top)
+        if (table.requesterInTop && entry.userId == submission.userId)
+            stored = &entry;
+    if (stored && submission.score <= stored->score && submission.userName == stored->userName)
+        return table;
+    Store(board, submission);
+    return Table(board, submission.userId, count);
+}
+
 std::optional<std::int32_t> PostgresRecordsDatabase::BestScore(const RecordsBoard& board, const std::string& userId)
 {
     auto lease = Borrow();

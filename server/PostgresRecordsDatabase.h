@@ -19,6 +19,7 @@ public:
     void Store(const RecordsBoard& board, const RecordSubmission& submission) override;
     std::vector<RecordEntry> Top(const RecordsBoard& board, int count) override;
     RecordsTable Table(const RecordsBoard& board, const std::string& userId, int count) override;
+    RecordsTable StoreAndTable(const RecordsBoard& board, const RecordSubmission& submission, int count) override;
     std::optional<std::int32_t> BestScore(const RecordsBoard& board, const std::string& userId) override;
     std::int64_t Place(const RecordsBoard& board, std::int32_t score) override;
     void Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players) override;

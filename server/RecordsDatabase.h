@@ -58,6 +58,14 @@ public:
     // The table answer, read in one snapshot.
     virtual RecordsTable Table(const RecordsBoard& board, const std::string& userId, int count) = 0;
 
+    // A store, then the table answer after it. A backend may settle a store that changes nothing
+    // from the table it reads anyway.
+    virtual RecordsTable StoreAndTable(const RecordsBoard& board, const RecordSubmission& submission, int count)
+    {
+        Store(board, submission);
+        return Table(board, submission.userId, count);
+    }
+
     // The player's stored best, if the player has one.
     virtual std::optional<std::int32_t> BestScore(const RecordsBoard& board, const std::string& userId) = 0;
 

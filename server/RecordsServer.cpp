@@ -117,10 +117,11 @@ void RecordsServer::Impl::ServeRecords(const httplib::Request& request, httplib:
             Refuse(response, 429, "too many requests for this player");
             return;
         }
-        if (records.action == RecordsAction::Store)
-            database->Store(board, RecordSubmission{records.userId, records.userName, records.description, records.score});
-        response.set_content(TableAnswer(board, database->Table(board, records.userId, config.topCount), records.userId),
-                             "text/xml; charset=utf-8");
+        const RecordsTable table =
+            records.action == RecordsAction::Store
+                ? database->StoreAndTable(board, {records.userId, records.userName, records.description, records.score}, config.topCount)
+                : database->Table(board, records.userId, config.topCount);
+        response.set_content(TableAnswer(board, table, records.userId), "text/xml; charset=utf-8");
     } catch (const std::exception& error) {
         Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
         Refuse(response, 500, "the records could not be read or stored");

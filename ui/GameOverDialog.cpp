@@ -12,7 +12,6 @@ using Engine::Localization;
 
 namespace {
 constexpr float PauseSeconds = 0.05f;
-constexpr float ButtonsFadeSeconds = 0.2f;
 } // namespace
 
 void GameOverDialog::Awake()
@@ -26,7 +25,7 @@ void GameOverDialog::OnDestroy()
 {
     opening.Disconnect();
     ended.Disconnect();
-    buttonsFade.Kill();
+    buttons.Stop();
     PopUpDialog::OnDestroy();
 }
 
@@ -71,11 +70,7 @@ void GameOverDialog::open(int days, bool isRecord)
     // An opening during an earlier one starts its typing over.
     StopAllRoutines();
 
-    buttonsFade.Kill();
-    if (Engine::CanvasGroup* group = m_ButtonsGroup.Get()) {
-        group->SetInteractable(false);
-        group->SetAlpha(0);
-    }
+    buttons.Hide(m_ButtonsGroup.Get());
 
     OpenDialog();
 
@@ -109,19 +104,7 @@ Engine::Routine GameOverDialog::typeText(Lines lines)
             }
     }
 
-    Engine::CanvasGroup* group = m_ButtonsGroup.Get();
-    if (!group)
-        co_return;
-    const Engine::Handle<Engine::CanvasGroup> target(group);
-    buttonsFade = Engine::Tween::To([target] { return target ? target->Alpha() : 0.0f; },
-                                    [target](float alpha) {
-                                        if (target)
-                                            target->SetAlpha(alpha);
-                                    },
-                                    1.0f, ButtonsFadeSeconds)
-                      .SetUpdate(true)
-                      .SetTarget(target);
-    group->SetInteractable(true);
+    buttons.Show(m_ButtonsGroup.Get());
 }
 
 void GameOverDialog::Restart()

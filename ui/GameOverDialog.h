@@ -15,6 +15,7 @@
 #include "platform/tweens/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"
+#include "ui/ButtonsReveal.h"
 
 class TypeWriter;
 struct SceneSetup;
@@ -63,5 +64,5 @@ private:
     Engine::ScopedConnection ended;
     std::string cause;     // the cause line of the game that has just ended, until the dialog opens
     std::string causeLine; // the one this opening types
-    Engine::Tween buttonsFade;
+    ButtonsReveal buttons;
 };

@@ -14,7 +14,6 @@ using Ads::Module::AdManager;
 
 namespace {
 constexpr float PauseSeconds = 0.05f;
-constexpr float ButtonsFadeSeconds = 0.2f;
 } // namespace
 
 void StartDialog::Awake()
@@ -27,7 +26,7 @@ void StartDialog::OnDestroy()
 {
     opening.Disconnect();
     adClosed.Disconnect();
-    buttonsFade.Kill();
+    buttons.Stop();
     PopUpDialog::OnDestroy();
 }
 
@@ -35,11 +34,7 @@ void StartDialog::open(bool showInterstitial)
 {
     ActionController::DaysChanged(PlayerData::DaysPerGameCount());
 
-    buttonsFade.Kill();
-    if (Engine::CanvasGroup* group = m_ButtonsGroup.Get()) {
-        group->SetInteractable(false);
-        group->SetAlpha(0);
-    }
+    buttons.Hide(m_ButtonsGroup.Get());
     // An opening during an earlier one starts over: its typing and its wait for an ad end here.
     StopAllRoutines();
     adClosed.Disconnect();
@@ -93,20 +88,7 @@ Engine::Routine StartDialog::typeText(std::string header, std::string warning, b
 void StartDialog::ShowButtons()
 {
     adClosed.Disconnect();
-    Engine::CanvasGroup* group = m_ButtonsGroup.Get();
-    if (!group)
-        return;
-    buttonsFade.Kill();
-    const Engine::Handle<Engine::CanvasGroup> target(group);
-    buttonsFade = Engine::Tween::To([target] { return target ? target->Alpha() : 0.0f; },
-                                    [target](float alpha) {
-                                        if (target)
-                                            target->SetAlpha(alpha);
-                                    },
-                                    1.0f, ButtonsFadeSeconds)
-                      .SetUpdate(true)
-                      .SetTarget(target);
-    group->SetInteractable(true);
+    buttons.Show(m_ButtonsGroup.Get());
 }
 
 void StartDialog::StartGame()

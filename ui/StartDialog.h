@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"
+#include "ui/ButtonsReveal.h"
 
 class IndicatorStartInfo;
 class TypeWriter;
@@ -50,5 +51,5 @@ private:
     Engine::ScopedConnection opening;
     // ShowButtons on the interstitial's close, while one is showing.
     Engine::ScopedConnection adClosed;
-    Engine::Tween buttonsFade;
+    ButtonsReveal buttons;
 };

@@ -97,51 +97,53 @@ void AdManager::OnSdkInitialized(Engine::AdSdk::SdkConfiguration)
     _interstitial = std::make_unique<InterstitialMaxApplovin>(Engine::Settings::Get("AdUnitInterstitial"), 10);
     _banner = std::make_unique<BannerMaxApplovin>(Engine::Settings::Get("AdUnitBanner"), 30, 30);
     StartRoutine(RequestBanner(), "RequestBanner");
-    StartRoutine(RequestInter(), "RequestInter");
-    StartRoutine(RequestRewarded(), "RequestRewarded");
+    StartLoad(InterstitialLoad);
+    StartLoad(RewardedLoad);
     RestartCountdown();
 }
 
-Engine::Routine AdManager::RequestInter()
+// The load loop of a full-screen unit, the same for both: preload, wait for the unit's answer, and
+// after a failure wait the unit's request time and start again. Only the lines, the flag and the
+// routines' names differ.
+struct AdManager::LoadLoop {
+    const char* preloadLine;
+    const char* readyLine;
+    const char* requestRoutine;
+    const char* waitRoutine;
+    IAdUnit* (*unit)(AdManager&);
+    bool AdManager::*loaded;
+};
+
+const AdManager::LoadLoop AdManager::InterstitialLoad{
+    "Preload inter", "Interstitial isReady", "RequestInter", "WaitTimeInter",
+    [](AdManager& ads) -> IAdUnit* { return ads._interstitial.get(); }, &AdManager::isLoad};
+const AdManager::LoadLoop AdManager::RewardedLoad{
+    "Preload rewarded", "Rewarded isReady", "RequestRewarded", "WaitTimeRewarded",
+    [](AdManager& ads) -> IAdUnit* { return ads._rewardedVideo.get(); }, &AdManager::isLoadRewarded};
+
+void AdManager::StartLoad(const LoadLoop& loop) { StartRoutine(RequestLoad(loop), loop.requestRoutine); }
+
+Engine::Routine AdManager::RequestLoad(const LoadLoop& loop)
 {
-    Info("Preload inter");
-    _interstitial->Preload();
-    co_await Engine::WaitUntil([this] { return _interstitial->IsReady() || _interstitial->IsFailed(); });
-    if (_interstitial->IsReady()) {
-        Info("Interstitial isReady");
-        isLoad = true;
-    } else if (_interstitial->IsFailed()) {
-        isLoad = false;
-        StartRoutine(WaitTimeInter(_interstitial->TimeRequest()), "WaitTimeInter");
+    Info(loop.preloadLine);
+    IAdUnit* unit = loop.unit(*this);
+    unit->Preload();
+    co_await Engine::WaitUntil([this, &loop] { return loop.unit(*this)->IsReady() || loop.unit(*this)->IsFailed(); });
+    unit = loop.unit(*this);
+    if (unit->IsReady()) {
+        Info(loop.readyLine);
+        this->*loop.loaded = true;
+    } else if (unit->IsFailed()) {
+        this->*loop.loaded = false;
+        StartRoutine(WaitToLoad(loop, unit->TimeRequest()), loop.waitRoutine);
     }
 }
 
-Engine::Routine AdManager::WaitTimeInter(float time)
+Engine::Routine AdManager::WaitToLoad(const LoadLoop& loop, float seconds)
 {
-    co_await Engine::WaitForSeconds(time);
-    isLoad = false;
-    StartRoutine(RequestInter(), "RequestInter");
-}
-
-Engine::Routine AdManager::RequestRewarded()
-{
-    Info("Preload rewarded");
-    _rewardedVideo->Preload();
-    co_await Engine::WaitUntil([this] { return _rewardedVideo->IsReady() || _rewardedVideo->IsFailed(); });
-    if (_rewardedVideo->IsReady()) {
-        Info("Rewarded isReady");
-        isLoadRewarded = true;
-    } else if (_rewardedVideo->IsFailed()) {
-        isLoadRewarded = false;
-        StartRoutine(WaitTimeRewarded(_rewardedVideo->TimeRequest()), "WaitTimeRewarded");
-    }
-}
-
-Engine::Routine AdManager::WaitTimeRewarded(float time)
-{
-    co_await Engine::WaitForSeconds(time);
-    isLoadRewarded = false;
-    StartRoutine(RequestRewarded(), "RequestRewarded");
+    co_await Engine::WaitForSeconds(seconds);
+    this->*loop.loaded = false;
+    StartLoad(loop);
 }
 
 Engine::Routine AdManager::RequestBanner()
@@ -180,7 +182,7 @@ Engine::Routine AdManager::CheckInterstitialIsClosed()
     while (true) {
         if (_interstitial->IsClosed() || _interstitial->IsFailed()) {
             RaiseClosing(Action_AdIsClosed, "Action_AdIsClosed");
-            StartRoutine(RequestInter(), "RequestInter");
+            StartLoad(InterstitialLoad);
             co_return;
         }
         Info("Wait Interstitial");
@@ -209,13 +211,13 @@ Engine::Routine AdManager::CheckInterstitialRewardedIsClosed()
     while (true) {
         if (_interstitial->IsClosed()) {
             RaiseClosing(Action_VideoIsRewarded, "Action_VideoIsRewarded");
-            StartRoutine(RequestInter(), "RequestInter");
+            StartLoad(InterstitialLoad);
             co_return;
         }
         if (_interstitial->IsFailed()) {
             // Nothing was watched, so nothing is rewarded.
             RaiseClosing(Action_VideoIsClosed, "Action_VideoIsClosed");
-            StartRoutine(RequestInter(), "RequestInter");
+            StartLoad(InterstitialLoad);
             co_return;
         }
         Info("Wait Interstitial");
@@ -245,12 +247,12 @@ Engine::Routine AdManager::CheckVideoIsRewarded()
                 RaiseClosing(Action_VideoIsRewarded, "Action_VideoIsRewarded");
             else
                 RaiseClosing(Action_VideoIsClosed, "Action_VideoIsClosed");
-            StartRoutine(RequestRewarded(), "RequestRewarded");
+            StartLoad(RewardedLoad);
             co_return;
         }
         if (_rewardedVideo->IsFailed()) {
             RaiseClosing(Action_VideoIsClosed, "Action_VideoIsClosed");
-            StartRoutine(RequestRewarded(), "RequestRewarded");
+            StartLoad(RewardedLoad);
             co_return;
         }
         co_await Engine::WaitForSecondsRealtime(RewardedClosedPoll);

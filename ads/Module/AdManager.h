@@ -63,13 +63,15 @@ protected:
 
 private:
     void OnSdkInitialized(Engine::AdSdk::SdkConfiguration configuration);
-    Engine::Routine RequestInter();
-    Engine::Routine WaitTimeInter(float time);
+    struct LoadLoop;
+    static const LoadLoop InterstitialLoad;
+    static const LoadLoop RewardedLoad;
+    void StartLoad(const LoadLoop& loop);
+    Engine::Routine RequestLoad(const LoadLoop& loop);
+    Engine::Routine WaitToLoad(const LoadLoop& loop, float seconds);
     Engine::Routine ShowInterAfter(float delay);
     void Inter();
     void IntersitialRewarded();
-    Engine::Routine RequestRewarded();
-    Engine::Routine WaitTimeRewarded(float time);
     Engine::Routine RequestBanner();
     void RestartCountdown();
 

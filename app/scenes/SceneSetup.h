@@ -13,9 +13,11 @@
 #include "analytics/GoogleAnalytics.h"
 #include "app/AudioController.h"
 #include "app/LoadingController.h"
+#include "core/Examples/DebugScreen.h"
 #include "core/FrameAnimator.h"
 #include "core/UI/ComeOutDialog.h"
 #include "core/UI/CustomButton.h"
+#include "core/UI/DebugPanel/DebugPanel.h"
 #include "core/UI/Dialog.h"
 #include "core/UI/JumpingDialog.h"
 #include "core/UI/PopUpDialog.h"
@@ -69,6 +71,32 @@ struct SceneSetup {
     static void Configure(CORE::UI::Dialog& dialog, std::string dialogName)
     {
         dialog.m_DialogName = std::move(dialogName);
+    }
+
+    struct DebugPanelFields {
+        Engine::Text* title = nullptr;
+        Engine::RectTransform* content = nullptr;
+    };
+    static void Configure(CORE::UI::DebugPanel::DebugPanel& panel, DebugPanelFields fields)
+    {
+        panel.m_Title = fields.title;
+        panel.m_Content = fields.content;
+    }
+
+    struct DebugScreenFields {
+        CORE::UI::DebugPanel::DebugPanel* firstPanel = nullptr;
+        CORE::UI::DebugPanel::DebugPanel* secondPanel = nullptr;
+        Engine::TemplateRef button;
+        Engine::TemplateRef text;
+        Engine::TemplateRef inputField;
+    };
+    static void Configure(CORE::Examples::DebugScreen& screen, DebugScreenFields fields)
+    {
+        screen.m_FirstPanel = fields.firstPanel;
+        screen.m_SecondPanel = fields.secondPanel;
+        screen.m_Button = std::move(fields.button);
+        screen.m_Text = std::move(fields.text);
+        screen.m_InputField = std::move(fields.inputField);
     }
 
     static void Configure(CORE::UI::ProgressBar& bar, Engine::RectTransform* progress) { bar.m_Progress = progress; }

@@ -14,16 +14,8 @@ void JumpingDialog::openDialogAnimation()
 
     animation.Kill();
     animation = Engine::Sequence::Create();
-    if (m_CanvasGroup) {
-        const Engine::Handle<Engine::CanvasGroup> group = m_CanvasGroup;
-        animation.Append(Engine::Tween::To([group] { return group ? group->Alpha() : 0.0f; },
-                                           [group](float value) {
-                                               if (group)
-                                                   group->SetAlpha(value);
-                                           },
-                                           1.0f, 0.04f)
-                             .SetTarget(group));
-    }
+    if (Engine::CanvasGroup* group = m_CanvasGroup.Get())
+        animation.Append(group->Fade(1, 0.04f));
     if (Engine::Transform* panel = m_Dialog.Get()) {
         animation.Append(Engine::Tween::LocalScale(*panel, {1.02f, 1.02f, 1}, 0.04f));
         animation.Append(Engine::Tween::LocalScale(*panel, {1, 1, 1}, 0.06f));

@@ -10,17 +10,6 @@ constexpr float FadeSeconds = 0.5f;
 constexpr float PanelStartY = -80;
 constexpr float PanelEndY = 80;
 
-Engine::Tween FadeTo(const Engine::Handle<Engine::CanvasGroup>& group, float alpha, float seconds)
-{
-    return Engine::Tween::To([group] { return group ? group->Alpha() : 0.0f; },
-                             [group](float value) {
-                                 if (group)
-                                     group->SetAlpha(value);
-                             },
-                             alpha, seconds)
-        .SetTarget(group);
-}
-
 } // namespace
 
 void PopUpDialog::openDialogAnimation()
@@ -35,8 +24,8 @@ void PopUpDialog::openDialogAnimation()
     // A close fade still running would hide the dialog that is opening again.
     animation.Kill();
     animation = Engine::Sequence::Create();
-    if (m_CanvasGroup)
-        animation.Append(FadeTo(m_CanvasGroup, 1, FadeSeconds));
+    if (Engine::CanvasGroup* group = m_CanvasGroup.Get())
+        animation.Append(group->Fade(1, FadeSeconds));
     if (Engine::Transform* panel = m_Dialog.Get())
         animation.Join(Engine::Tween::LocalMove(*panel, {0, PanelEndY, 0}, FadeSeconds));
     animation.SetUpdate(true).SetTarget(this);
@@ -46,8 +35,8 @@ void PopUpDialog::closeDialogAnimation()
 {
     animation.Kill();
     animation = Engine::Sequence::Create();
-    if (m_CanvasGroup)
-        animation.Append(FadeTo(m_CanvasGroup, 0, FadeSeconds));
+    if (Engine::CanvasGroup* group = m_CanvasGroup.Get())
+        animation.Append(group->Fade(0, FadeSeconds));
     else
         animation.AppendInterval(FadeSeconds);
     animation.SetUpdate(true).SetTarget(this).OnComplete([self = Engine::Handle<PopUpDialog>(this)] {

@@ -46,19 +46,13 @@ void PopUpTextItem::Show(const std::string& text, int textSize, bool needHide, b
         return;
     }
 
-    const Engine::Handle<Engine::CanvasGroup> fade(group);
-    auto alpha = [fade] { return fade ? fade->Alpha() : 0.0f; };
-    auto setAlpha = [fade](float value) {
-        if (fade)
-            fade->SetAlpha(value);
-    };
     Engine::Transform& placement = transform();
     animation.Kill();
     animation = Engine::Sequence::Create();
-    animation.Append(Engine::Tween::To(alpha, setAlpha, 1.0f, FadeSeconds).SetTarget(group));
+    animation.Append(group->Fade(1, FadeSeconds));
     animation.AppendInterval(HoldSeconds);
     if (needHide)
-        animation.Append(Engine::Tween::To(alpha, setAlpha, 0.0f, FadeSeconds).SetTarget(group));
+        animation.Append(group->Fade(0, FadeSeconds));
     animation.Insert(0, Engine::Tween::LocalMove(placement, placement.LocalPosition() + Engine::Vector3(0, RiseDistance, 0),
                                                  RiseSeconds));
     animation.SetUpdate(true).SetTarget(this);

@@ -64,6 +64,14 @@ Object* detail::Resolve(ObjectId id)
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
+std::string FullTypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
 std::string TypeName(const std::type_info& type)
 {
     int status = 0;

@@ -37,6 +37,8 @@ Object* Resolve(ObjectId id);
 // The readable name of a class, for logs ("GameController").
 std::string TypeName(const std::type_info& type);
 template <class T> std::string TypeName() { return TypeName(typeid(T)); }
+// The same with its namespaces and template arguments ("CORE::FSM::State<Guard, GuardState>").
+std::string FullTypeName(const std::type_info& type);
 
 template <class T> class Handle {
 public:

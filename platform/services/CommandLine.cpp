@@ -61,6 +61,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
             }
         } else if (option == "--demo") {
             line.demo = true;
+        } else if (option == "--example") {
+            line.example = true;
         } else if (option == "--help" || option == "-h") {
             line.help = true;
         } else {
@@ -73,7 +75,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--autoplay] [--window WxH] [--verbose] [--demo]";
+           "[--autoplay] [--window WxH] [--verbose] [--demo] [--example]";
 }
 
 void CommandLine::Apply() const

@@ -9,6 +9,7 @@
 //   --window WxH        open the window at this size (desktop)
 //   --verbose           show info lines on the terminal too (the log file always has them)
 //   --demo              show the engine's demo scene instead of the game
+//   --example           show the framework's example debug screen instead of the game
 
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,7 @@ struct CommandLine {
     bool verbose = false;
     std::optional<std::pair<int, int>> windowSize;
     bool demo = false;
+    bool example = false;
     bool help = false;
     std::vector<std::string> errors;
 

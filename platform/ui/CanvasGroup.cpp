@@ -1,10 +1,23 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/objects/GameObject.h"
+#include "platform/tweens/Tween.h"
 
 namespace Engine {
 
 void CanvasGroup::SetAlpha(float value) { alpha = Clamp01(value); }
+
+Tween CanvasGroup::Fade(float endAlpha, float seconds)
+{
+    const Handle<CanvasGroup> group(this);
+    return Tween::To([group] { return group ? group->Alpha() : 0.0f; },
+                     [group](float value) {
+                         if (group)
+                             group->SetAlpha(value);
+                     },
+                     endAlpha, seconds)
+        .SetTarget(group);
+}
 
 namespace {
 template <class Visit> void ForGroupsUp(const GameObject& object, Visit visit)

@@ -8,6 +8,7 @@
 namespace Engine {
 
 class GameObject;
+class Tween;
 
 class CanvasGroup : public Component {
 public:
@@ -19,6 +20,10 @@ public:
     void SetBlocksRaycasts(bool value) { blocksRaycasts = value; }
     bool IgnoreParentGroups() const { return ignoreParentGroups; }
     void SetIgnoreParentGroups(bool value) { ignoreParentGroups = value; }
+
+    // A tween of the group's alpha to the end value, bound to the group (as Tween::LocalMove is to
+    // its transform): it ends quietly once the group is destroyed. Needs platform/tweens/Tween.h.
+    Tween Fade(float endAlpha, float seconds);
 
     // The product of the alphas of the active groups on the object and its ancestors.
     static float AlphaOf(const GameObject& object);

@@ -34,6 +34,19 @@ std::vector<std::string_view> Pairs(std::string_view query)
     }
 }
 
+// Escaped text is markup-free for a strict parser too: no bracket or quote, and every "&" starts
+// one of the entities the escaper writes. (pugixml itself would also read a lone "&" as text.)
+void RequireEscaped(std::string_view escaped, std::initializer_list<std::string_view> entities)
+{
+    Require(escaped.find_first_of("<>\"'") == std::string_view::npos);
+    for (auto at = escaped.find('&'); at != std::string_view::npos; at = escaped.find('&', at + 1)) {
+        bool known = false;
+        for (const auto entity : entities)
+            known = known || escaped.substr(at, entity.size()) == entity;
+        Require(known);
+    }
+}
+
 // A name the server accepted reads back as the same text from the XML answer and is inert on the page.
 void RequireWrittenAsText(const std::string& name, const std::string& description)
 {
@@ -48,8 +61,9 @@ void RequireWrittenAsText(const std::string& name, const std::string& descriptio
     Require(std::string(record.child("description").text().get()) == description);
     Require(!record.next_sibling());
 
+    RequireEscaped(RecordsXml::Escape(name), {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"});
     const std::string escaped = RecordsPage::Escape(name);
-    Require(escaped.find_first_of("<>\"'") == std::string::npos);
+    RequireEscaped(escaped, {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"});
     Require(RecordsPage::Render({{"EN", {entry}}}).find(escaped) != std::string::npos);
 }
 

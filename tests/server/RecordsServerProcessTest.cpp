@@ -79,10 +79,11 @@ public:
         return match;
     }
 
-    // All output until the program closes it.
-    void ReadToEnd()
+    // All output until the program closes it, or the time is up.
+    void ReadToEnd(std::chrono::seconds limit = std::chrono::seconds(30))
     {
-        while (ReadSome(20000)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline && ReadSome(100)) {
         }
     }
 
@@ -196,12 +197,16 @@ TEST(RecordsServerProcess, EveryAnsweredStoreSurvivesAKillDuringABurst)
     TempFolder folder;
     std::mutex mutex;
     std::vector<std::pair<std::string, int>> answered;
+    // No access log: nothing reads the pipe meanwhile, and a full pipe would stall the server.
+    auto arguments = Arguments(folder);
+    arguments.push_back("--quiet");
     {
-        ServerProcess process(Arguments(folder), {SaltEnvironment, NoAddressLimit, NoUserLimit});
+        ServerProcess process(arguments, {SaltEnvironment, NoAddressLimit, NoUserLimit});
         const int port = process.Port();
         ASSERT_GT(port, 0) << process.Text();
 
         std::atomic<int> done{0};
+        std::atomic<int> running{8};
         std::vector<std::thread> clients;
         for (int t = 0; t < 8; ++t) {
             clients.emplace_back([&, t] {
@@ -213,8 +218,10 @@ TEST(RecordsServerProcess, EveryAnsweredStoreSurvivesAKillDuringABurst)
                     const std::string id = "k" + std::to_string(t) + "-" + std::to_string(i / 2);
                     const int score = i;
                     const auto result = client.Get(StoreTarget(id, "Kim", std::to_string(score)).c_str());
-                    if (!result)
+                    if (!result) {
+                        --running;
                         return;
+                    }
                     ++done;
                     if (result->status == 200) {
                         std::lock_guard lock(mutex);
@@ -223,8 +230,10 @@ TEST(RecordsServerProcess, EveryAnsweredStoreSurvivesAKillDuringABurst)
                 }
             });
         }
-        while (done < 400)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (done < 400 && running > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(done, 400) << "the burst did not get going";
         process.Signal(SIGKILL);
         EXPECT_EQ(process.Wait(), 128 + SIGKILL);
         for (auto& client : clients)
@@ -232,7 +241,7 @@ TEST(RecordsServerProcess, EveryAnsweredStoreSurvivesAKillDuringABurst)
     }
     ASSERT_GE(answered.size(), 400u);
 
-    ServerProcess restarted(Arguments(folder), {SaltEnvironment, NoAddressLimit, NoUserLimit});
+    ServerProcess restarted(arguments, {SaltEnvironment, NoAddressLimit, NoUserLimit});
     const int port = restarted.Port();
     ASSERT_GT(port, 0) << restarted.Text();
     httplib::Client client("127.0.0.1", port);

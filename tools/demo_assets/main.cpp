@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/services/Paths.h"
+#include "tools/WavFile.h"
 
 namespace {
 
@@ -65,37 +66,18 @@ bool Badge(const std::filesystem::path& file)
     return SavePng(file, size, size, rgba);
 }
 
-void Put16(std::ofstream& out, std::uint16_t value) { out.put(static_cast<char>(value & 0xff)).put(static_cast<char>(value >> 8)); }
-void Put32(std::ofstream& out, std::uint32_t value)
-{
-    Put16(out, static_cast<std::uint16_t>(value & 0xffff));
-    Put16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-// A short decaying tone, 16-bit mono PCM.
+// A short decaying tone.
 bool Click(const std::filesystem::path& file)
 {
     const std::uint32_t rate = 22050;
-    const int samples = static_cast<int>(rate * 0.06);
-    std::ofstream out(file, std::ios::binary);
-    out.write("RIFF", 4);
-    Put32(out, 36 + samples * 2);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, rate);
-    Put32(out, rate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, samples * 2);
-    for (int i = 0; i < samples; ++i) {
+    const int count = static_cast<int>(rate * 0.06);
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double value = std::sin(2 * M_PI * 1500 * t) * std::exp(-t * 70) * 0.6;
-        Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767))));
+        samples.push_back(std::sin(2 * M_PI * 1500 * t) * std::exp(-t * 70) * 0.6);
     }
-    return static_cast<bool>(out);
+    return WavFile::Write(file, samples, rate);
 }
 
 } // namespace

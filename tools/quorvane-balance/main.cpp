@@ -38,6 +38,7 @@
 #include "tools/GameRulesPlay.h"
 #include "tools/GameRulesReport.h"
 #include "tools/TempDirectory.h"
+#include "tools/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -142,16 +143,6 @@ Options Parse(int argc, char** argv)
         }
     }
     return options;
-}
-
-std::optional<std::string> ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // The simulator loads the bank as the game does, from the assets folder. To measure another bank, the
@@ -389,7 +380,7 @@ int Run(const Options& options)
         Engine::Paths::SetDataDir(scratch->Path() / "data");
     }
     if (options.bank) {
-        const auto text = ReadFile(*options.bank);
+        const auto text = TextFile::Read(*options.bank);
         if (!text) {
             std::fprintf(stderr, "quorvane-balance: cannot read the bank %s\n", options.bank->string().c_str());
             return 1;

@@ -10,6 +10,7 @@
 
 #include "platform/services/Paths.h"
 #include "tools/BankCheck.h"
+#include "tools/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,6 @@ constexpr const char* Usage = "Usage: quorvane-bank-check [--bank FILE] [--table
                               "Checks the question bank and the localization table (by default the shipped\n"
                               "resources/state_questions.json and resources/localization.json).\n"
                               "  --notes  also list terms that nothing uses\n";
-
-std::optional<std::string> ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -59,8 +50,8 @@ int main(int argc, char** argv)
     const fs::path resources = Engine::Paths::AssetsDir() / "resources";
     const fs::path bankPath = bank.value_or(resources / "state_questions.json");
     const fs::path tablePath = table.value_or(resources / "localization.json");
-    const auto bankText = ReadFile(bankPath);
-    const auto tableText = ReadFile(tablePath);
+    const auto bankText = TextFile::Read(bankPath);
+    const auto tableText = TextFile::Read(tablePath);
     if (!bankText || !tableText) {
         std::fprintf(stderr, "quorvane-bank-check: cannot read %s\n", (!bankText ? bankPath : tablePath).string().c_str());
         return 2;

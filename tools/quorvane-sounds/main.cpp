@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/services/Paths.h"
+#include "tools/WavFile.h"
 
 namespace {
 
@@ -184,36 +185,6 @@ Samples Music()
     return out;
 }
 
-void Put16(std::ofstream& out, std::uint16_t value) { out.put(static_cast<char>(value & 0xff)).put(static_cast<char>(value >> 8)); }
-void Put32(std::ofstream& out, std::uint32_t value)
-{
-    Put16(out, static_cast<std::uint16_t>(value & 0xffff));
-    Put16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-bool WriteWav(const std::filesystem::path& file, const Samples& samples)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    Put32(out, 36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, Rate);
-    Put32(out, Rate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, dataBytes);
-    for (double s : samples)
-        Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767))));
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,7 +208,7 @@ int main(int argc, char** argv)
                   {"card_swipe", CardSwipe}, {"game_over", GameOver},   {"music", Music}};
     for (const auto& sound : sounds) {
         const std::filesystem::path file = folder / (std::string(sound.name) + ".wav");
-        if (!WriteWav(file, sound.make())) {
+        if (!WavFile::Write(file, sound.make(), Rate)) {
             std::fprintf(stderr, "quorvane-sounds: cannot write %s\n", file.string().c_str());
             return 1;
         }

@@ -7,7 +7,7 @@ using Engine::CommandLine;
 TEST(CommandLine, ReadsEveryOption)
 {
     const char* argv[] = {"quorvane", "--data-dir", "/tmp/q", "--headless", "--frames", "30",
-                          "--screenshot", "shot.png", "--autoplay", "--assets", "/a"};
+                          "--screenshot", "shot.png", "--autoplay", "--assets", "/a", "--example"};
     const auto line = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
     EXPECT_TRUE(line.errors.empty());
     EXPECT_EQ(line.dataDir->string(), "/tmp/q");
@@ -16,6 +16,8 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(line.frames, 30);
     EXPECT_EQ(line.screenshot->string(), "shot.png");
     EXPECT_TRUE(line.autoplay);
+    EXPECT_TRUE(line.example);
+    EXPECT_FALSE(line.demo);
     EXPECT_FALSE(line.verbose);
     EXPECT_FALSE(line.windowSize);
 }
