@@ -2,16 +2,27 @@
 
 #include <utility>
 
-#include "ads/AdReporting.h"
-#include "platform/services/Log.h"
 #include "platform/ads/MediationSdk.h"
 
 using Engine::AdSdk::MediationSdk;
 
 namespace Ads {
 
+namespace {
+
+constexpr FullScreenUnit::Lines InterstitialLines{
+    .loaded = "Max Applovin Interstitial loaded",
+    .failed = "Max Applovin Interstitial failed ",
+    .displayFailed = "Max Applovin Interstitial failed to display ",
+    .displayed = "Max Applovin Interstitial displayed ",
+    .closed = "Max Applovin Interstitial dismissed ",
+    .revenueFormat = "inter",
+};
+
+} // namespace
+
 InterstitialMaxApplovin::InterstitialMaxApplovin(std::string adsId, float requestTime)
-    : _adsId(std::move(adsId)), _timeRequest(requestTime)
+    : FullScreenUnit(std::move(adsId), requestTime, InterstitialLines)
 {
 }
 
@@ -20,14 +31,7 @@ void InterstitialMaxApplovin::Preload()
     if (_isLoaded)
         return;
     if (!_isInitialized) {
-        auto& events = MediationSdk::InterstitialEvents();
-        connections += events.Loaded.Subscribe(this, &InterstitialMaxApplovin::OnLoaded);
-        connections += events.LoadFailed.Subscribe(this, &InterstitialMaxApplovin::OnFailed);
-        connections += events.DisplayFailed.Subscribe(this, &InterstitialMaxApplovin::OnDisplayFailed);
-        connections += events.Displayed.Subscribe(this, &InterstitialMaxApplovin::OnDisplayed);
-        connections += events.Hidden.Subscribe(this, &InterstitialMaxApplovin::OnDismissed);
-        connections += events.Clicked.Subscribe(this, &InterstitialMaxApplovin::OnClick);
-        connections += events.RevenuePaid.Subscribe(this, &InterstitialMaxApplovin::OnAdRevenuePaidEvent);
+        HearSdk(MediationSdk::InterstitialEvents());
         _isInitialized = true;
     }
     _isLoaded = false;
@@ -44,70 +48,6 @@ void InterstitialMaxApplovin::Show()
     MediationSdk::ShowInterstitial(_adsId);
     _isFailed = false;
     _isLoaded = false;
-}
-
-void InterstitialMaxApplovin::OnLoaded(std::string adUnitId, Engine::AdSdk::AdInfo)
-{
-    if (!IsOurs(adUnitId))
-        return;
-    Engine::Log::Info("Max Applovin Interstitial loaded" + _adsId);
-    _isFailed = false;
-    _isLoaded = true;
-}
-
-void InterstitialMaxApplovin::OnFailed(std::string adUnitId, Engine::AdSdk::AdError)
-{
-    if (!IsOurs(adUnitId))
-        return;
-    Engine::Log::Info("Max Applovin Interstitial failed " + _adsId);
-    _isLoaded = false;
-    _isOpened = false;
-    _isFailed = true;
-}
-
-void InterstitialMaxApplovin::OnDisplayFailed(std::string adUnitId, Engine::AdSdk::AdError, Engine::AdSdk::AdInfo)
-{
-    if (!IsOurs(adUnitId))
-        return;
-    Engine::Log::Info("Max Applovin Interstitial failed to display " + _adsId);
-    _isLoaded = false;
-    _isOpened = false;
-    _isFailed = true;
-}
-
-void InterstitialMaxApplovin::OnDisplayed(std::string adUnitId, Engine::AdSdk::AdInfo)
-{
-    if (!IsOurs(adUnitId))
-        return;
-    Engine::Log::Info("Max Applovin Interstitial displayed " + _adsId);
-    AdReporting::CountDisplay();
-    _isClosed = false;
-    _isLoaded = false;
-    _isOpened = true;
-    _isFailed = false;
-}
-
-void InterstitialMaxApplovin::OnDismissed(std::string adUnitId, Engine::AdSdk::AdInfo)
-{
-    if (!IsOurs(adUnitId))
-        return;
-    Engine::Log::Info("Max Applovin Interstitial dismissed " + _adsId);
-    _isLoaded = false;
-    _isOpened = false;
-    _isFailed = false;
-    _isClosed = true;
-}
-
-void InterstitialMaxApplovin::OnClick(std::string adUnitId, Engine::AdSdk::AdInfo)
-{
-    if (IsOurs(adUnitId))
-        AdReporting::CountClick();
-}
-
-void InterstitialMaxApplovin::OnAdRevenuePaidEvent(std::string adUnitId, Engine::AdSdk::AdInfo adInfo)
-{
-    if (IsOurs(adUnitId))
-        AdReporting::ForwardRevenue("inter", adInfo);
 }
 
 } // namespace Ads

@@ -5,19 +5,15 @@
 
 #include <string>
 
+#include "ads/FullScreenUnit.h"
 #include "ads/IRewardedVideo.h"
-#include "platform/ads/AdError.h"
-#include "platform/ads/AdInfo.h"
-#include "platform/events/Connection.h"
 #include "platform/ads/AdReward.h"
 
 namespace Ads {
 
-class RewardedMaxApplovin final : public IRewardedVideo {
+class RewardedMaxApplovin final : public IRewardedVideo, private FullScreenUnit {
 public:
     RewardedMaxApplovin(std::string adsId, float requestTime);
-    RewardedMaxApplovin(const RewardedMaxApplovin&) = delete;
-    RewardedMaxApplovin& operator=(const RewardedMaxApplovin&) = delete;
 
     void Preload() override;
     void Show() override;
@@ -28,27 +24,9 @@ public:
     float TimeRequest() const override { return _timeRequest; }
 
 private:
-    void OnLoaded(std::string adUnitId, Engine::AdSdk::AdInfo adInfo);
-    void OnFailed(std::string adUnitId, Engine::AdSdk::AdError error);
-    void OnDisplayFailed(std::string adUnitId, Engine::AdSdk::AdError error, Engine::AdSdk::AdInfo adInfo);
-    void OnClick(std::string adUnitId, Engine::AdSdk::AdInfo adInfo);
-    void OnDisplayed(std::string adUnitId, Engine::AdSdk::AdInfo adInfo);
-    void OnClosed(std::string adUnitId, Engine::AdSdk::AdInfo adInfo);
     void OnRewarded(std::string adUnitId, Engine::AdSdk::AdReward reward, Engine::AdSdk::AdInfo adInfo);
-    void OnAdRevenuePaidEvent(std::string adUnitId, Engine::AdSdk::AdInfo adInfo);
-    bool IsOurs(const std::string& adUnitId) const { return adUnitId == _adsId; }
 
-    bool _isOpened = false;
-    bool _isLoaded = false;
-    bool _isFailed = false;
     bool _isRewarded = false;
-    bool _isClosed = false;
-    std::string _adsId;
-    bool _isInitialized = false;
-    float _timeRequest;
-    // The SDK handlers, subscribed once; a unit that goes earlier than the run (a test, a reset) leaves
-    // none behind.
-    Engine::ScopedConnections connections;
 };
 
 } // namespace Ads

@@ -31,9 +31,9 @@ bool GameSceneHasDialogs()
 
 } // namespace
 
-void AutoPlayer::Awake() { ActionController::GameOver.Subscribe(this, &AutoPlayer::OnGameOver); }
+void AutoPlayer::Awake() { gameOvers = ActionController::GameOver.Subscribe(this, &AutoPlayer::OnGameOver); }
 
-void AutoPlayer::OnDestroy() { ActionController::GameOver.Unsubscribe(this, &AutoPlayer::OnGameOver); }
+void AutoPlayer::OnDestroy() { gameOvers.Disconnect(); }
 
 void AutoPlayer::Start()
 {

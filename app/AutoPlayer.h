@@ -7,6 +7,7 @@
 
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 #include "platform/routines/Routine.h"
 
@@ -35,4 +36,5 @@ private:
 
     int gamesPlayed = 0;
     bool policyLogged = false;
+    Engine::ScopedConnection gameOvers;
 };

@@ -46,21 +46,12 @@ void KeyboardShortcuts::Awake()
     MultiSceneSingletonGameObject::Awake();
     if (!IsRegisteredInstance())
         return;
-    Engine::EventSystem::BackPressed().Subscribe(this, &KeyboardShortcuts::Back);
-    Engine::EventSystem::SubmitPressed().Subscribe(this, &KeyboardShortcuts::Submit);
-    Engine::EventSystem::DigitPressed().Subscribe(this, &KeyboardShortcuts::Answer);
-    subscribed = true;
+    keys += Engine::EventSystem::BackPressed().Subscribe(this, &KeyboardShortcuts::Back);
+    keys += Engine::EventSystem::SubmitPressed().Subscribe(this, &KeyboardShortcuts::Submit);
+    keys += Engine::EventSystem::DigitPressed().Subscribe(this, &KeyboardShortcuts::Answer);
 }
 
-void KeyboardShortcuts::OnDestroy()
-{
-    if (!subscribed)
-        return;
-    Engine::EventSystem::BackPressed().Unsubscribe(this, &KeyboardShortcuts::Back);
-    Engine::EventSystem::SubmitPressed().Unsubscribe(this, &KeyboardShortcuts::Submit);
-    Engine::EventSystem::DigitPressed().Unsubscribe(this, &KeyboardShortcuts::Answer);
-    subscribed = false;
-}
+void KeyboardShortcuts::OnDestroy() { keys.DisconnectAll(); }
 
 KeyButtons* KeyboardShortcuts::TopKeyButtons()
 {

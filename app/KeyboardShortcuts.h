@@ -8,6 +8,7 @@
 // A long-lived service: it finds what is on screen at each press.
 
 #include "core/MultiSceneSingletonGameObject.h"
+#include "platform/events/Connection.h"
 
 class KeyButtons;
 
@@ -25,5 +26,5 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool subscribed = false;
+    Engine::ScopedConnections keys;
 };
