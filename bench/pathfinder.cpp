@@ -16,7 +16,7 @@ using CORE::Helper::AStarPathfinder;
 constexpr int Size = 64;
 
 // About one cell in five blocked at random (fixed seed), plus three long walls with one gap each;
-// the corners (0, 0) and (63, 63) stay open.
+// the corners and the lanes through the gaps stay open.
 Int2DArray ObstacleMap()
 {
     Int2DArray map(Size, Size);
@@ -25,11 +25,19 @@ Int2DArray ObstacleMap()
     for (int x = 0; x < Size; ++x)
         for (int y = 0; y < Size; ++y)
             map(x, y) = percent(random) < 20 ? 1 : 0;
-    for (int wall : {16, 32, 48})
+    for (int wall : {16, 32, 48}) {
+        const int gap = wall == 32 ? 2 : Size - 3;
         for (int y = 0; y < Size; ++y)
-            map(wall, y) = (wall == 32 ? y == 2 : y == Size - 3) ? 0 : 1;
-    map(0, 0) = 0;
-    map(Size - 1, Size - 1) = 0;
+            map(wall, y) = y == gap ? 0 : 1;
+        // A short open lane through each gap, so random obstacles never close it.
+        for (int x = wall - 3; x <= wall + 3; ++x)
+            map(x, gap) = 0;
+    }
+    for (int d = 0; d < 3; ++d)
+        for (int e = 0; e < 3; ++e) {
+            map(d, e) = 0;
+            map(Size - 1 - d, Size - 1 - e) = 0;
+        }
     return map;
 }
 

@@ -173,26 +173,32 @@ TEST_F(DebugPanelTest, TheExamplePanelMakesItsRowsInIndexOrderAndFillsThemOneFra
 
 TEST_F(DebugPanelTest, RowsFollowTheirIndexesWhateverTheListsAndSpacersSay)
 {
-    const auto buttons = [](int index) { return ButtonsRow{index, {{"B", {}}}}; };
-    const auto ints = [](int index) { return EditValueRow<int>{index, "I", [] { return 0; }, {}}; };
+    const auto buttons = [](int index) { return ButtonsRow{index, {{"B" + std::to_string(index), {}}}}; };
+    const auto ints = [](int index) { return EditValueRow<int>{index, "I", [index] { return index; }, {}}; };
     struct Case {
         const char* what;
         Panel panel;
         Names rows;
+        // The widgets of every row and spacer, in order, once filled.
+        std::vector<Names> widgets;
     } cases[] = {
-        {"all lists empty", Panel{.Name = "Empty"}, {}},
-        {"empty lists and spacers", Panel{.Name = "Empty", .Delimiters = {0, 1}}, {}},
+        {"all lists empty", Panel{.Name = "Empty"}, {}, {}},
+        {"empty lists and spacers", Panel{.Name = "Empty", .Delimiters = {0, 1}}, {}, {}},
         {"button row before int row of the same index",
          Panel{.Name = "Same", .ButtonsRows = {buttons(0)}, .EditIntValueRows = {ints(0)}},
-         {"Row0", "Row0"}},
+         {"Row0", "Row0"},
+         {{"button:B0"}, {"text:I", "text:0", "button:+", "button:-"}}},
         {"a gap with a spacer inside and one after the end",
          Panel{.Name = "Gap", .ButtonsRows = {buttons(5)}, .EditIntValueRows = {ints(0)}, .Delimiters = {7, 3}},
-         {"Row0", "Delimiter", "Row5"}},
+         {"Row0", "Delimiter", "Row5"},
+         {{"text:I", "text:0", "button:+", "button:-"}, {}, {"button:B5"}}},
         {"a spacer at the last index is placed", Panel{.Name = "Last", .ButtonsRows = {buttons(1)}, .Delimiters = {1}},
-         {"Row1", "Delimiter"}},
+         {"Row1", "Delimiter"},
+         {{"button:B1"}, {}}},
         {"list order within a kind",
-         Panel{.Name = "Order", .EditIntValueRows = {ints(2), ints(1), ints(2)}},
-         {"Row1", "Row2", "Row2"}},
+         Panel{.Name = "Order", .ButtonsRows = {buttons(2), buttons(1), ButtonsRow{2, {{"C", {}}, {"D", {}}}}}},
+         {"Row1", "Row2", "Row2"},
+         {{"button:B1"}, {"button:B2"}, {"button:C", "button:D"}}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,9 +207,12 @@ TEST_F(DebugPanelTest, RowsFollowTheirIndexesWhateverTheListsAndSpacersSay)
         Init(c.panel);
         EXPECT_EQ(title->GetText(), c.panel.Name);
         EXPECT_EQ(ContentNames(), c.rows);
+        driver.Step();
+        std::vector<Names> widgets;
+        for (GameObject* child : content->gameObject().Children())
+            widgets.push_back(Widgets(*child));
+        EXPECT_EQ(widgets, c.widgets);
     }
-    driver.Step();
-    EXPECT_EQ(Widgets(*content->gameObject().Children()[0]), (Names{"text:I", "text:0", "button:+", "button:-"}));
 }
 
 TEST_F(DebugPanelTest, SteppingButtonsCallTheCallbacksAndShowTheValueReadBack)
