@@ -85,8 +85,11 @@ void AutoPlayer::Step()
     // Read the card first: its question is typed when the typewriter is done and the label holds it.
     const TypeWriter* writer = card->gameObject().GetComponentInChildren<TypeWriter>();
     const Engine::RichText* label = writer ? writer->gameObject().GetComponent<Engine::RichText>() : nullptr;
-    if (writer && (writer->IsTyping() || !label || label->GetText().empty()))
+    if (writer && (writer->IsTyping() || !label || label->GetText().empty())) {
+        if (completeTyping && writer->IsTyping())
+            Engine::EventSystem::Submit(); // a tap on the card shows the question whole
         return;
+    }
     std::vector<int> ready;
     const auto& options = card->Options();
     for (std::size_t i = 0; i < options.size() && i < 9; ++i)

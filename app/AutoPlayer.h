@@ -17,6 +17,9 @@ class AutoPlayer : public Engine::Component {
 public:
     // Seconds of real time between two key presses.
     float pause = 0.6f;
+    // Enter on a card being typed shows it whole at once, instead of waiting to read it (for runs
+    // nobody watches).
+    bool completeTyping = false;
 
     int GamesPlayed() const { return gamesPlayed; }
     // One press: whatever the screen shows next.

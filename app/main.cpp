@@ -43,7 +43,12 @@ void RegisterScenes(const CommandLine& options)
     if (options.autoplay) {
         GameObject* player = GameObject::Create("AutoPlayer");
         DontDestroyOnLoad(player);
-        player->AddComponent<AutoPlayer>();
+        AutoPlayer* autoPlayer = player->AddComponent<AutoPlayer>();
+        // Without a window nobody reads along: the game plays as fast as its own waits allow.
+        if (options.headless) {
+            autoPlayer->pause = 0.1f;
+            autoPlayer->completeTyping = true;
+        }
     }
 }
 

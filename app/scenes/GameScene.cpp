@@ -262,7 +262,8 @@ TemplateRef CardTemplate()
         root.AddComponent<Animator>()->SetController(CardAnimation());
 
         // However hard the question, its stars stay on the card: past one row they wrap, then shrink.
-        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {820, 104}, {0, -64}, {0.5f, 1});
+        // Between the card's frame and the question.
+        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {760, 88}, {0, -76}, {0.5f, 1});
         auto* stars = starsRect.gameObject().AddComponent<DifficultyPanel>();
         auto* starRow = starsRect.gameObject().AddComponent<FittingGridLayoutGroup>();
         starRow->SetMaxCellSize(54);
@@ -301,10 +302,10 @@ void Build(const GameSceneOptions& options)
     row->SetControlChildSize(true, false);
 
     // The day counter under its name in the player's language.
-    RichText& dayName = AddLabel(UiBuilder::Rect(canvas, "DayName", {400, 44}, {-300, -232}, {0.5f, 1}).gameObject(),
+    RichText& dayName = AddLabel(UiBuilder::Rect(canvas, "DayName", {400, 44}, {-300, -262}, {0.5f, 1}).gameObject(),
                                  Localization::ToUpper(Localization::Translate("day")), 32, Palette::Cream, TextAnchor::MiddleLeft);
     dayName.SetRaycastTarget(false);
-    GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -290}, {0.5f, 1}).gameObject();
+    GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -318}, {0.5f, 1}).gameObject();
     RichText& days = AddLabel(counter, "0", 64, Palette::Gold, TextAnchor::MiddleLeft);
     days.SetFontStyle(FontStyle::Bold);
     auto* uiController = counter.AddComponent<UIController>();

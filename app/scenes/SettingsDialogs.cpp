@@ -147,16 +147,26 @@ void BuildLocalizationDialog(GameObject& canvas)
     struct Choice {
         const char* name;
         const char* term;
+        const char* code;
         void (LocalizationDialog::*operation)();
     };
     const Choice choices[] = {
-        {"English", "english", &LocalizationDialog::English},   {"Russian", "russian", &LocalizationDialog::Russian},
-        {"German", "german", &LocalizationDialog::German},      {"Spanish", "spanish", &LocalizationDialog::Spanish},
-        {"Portuguese", "portuguese", &LocalizationDialog::Portuguese}, {"French", "french", &LocalizationDialog::French},
+        {"English", "english", "EN", &LocalizationDialog::English},
+        {"Russian", "russian", "RU", &LocalizationDialog::Russian},
+        {"German", "german", "DE", &LocalizationDialog::German},
+        {"Spanish", "spanish", "ES", &LocalizationDialog::Spanish},
+        {"Portuguese", "portuguese", "PT_BR", &LocalizationDialog::Portuguese},
+        {"French", "french", "FR", &LocalizationDialog::French},
     };
     float y = -230;
     for (const Choice& choice : choices) {
-        AddButton(panel, choice.name, MenuButton, {0, y}, false, T(choice.term), Bind(dialog, choice.operation));
+        // The scene is built again on every change of language, so the language it is built in is the
+        // current one: its button is marked in the main buttons' look with a gold label.
+        const bool current = Localization::CurrentLanguage() == choice.code;
+        const BuiltButton button =
+            AddButton(panel, choice.name, MenuButton, {0, y}, current, T(choice.term), Bind(dialog, choice.operation));
+        if (current)
+            button.label->SetColor(Gold);
         y -= MenuStep;
     }
     const BuiltButton back = AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"),

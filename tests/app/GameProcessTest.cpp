@@ -301,7 +301,9 @@ struct Model {
 TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int Kills = 40; // each launch of the sanitized game takes several times longer
+    // Each launch of the sanitized game takes several times longer; a game lasts some twenty answers
+    // and most launches see one or two, so this many still span several games.
+    constexpr int Kills = 80;
 #else
     constexpr int Kills = 200;
 #endif

@@ -123,7 +123,8 @@ TEST_P(RecordsGameClient, StoreTablePlaceAndTimeRoundTrip)
     }
     ASSERT_TRUE(time.has_value());
     const auto heard = std::chrono::sys_seconds(time->time_since_epoch());
-    EXPECT_GE(heard, before);
+    // time() reads the coarse clock, which may still show the last second for a few milliseconds.
+    EXPECT_GE(heard, before - std::chrono::seconds(1));
     EXPECT_LE(heard, before + std::chrono::seconds(15));
 }
 

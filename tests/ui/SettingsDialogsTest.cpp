@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/scenes/Palette.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "core/UI/Dialog.h"
 #include "data/PlayerData.h"
@@ -269,6 +270,25 @@ TEST_F(SettingsDialogsTest, DialogsAreBuiltOncePerCanvasAndTranslatedAsBuilt)
     EXPECT_EQ(policies, 1);
     EXPECT_EQ(Label(Root("LocalizationDialog"), "Panel/German/Label").GetText(), "Deutsch");
     EXPECT_EQ(Label(Root(PolicyDialog::Name), "Panel/Accept/Label").GetText(), T("accept"));
+}
+
+TEST_F(SettingsDialogsTest, TheLanguageDialogMarksTheLanguageItIsBuiltIn)
+{
+    const auto marked = [](GameObject& root) {
+        std::vector<std::string> gold;
+        for (const char* name : {"English", "Russian", "German", "Spanish", "Portuguese", "French"})
+            if (Label(root, std::string("Panel/") + name + "/Label").GetColor() == Palette::Gold)
+                gold.push_back(name);
+        return gold;
+    };
+    EXPECT_EQ(marked(Root("LocalizationDialog")), std::vector<std::string>{"English"});
+
+    ASSERT_TRUE(Localization::SetLanguage("DE"));
+    GameObject* other = GameObject::Create("OtherCanvas");
+    other->AddComponent<Canvas>();
+    SettingsDialogs::BuildSettingsDialogs(*other);
+    EXPECT_EQ(marked(At(*other, "LocalizationDialog")), std::vector<std::string>{"German"});
+    ASSERT_TRUE(Localization::SetLanguage("EN"));
 }
 
 } // namespace

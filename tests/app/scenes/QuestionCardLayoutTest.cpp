@@ -42,6 +42,9 @@ bool Overlap(const Box& a, const Box& b)
     return a.left < b.right - Slack && b.left < a.right - Slack && a.bottom < b.top - Slack && b.bottom < a.top - Slack;
 }
 
+// The card picture's border, in reference units.
+constexpr float CardFrame = 24;
+
 class QuestionCardLayoutTest : public TestSupport::UiTest {
 protected:
     QuestionCardLayoutTest()
@@ -70,7 +73,7 @@ protected:
         for (GameObject* star : children) {
             const Box box = BoxOf(RectOf(*star));
             EXPECT_TRUE(Inside(box, cardBox)) << what << ": a star off the card";
-            EXPECT_LE(box.bottom, cardBox.top) << what;
+            EXPECT_LE(box.top, cardBox.top - CardFrame) << what << ": a star on the card's frame";
             EXPECT_GE(box.bottom, questionBox.top - 0.01f) << what << ": a star over the question";
             EXPECT_GE(box.right - box.left, 20.0f) << what << ": stars too small to see";
             for (const Box& other : boxes)
