@@ -36,19 +36,16 @@ void FirebaseAnalyticsScript::Initialize()
     Engine::EventAnalytics::SetAnalyticsCollectionEnabled(true);
     Engine::EventAnalytics::SetUserProperty(Engine::EventAnalytics::UserPropertySignUpMethod, "Google");
     Engine::EventAnalytics::SetUserId(PlayerData::UserId());
-    Ads::Module::AdManager::OnAdRevenuePaid.Subscribe(this, &FirebaseAnalyticsScript::onAdRevenuePaid);
-    ActionController::GameOver.Subscribe(this, &FirebaseAnalyticsScript::onGameDone);
-    ActionController::OnAdClickEvent.Subscribe(this, &FirebaseAnalyticsScript::onAdClicked);
-    ActionController::OnAdShownEvent.Subscribe(this, &FirebaseAnalyticsScript::onAdShown);
+    connections += Ads::Module::AdManager::OnAdRevenuePaid.Subscribe(this, &FirebaseAnalyticsScript::onAdRevenuePaid);
+    connections += ActionController::GameOver.Subscribe(this, &FirebaseAnalyticsScript::onGameDone);
+    connections += ActionController::OnAdClickEvent.Subscribe(this, &FirebaseAnalyticsScript::onAdClicked);
+    connections += ActionController::OnAdShownEvent.Subscribe(this, &FirebaseAnalyticsScript::onAdShown);
 }
 
 void FirebaseAnalyticsScript::OnDestroy()
 {
-    // Removing a handler that was never added does nothing, so an unavailable run detaches safely too.
-    Ads::Module::AdManager::OnAdRevenuePaid.Unsubscribe(this, &FirebaseAnalyticsScript::onAdRevenuePaid);
-    ActionController::GameOver.Unsubscribe(this, &FirebaseAnalyticsScript::onGameDone);
-    ActionController::OnAdClickEvent.Unsubscribe(this, &FirebaseAnalyticsScript::onAdClicked);
-    ActionController::OnAdShownEvent.Unsubscribe(this, &FirebaseAnalyticsScript::onAdShown);
+    // Empty in a run whose dependency check failed: nothing was attached.
+    connections.DisconnectAll();
 }
 
 void FirebaseAnalyticsScript::onGameDone(int, std::string)

@@ -7,6 +7,7 @@
 
 #include "platform/ads/AdInfo.h"
 #include "platform/analytics/EventAnalytics.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 
 class FirebaseAnalyticsScript : public Engine::Component {
@@ -27,4 +28,5 @@ private:
     void onAdRevenuePaid(std::string adFormat, std::string countryCode, Engine::AdSdk::AdInfo adInfo);
 
     Engine::EventAnalytics::DependencyStatus dependencyStatus = Engine::EventAnalytics::DependencyStatus::UnavailableOther;
+    Engine::ScopedConnections connections;
 };
