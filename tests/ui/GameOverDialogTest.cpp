@@ -156,6 +156,10 @@ TEST_F(GameOverDialogTest, NamesTheIndicatorThatEndedTheReignInThePlayersLanguag
         Store(10, 25, 4);
         ActionController::GameOver(3, c.indicator);
         ActionController::OpenGameOverDialog(3, false);
+        // Typed right after the header, before the days.
+        ASSERT_GT(StepUntil([&] { return Line("Cause").GetText() == T(c.term); }), 0);
+        EXPECT_EQ(Line("Header").GetText(), T("gameover"));
+        EXPECT_EQ(Line("DaysPassed").GetText(), "");
         ASSERT_GT(StepUntil([this] { return Buttons().Interactable(); }), 0);
         EXPECT_EQ(Line("Cause").GetText(), T(c.term));
         EXPECT_NE(T(c.term), c.term) << "the table has the line";
