@@ -52,6 +52,20 @@ bool HasControlCharacter(std::string_view url)
     });
 }
 
+// A desktop has no store app to take market: addresses, so they open the store's web page
+// (StoreWebAddress): market://details?id=X -> {StoreWebAddress}/store/apps/details?id=X.
+std::string DesktopAddress(std::string_view url)
+{
+    constexpr std::string_view Market = "market://";
+    if (url.size() < Market.size() || SchemeOf(url) != "market" || url.substr(6, 3) != "://")
+        return std::string(url);
+    const std::string store = Settings::Has("StoreWebAddress") ? Settings::Get("StoreWebAddress") : "";
+    const std::string storeScheme = SchemeOf(store);
+    if (storeScheme != "https" && storeScheme != "http")
+        return std::string(url);
+    return store + "/store/apps/" + std::string(url.substr(Market.size()));
+}
+
 // The opener may run for as long as it likes (xdg-open can stay with the browser); a detached
 // thread waits for it so that no zombie is left behind and the caller never blocks.
 void ReapInBackground(pid_t child)
@@ -118,9 +132,10 @@ bool Application::OpenURL(std::string_view url)
                      ": only http, https, mailto and market addresses are opened");
         return false;
     }
+    const std::string address = DesktopAddress(url);
     if (Settings::Has("UrlOpener"))
-        return Spawn(Settings::Get("UrlOpener"), "of the setting UrlOpener", std::string(url));
-    return Spawn(std::string(DefaultUrlOpener), DefaultUrlOpener, std::string(url));
+        return Spawn(Settings::Get("UrlOpener"), "of the setting UrlOpener", address);
+    return Spawn(std::string(DefaultUrlOpener), DefaultUrlOpener, address);
 }
 
 } // namespace Engine

@@ -15,7 +15,8 @@ public:
 
     // Hands the address to the desktop opener (the setting UrlOpener, else xdg-open) as its only
     // argument, without a shell, and returns at once; the opener is reaped in the background.
-    // Only http, https, mailto and market addresses without control characters are opened.
+    // Only http, https, mailto and market addresses without control characters are opened; a market
+    // address opens the store's web page (the setting StoreWebAddress), as a desktop has no store app.
     // Returns false (and logs) when the address is refused or the opener cannot be started.
     static bool OpenURL(std::string_view url);
 };

@@ -139,7 +139,10 @@ TEST_F(SettingsDialogsTest, MenuButtonsReportThemselvesAndLeadToTheirDialogs)
 
     Press(RateUsDialog::Name, "Rate");
     EXPECT_FALSE(IsOpen(RateUsDialog::Name));
-    EXPECT_EQ(opener.Opened(1), std::vector<std::string>{"market://details?id=" + Application::Identifier()});
+    // The rate link is the store app's; a desktop opens the store's web page for it.
+    EXPECT_EQ(RateUsDialog::StoreAppLink(), "market://details?id=" + Application::Identifier());
+    EXPECT_EQ(opener.Opened(1), std::vector<std::string>{Engine::Settings::Get("StoreWebAddress") +
+                                                         "/store/apps/details?id=" + Application::Identifier()});
 
     Dialog::OpenDialog(std::string(SettingsDialog::Name));
     Press(SettingsDialog::Name, "MoreGames");

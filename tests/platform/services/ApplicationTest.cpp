@@ -122,7 +122,8 @@ TEST_F(OpenUrlTest, PassesTheAddressAsTheOpenersOnlyArgumentWithoutAShell)
         const auto record = InstallRecordingOpener();
         ASSERT_TRUE(Application::OpenURL(url));
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record); }));
-        EXPECT_EQ(ReadFile(record), "1\n" + url);
+        const bool market = url.rfind("market://", 0) == 0;
+        EXPECT_EQ(ReadFile(record), "1\n" + (market ? Engine::Settings::Get("StoreWebAddress") + "/store/apps/details?id=com.quorvane.game" : url));
     }
     EXPECT_FALSE(std::filesystem::exists(injected));
 }
