@@ -575,7 +575,7 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         // settings, language, policy and rate dialogs
         "settings", "sounds", "music", "vibro", "on", "off", "newgame", "language", "rate", "share", "moregames",
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",
-        std::string(PolicyTerm), "accept", "ratemessage", "notnow",
+        std::string(PolicyTerm), "policytitle", "accept", "ratemessage", "notnow",
         // the game scene's notice that the store cannot be written
         "progress_not_saved",
         // the day counter's name, the indicators' numbers, what ended the reign, the note after sharing

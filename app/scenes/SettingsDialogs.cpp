@@ -179,14 +179,15 @@ void BuildLocalizationDialog(GameObject& canvas)
 
 void BuildPolicy(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, PolicyDialog::Name, {940, 1000});
+    const DialogFrame frame = AddFrame(canvas, PolicyDialog::Name, {940, 940});
     GameObject& panel = *frame.panel;
     auto* dialog = frame.root->AddComponent<PolicyDialog>();
 
-    RichText& text = AddText(panel, "PrivacyText", {820, 620}, {0, -390}, T("policy"), 46, Light);
+    AddText(panel, "Header", {820, 120}, {0, -100}, T("policytitle"), 64, Gold, true);
+    RichText& text = AddText(panel, "PrivacyText", {820, 520}, {0, -430}, T("policy"), 46, Light);
     text.SetLineSpacing(1.15f);
     text.SetRaycastTarget(true); // its clicks reach the dialog, which finds the link under them
-    const BuiltButton accept = AddButton(panel, "Accept", {620, 130}, {0, -800}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
+    const BuiltButton accept = AddButton(panel, "Accept", {620, 130}, {0, -790}, true, T("accept"), Bind(dialog, &PolicyDialog::OK));
     SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = accept.button});
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), PolicyDialog::Name);

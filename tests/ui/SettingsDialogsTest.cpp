@@ -275,6 +275,17 @@ TEST_F(SettingsDialogsTest, DialogsAreBuiltOncePerCanvasAndTranslatedAsBuilt)
     EXPECT_EQ(Label(Root(PolicyDialog::Name), "Panel/Accept/Label").GetText(), T("accept"));
 }
 
+TEST_F(SettingsDialogsTest, ThePolicyDialogIsTitledAndItsTextFitsInEveryLanguage)
+{
+    EXPECT_EQ(Label(Root(PolicyDialog::Name), "Panel/Header").GetText(), T("policytitle"));
+    RichText& text = Label(Root(PolicyDialog::Name), "Panel/PrivacyText");
+    for (const char* language : {"EN", "RU", "DE", "ES", "PT_BR", "FR"}) {
+        Localization::SetLanguage(language);
+        text.SetText(T("policy"));
+        EXPECT_LE(text.PreferredHeight(), RectOf(text.gameObject()).GetRect().height) << language;
+    }
+}
+
 TEST_F(SettingsDialogsTest, TheLanguageDialogMarksTheLanguageItIsBuiltIn)
 {
     const auto marked = [](GameObject& root) {
