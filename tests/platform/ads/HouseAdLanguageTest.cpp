@@ -36,7 +36,7 @@ TEST_F(HouseAdLanguageTest, TheBannerAndTheFullScreenAdAreInTheCurrentLanguage)
 
     ASSERT_TRUE(Localization::SetLanguage("DE"));
     EXPECT_EQ(banner->Caption()->GetText(), Localization::Translate("housebanner"));
-    EXPECT_EQ(banner->Caption()->GetText(), "QUORVANE: Wie lange kannst du regieren?");
+    EXPECT_EQ(banner->Caption()->GetText(), "QUORVANE: Wie lange könnt Ihr regieren?");
 
     HouseAdCard* card = HouseAdCard::Create(AdFormat::Rewarded);
     EXPECT_EQ(card->Body()->GetText(), Localization::Translate("housead"));
