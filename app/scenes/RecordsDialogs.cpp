@@ -36,6 +36,8 @@
 using namespace Engine;
 using UiBuilder::AddImage;
 using UiBuilder::Stretch;
+using UiBuilder::Bind;
+using UiBuilder::DialogFrame;
 
 namespace {
 
@@ -53,31 +55,12 @@ constexpr int NameCharacterLimit = 32;
 
 std::string T(const char* term) { return Localization::Translate(term); }
 
-template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())
-{
-    return [target = Handle<T>(dialog), operation] {
-        if (T* live = target.Get())
-            (live->*operation)();
-    };
-}
-
-struct DialogFrame {
-    GameObject* root;
-    CanvasGroup* group;
-    GameObject* panel;
-};
-
-// The dimmed full-screen root (its group fade is the dialog's; it keeps the pointer off what lies
-// beneath) with its come-out animation, and the panel on it.
+// A dialog frame with the settings dialogs' come-out animation.
 DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
 {
-    GameObject& root = Stretch(canvas, name).gameObject();
-    AddImage(root, nullptr, Dim);
-    CanvasGroup* group = root.AddComponent<CanvasGroup>();
-    root.AddComponent<Animator>()->SetController(SettingsDialogs::ComeOutController());
-    GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
-    AddImage(panel, "sprites/panel").SetRaycastTarget(false);
-    return {&root, group, &panel};
+    const DialogFrame frame = UiBuilder::AddDialogFrame(canvas, name, panelSize);
+    frame.root->AddComponent<Animator>()->SetController(SettingsDialogs::ComeOutController());
+    return frame;
 }
 
 RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 position, std::string text, float fontSize,

@@ -28,6 +28,9 @@
 using namespace Engine;
 using UiBuilder::AddImage;
 using UiBuilder::Stretch;
+using UiBuilder::Bind;
+using UiBuilder::DialogFrame;
+using UiBuilder::AddDialogFrame;
 using SettingsDialogs::ComeOutController;
 
 namespace {
@@ -71,39 +74,12 @@ BuiltButton AddButton(GameObject& parent, std::string name, Vector2 size, Vector
     return {button, &label};
 }
 
-// Calls the dialog's operation while the dialog lives.
-template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())
-{
-    return [target = Handle<T>(dialog), operation] {
-        if (T* live = target.Get())
-            (live->*operation)();
-    };
-}
-
-struct DialogFrame {
-    GameObject* root;
-    CanvasGroup* group;
-    GameObject* panel;
-};
-
-// The dimmed full-screen root (its group fade is the dialog's; it keeps the pointer off the game
-// beneath) and the panel on it.
-DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
-{
-    GameObject& root = Stretch(canvas, name).gameObject();
-    AddImage(root, nullptr, Dim);
-    CanvasGroup* group = root.AddComponent<CanvasGroup>();
-    GameObject& panel = UiBuilder::Rect(root, "Panel", panelSize, {0, 0}).gameObject();
-    AddImage(panel, "sprites/panel").SetRaycastTarget(false);
-    return {&root, group, &panel};
-}
-
 constexpr Vector2 MenuButton{720, 104};
 constexpr float MenuStep = 122;
 
 void BuildSettingsDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, SettingsDialog::Name, {920, 1480});
+    const DialogFrame frame = AddDialogFrame(canvas, SettingsDialog::Name, {920, 1480});
     GameObject& panel = *frame.panel;
     frame.root->AddComponent<Animator>()->SetController(ComeOutController());
     auto* dialog = frame.root->AddComponent<SettingsDialog>();
@@ -138,7 +114,7 @@ void BuildSettingsDialog(GameObject& canvas)
 
 void BuildLocalizationDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, LocalizationDialog::Name, {920, 1180});
+    const DialogFrame frame = AddDialogFrame(canvas, LocalizationDialog::Name, {920, 1180});
     GameObject& panel = *frame.panel;
     frame.root->AddComponent<Animator>()->SetController(ComeOutController());
     auto* dialog = frame.root->AddComponent<LocalizationDialog>();
@@ -179,7 +155,7 @@ void BuildLocalizationDialog(GameObject& canvas)
 
 void BuildPolicy(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, PolicyDialog::Name, {940, 940});
+    const DialogFrame frame = AddDialogFrame(canvas, PolicyDialog::Name, {940, 940});
     GameObject& panel = *frame.panel;
     auto* dialog = frame.root->AddComponent<PolicyDialog>();
 
@@ -197,7 +173,7 @@ void BuildPolicy(GameObject& canvas)
 
 void BuildRateUsDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, RateUsDialog::Name, {920, 800});
+    const DialogFrame frame = AddDialogFrame(canvas, RateUsDialog::Name, {920, 800});
     GameObject& panel = *frame.panel;
     auto* dialog = frame.root->AddComponent<RateUsDialog>();
 

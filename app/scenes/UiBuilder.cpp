@@ -1,5 +1,7 @@
 #include "app/scenes/UiBuilder.h"
 
+#include "app/scenes/Palette.h"
+
 #include "platform/objects/SpriteAssets.h"
 
 namespace UiBuilder {
@@ -44,6 +46,16 @@ Engine::RichText& AddLabel(Engine::GameObject& object, std::string text, float f
     label->SetRaycastTarget(false);
     label->SetText(std::move(text));
     return *label;
+}
+
+DialogFrame AddDialogFrame(Engine::GameObject& canvas, const char* name, Engine::Vector2 panelSize)
+{
+    Engine::GameObject& root = Stretch(canvas, name).gameObject();
+    AddImage(root, nullptr, Palette::Dim);
+    Engine::CanvasGroup* group = root.AddComponent<Engine::CanvasGroup>();
+    Engine::GameObject& panel = Rect(root, "Panel", panelSize, {0, 0}).gameObject();
+    AddImage(panel, "sprites/panel").SetRaycastTarget(false);
+    return {&root, group, &panel};
 }
 
 } // namespace UiBuilder

@@ -2,9 +2,12 @@
 // Small helpers for building user interface trees in scene code: rectangles, images and labels with
 // the game's look, so scene builders read as the layout they describe.
 
+#include <functional>
 #include <string>
 
 #include "platform/objects/GameObject.h"
+#include "platform/objects/Object.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
@@ -20,5 +23,25 @@ Engine::RectTransform& Stretch(Engine::GameObject& parent, std::string name, flo
 Engine::Image& AddImage(Engine::GameObject& object, const char* spritePath, Engine::Color color = Engine::Color::White());
 Engine::RichText& AddLabel(Engine::GameObject& object, std::string text, float fontSize, Engine::Color color,
                            Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
+
+
+// Calls the dialog's operation while the dialog lives.
+template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())
+{
+    return [target = Engine::Handle<T>(dialog), operation] {
+        if (T* live = target.Get())
+            (live->*operation)();
+    };
+}
+
+struct DialogFrame {
+    Engine::GameObject* root;
+    Engine::CanvasGroup* group;
+    Engine::GameObject* panel;
+};
+
+// The dimmed full-screen root of a dialog (its group fade is the dialog's; it keeps the pointer off
+// what lies beneath) and the panel on it.
+DialogFrame AddDialogFrame(Engine::GameObject& canvas, const char* name, Engine::Vector2 panelSize);
 
 } // namespace UiBuilder
