@@ -72,7 +72,13 @@ std::unique_ptr<AudioSamples> SilentAudioOutput::Load(const std::filesystem::pat
         error = "no such file";
         return nullptr;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One read of the whole file: the music runs to megabytes, too many to take a character at a time.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     const double seconds = WavSeconds(bytes, error);
     if (seconds < 0)
         return nullptr;
