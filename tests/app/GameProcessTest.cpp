@@ -337,7 +337,9 @@ TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
                 killAt = Clock::now() + delay;
             if (killAt && Clock::now() >= *killAt)
                 break;
-            if (Clock::now() - launched > std::chrono::milliseconds(1500)) {
+            // The first launch sets up a fresh data directory and must get as far as the policy.
+            const auto budget = std::chrono::milliseconds(kill == 0 ? 10000 : 1500);
+            if (Clock::now() - launched > budget) {
                 ++overrun; // a slow machine: kill anyway
                 std::string steps;
                 for (const auto& line : Lines(game.Output()))
