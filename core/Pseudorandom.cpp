@@ -25,6 +25,22 @@ constexpr std::uint64_t IntegerPowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10
                                                 100000000000ull, 1000000000000ull, 10000000000000ull,
                                                 100000000000000ull, 1000000000000000ull};
 
+// The digits the hash reads (p + 4 after the point, missing ones as 0) from the 15 significant digits
+// of a fixed-point text with p digits before the point. One function per p, so that the divisions are
+// by constants, which compile to multiplications: two 64-bit divisions cost more than the rest of the
+// fast path.
+template <int p>
+std::uint64_t ReadDigits(std::uint64_t significant)
+{
+    constexpr int after = 15 - p; // digits after the point in the text
+    constexpr int wanted = p + 4; // digits the hash reads
+    const std::uint64_t tail = significant % IntegerPowersOfTen[after];
+    if constexpr (wanted <= after)
+        return tail / IntegerPowersOfTen[after - wanted];
+    else
+        return tail * IntegerPowersOfTen[wanted - after];
+}
+
 // The read digits modulo number. Where v's 15-digit text holds fewer digits (its trailing zeros were
 // dropped, or it ends in an exponent) the missing digits read as zeros.
 int DigitsAfterPoint(double value, int number)
@@ -112,12 +128,14 @@ std::optional<std::uint64_t> Pseudorandom::FastDigitsAfterPoint(double v)
     const auto significant = static_cast<std::uint64_t>(rounded);
     if (significant >= IntegerPowersOfTen[15])
         return std::nullopt; // rounded up to the next power of ten: the point moves
-    const int after = 15 - p; // digits after the point in the text
-    const int wanted = p + 4; // digits the hash reads
-    const std::uint64_t tail = significant % IntegerPowersOfTen[after];
-    if (wanted <= after)
-        return tail / IntegerPowersOfTen[after - wanted];
-    return tail * IntegerPowersOfTen[wanted - after];
+    switch (p) {
+    case 1: return ReadDigits<1>(significant);
+    case 2: return ReadDigits<2>(significant);
+    case 3: return ReadDigits<3>(significant);
+    case 4: return ReadDigits<4>(significant);
+    case 5: return ReadDigits<5>(significant);
+    default: return ReadDigits<6>(significant);
+    }
 }
 
 int Pseudorandom::getNextPseudoRandInt(int key, int number)
