@@ -25,7 +25,7 @@ constexpr auto SelectInByte = [] {
 // The position of the n-th (0-based) set bit of a word with more than n set bits, by counting the bits
 // of all eight bytes at once: the baseline x86-64 target has no popcount instruction, and its library
 // call cost more than the rest of the draw.
-unsigned SelectBit(std::uint64_t word, unsigned n)
+[[gnu::always_inline]] inline unsigned SelectBit(std::uint64_t word, unsigned n)
 {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;

@@ -50,7 +50,7 @@ QuestionsStorage::DrawnPlace QuestionsStorage::TakeRandomPlace(int gamesCount)
     return {*questions, place};
 }
 
-std::size_t QuestionsStorage::Draw(std::optional<int> gamesCount)
+std::size_t QuestionsStorage::Draw(const std::optional<int>& gamesCount)
 {
     QuestionMap& pool = Questions();
     if (pool.Empty())

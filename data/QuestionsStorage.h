@@ -45,8 +45,9 @@ public:
     static DrawnPlace TakeRandomPlace(int gamesCount);
 
 private:
-    // The drawn entry's place in the pool.
-    static std::size_t Draw(std::optional<int> gamesCount);
+    // The drawn entry's place in the pool. (By reference: an optional passed by value is stored in two
+    // parts and loaded whole, which stalls the load.)
+    static std::size_t Draw(const std::optional<int>& gamesCount);
 
     static QuestionMap allQuestions;
     static std::optional<QuestionMap> questions;
