@@ -17,6 +17,7 @@ const ArtColor Grid = ArtColor::Hex(0xe2e2e2);
 const ArtColor Band = ArtColor::Hex(0xdff2e0);
 const ArtColor MedianColour = ArtColor::Hex(0x2a9d3a);
 const ArtColor LimitColour = ArtColor::Hex(0xd04010);
+const ArtColor WithinNoiseColour = ArtColor::Hex(0xf0a080); // over the limit, but not beyond sampling noise
 // One colour per player model, in the order the reports come.
 const ArtColor ModelColours[] = {ArtColor::Hex(0x2f8fd0), ArtColor::Hex(0xe07b1a), ArtColor::Hex(0x8e5bd0)};
 
@@ -198,7 +199,8 @@ ArtRaster BalancePlots::CardRisk(const std::vector<const GameRulesReport*>& repo
         auto list = report.Cards();
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
         const double median = report.MedianRisk();
-        const double limit = BalanceGoal::HighestRiskToMedian * median;
+        const auto risky = report.OverTheRiskLimit();
+        const double limit = risky.limit;
         double top = std::max(limit * 1.15, 0.01);
         if (!list.empty())
             top = std::max(top, list.front().Risk() * 1.05);
@@ -212,7 +214,9 @@ ArtRaster BalancePlots::CardRisk(const std::vector<const GameRulesReport*>& repo
         const ArtColor& colour = ModelColours[i % std::size(ModelColours)];
         for (std::size_t k = 0; k < list.size(); ++k) {
             const float x = Left + barW * static_cast<float>(k);
-            const ArtColor& bar = list[k].Risk() > limit ? LimitColour : colour;
+            const ArtColor& bar = list[k].Risk() <= limit                                     ? colour
+                                  : list[k].Lower(BalanceGoal::RiskConfidenceZ) > limit ? LimitColour
+                                                                                        : WithinNoiseColour;
             chart.Rect(x, Y(list[k].Risk()), x + std::max(1.0f, barW - (barW > 2 ? 1.0f : 0.0f)), Y(0), bar);
         }
         // The riskiest cards by number.
@@ -224,7 +228,9 @@ ArtRaster BalancePlots::CardRisk(const std::vector<const GameRulesReport*>& repo
         chart.Rect(Left, Y(limit) - 1, Left + plotW, Y(limit) + 1, LimitColour);
         chart.Rect(Left - 1, Y(0) - 1, Left + plotW, Y(0) + 1, Ink);
         chart.Text(std::string(ToString(report.Model())) + " player, " + std::to_string(list.size()) + " cards: median " +
-                       Fixed(100 * median, 1) + "% (green), limit 3 x median " + Fixed(100 * limit, 1) + "% (red)",
+                       Fixed(100 * median, 1) + "% (green), limit 3 x median " + Fixed(100 * limit, 1) + "% (red); " +
+                       std::to_string(risky.beyondNoise.size()) + " over it beyond noise (red bars), " +
+                       std::to_string(risky.withinNoise.size()) + " within noise (pale)",
                    Left, panelTop - 14, 15, Ink);
     }
     return std::move(chart.raster);

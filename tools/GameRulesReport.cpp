@@ -1,6 +1,7 @@
 #include "tools/GameRulesReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -16,7 +17,23 @@ std::string Fixed(double value, int decimals)
     return buffer;
 }
 
+// The Wilson score interval of k successes in n trials for z standard deviations, one bound of it.
+double WilsonBound(int k, int n, double z, double sign)
+{
+    if (n <= 0)
+        return sign < 0 ? 0.0 : 1.0;
+    const double p = static_cast<double>(k) / n;
+    const double z2 = z * z;
+    const double centre = (p + z2 / (2.0 * n)) / (1 + z2 / n);
+    const double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4.0 * n * n));
+    return std::clamp(centre + sign * half, 0.0, 1.0);
+}
+
 } // namespace
+
+double GameRulesReport::CardRisk::Lower(double z) const { return WilsonBound(gameOvers, appearances, z, -1); }
+
+double GameRulesReport::CardRisk::Upper(double z) const { return WilsonBound(gameOvers, appearances, z, +1); }
 
 void GameRulesReport::Add(const GameRulesGame& game)
 {
@@ -35,8 +52,10 @@ void GameRulesReport::Add(const GameRulesGame& game)
         CardRisk& card = cards[game.answered[i].first];
         card.number = game.answered[i].first;
         ++card.appearances;
-        if (game.endedBy && i + 1 == game.answered.size())
+        if (game.endedBy && i + 1 == game.answered.size()) {
             ++card.gameOvers;
+            ++card.endedBy[static_cast<std::size_t>(*game.endedBy)];
+        }
     }
 }
 
@@ -97,6 +116,19 @@ double GameRulesReport::MedianRisk() const
     return risks.size() % 2 ? risks[middle] : (risks[middle - 1] + risks[middle]) / 2;
 }
 
+GameRulesReport::RiskyCards GameRulesReport::OverTheRiskLimit() const
+{
+    RiskyCards risky;
+    risky.limit = BalanceGoal::HighestRiskToMedian * MedianRisk();
+    for (const auto& [number, card] : cards)
+        if (card.Risk() > risky.limit)
+            (card.Lower(BalanceGoal::RiskConfidenceZ) > risky.limit ? risky.beyondNoise : risky.withinNoise)
+                .push_back(card);
+    for (auto* list : {&risky.beyondNoise, &risky.withinNoise})
+        std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
+    return risky;
+}
+
 BalanceVerdict BalanceVerdict::Judge(const GameRulesReport& random, const GameRulesReport& thoughtful)
 {
     BalanceVerdict verdict;
@@ -130,22 +162,23 @@ BalanceVerdict BalanceVerdict::Judge(const GameRulesReport& random, const GameRu
                      Fixed(BalanceGoal::LowestEndingPercent, 0) + "-" + Fixed(BalanceGoal::HighestEndingPercent, 0) + "%");
         }
         const double median = report->MedianRisk();
-        std::vector<GameRulesReport::CardRisk> risky;
-        for (const auto& card : report->Cards())
-            if (card.Risk() > BalanceGoal::HighestRiskToMedian * median)
-                risky.push_back(card);
-        if (!risky.empty()) {
-            std::sort(risky.begin(), risky.end(),
-                      [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
+        const auto risky = report->OverTheRiskLimit();
+        auto listed = [](const std::vector<GameRulesReport::CardRisk>& cards) {
             std::string list;
-            for (std::size_t i = 0; i < risky.size() && i < 8; ++i)
-                list += (i ? ", " : "") + std::to_string(risky[i].number) + " (" + Fixed(100 * risky[i].Risk(), 1) + "%)";
-            if (risky.size() > 8)
-                list += ", ...";
-            miss(who + std::to_string(risky.size()) + " cards end games more than " +
+            for (std::size_t i = 0; i < cards.size() && i < 8; ++i)
+                list += (i ? ", " : "") + std::to_string(cards[i].number) + " (" + Fixed(100 * cards[i].Risk(), 1) +
+                        "%, at least " + Fixed(100 * cards[i].Lower(BalanceGoal::RiskConfidenceZ), 1) + "%)";
+            return cards.size() > 8 ? list + ", ..." : list;
+        };
+        if (!risky.beyondNoise.empty())
+            miss(who + std::to_string(risky.beyondNoise.size()) + " cards end games more than " +
                  Fixed(BalanceGoal::HighestRiskToMedian, 0) + " x the median card's " + Fixed(100 * median, 1) +
-                 "% of appearances: " + list);
-        }
+                 "% of appearances (" + Fixed(100 * risky.limit, 1) + "%) beyond sampling noise: " +
+                 listed(risky.beyondNoise));
+        if (!risky.withinNoise.empty())
+            verdict.notes.push_back(who + std::to_string(risky.withinNoise.size()) + " cards are above the limit of " +
+                                    Fixed(100 * risky.limit, 1) + "% only within sampling noise (95% lower bound " +
+                                    "under it): " + listed(risky.withinNoise));
         if (report->Games() < BalanceGoal::GamesPerModel)
             miss(who + std::to_string(report->Games()) + " games played; the goal is judged on " +
                  std::to_string(BalanceGoal::GamesPerModel));

@@ -17,7 +17,21 @@ public:
         int number = 0;
         int appearances = 0;
         int gameOvers = 0;
+        std::array<int, 5> endedBy{}; // the game overs on this card by IndicatorType
         double Risk() const { return appearances ? static_cast<double>(gameOvers) / appearances : 0.0; }
+        // The Wilson score bounds of the card's risk for z standard deviations: with z = 1.645 the true
+        // risk lies above Lower (or below Upper) with 95% confidence, however few its appearances.
+        double Lower(double z) const;
+        double Upper(double z) const;
+    };
+
+    // The cards whose observed risk is above the goal's limit (HighestRiskToMedian x the median),
+    // riskiest first, apart by whether they are above it beyond sampling noise (their lower bound is
+    // above the limit too) or only within it.
+    struct RiskyCards {
+        double limit = 0;
+        std::vector<CardRisk> beyondNoise;
+        std::vector<CardRisk> withinNoise;
     };
 
     explicit GameRulesReport(PlayerModel model) : model(model) {}
@@ -39,6 +53,7 @@ public:
     std::vector<CardRisk> Cards() const;
     // The median risk over the cards that appeared (0 when none did).
     double MedianRisk() const;
+    RiskyCards OverTheRiskLimit() const;
 
 private:
     PlayerModel model;
@@ -65,11 +80,16 @@ struct BalanceGoal {
     static constexpr double LowestEndingPercent = 12;
     static constexpr double HighestEndingPercent = 28;
     static constexpr double HighestRiskToMedian = 3;
+    // A card misses the risk goal only when the one-sided 95% lower bound of its risk is above the
+    // limit: among five hundred cards seen some eight hundred times each, one or two land above a
+    // limit they are truly well under by chance alone, and that says nothing about the bank.
+    static constexpr double RiskConfidenceZ = 1.645;
     static constexpr int GamesPerModel = 10000;
 };
 
 struct BalanceVerdict {
     std::vector<std::string> misses; // one line per part of the goal the bank misses
+    std::vector<std::string> notes;  // what is near the goal without missing it (cards over it within noise)
     bool Meets() const { return misses.empty(); }
 
     static BalanceVerdict Judge(const GameRulesReport& random, const GameRulesReport& thoughtful);

@@ -200,6 +200,42 @@ TEST_F(GameRulesPlaythrough, VerdictFailsABankWhoseCrimeEndsMostRealGames)
     }
 }
 
+// The bound on a card's risk keeps sampling noise out of the verdict but hides no card that is truly
+// deadly: one card of the shipped bank whose every answer empties an indicator from its start misses
+// the risk goal for both players, by its number.
+TEST_F(GameRulesPlaythrough, VerdictFailsABankWithOneDeadlyCard)
+{
+    Json bank = Json::parse(ShippedBank());
+    ASSERT_FALSE(bank.empty());
+    const std::string deadly = bank.front().begin().key();
+    int cost = 0;
+    for (auto& [key, answer] : bank.front().begin().value()["answers"].items()) {
+        answer = Json::object();
+        answer["military"] = -12 - cost; // different effects, so no two answers are twins
+        cost += 1;
+    }
+    LoadBank(bank.dump());
+    GameRulesReport random(PlayerModel::Random);
+    GameRulesReport thoughtful(PlayerModel::Thoughtful);
+    for (GameRulesReport* report : {&random, &thoughtful})
+        for (const auto& game : Simulate(report->Model(), BalanceGoal::GamesPerModel, 5))
+            report->Add(game);
+    const auto verdict = BalanceVerdict::Judge(random, thoughtful);
+    EXPECT_FALSE(verdict.Meets());
+    for (const GameRulesReport* report : {&random, &thoughtful}) {
+        SCOPED_TRACE(std::string(ToString(report->Model())));
+        const auto risky = report->OverTheRiskLimit();
+        ASSERT_FALSE(risky.beyondNoise.empty()) << testing::PrintToString(verdict.misses);
+        EXPECT_EQ(std::to_string(risky.beyondNoise.front().number), deadly);
+        EXPECT_GT(risky.beyondNoise.front().Risk(), 0.9);
+        bool named = false;
+        for (const auto& miss : verdict.misses)
+            named = named || (miss.rfind(std::string(ToString(report->Model())) + " player: ", 0) == 0 &&
+                              miss.find("beyond sampling noise: " + deadly + " (") != std::string::npos);
+        EXPECT_TRUE(named) << testing::PrintToString(verdict.misses);
+    }
+}
+
 namespace {
 
 class GameRulesOnOneCard : public TestSupport::DataStoreTest {};
@@ -370,4 +406,102 @@ TEST(GameRulesReport, SurvivalIsTheShareOfGamesStillRunningAfterEachDay)
     EXPECT_EQ(cards[0].number, 1);
     EXPECT_EQ(cards[0].gameOvers, 4);
     EXPECT_EQ(cards[0].appearances, 4);
+}
+
+TEST(GameRulesReport, CardRiskBoundsAreWilsonScoreBounds)
+{
+    struct Case {
+        int gameOvers, appearances;
+        double lower, upper;
+    } cases[] = {
+        {50, 1000, 0.0398274, 0.0626014},
+        {0, 100, 0.0, 0.0263473},
+        {100, 100, 0.9736527, 1.0},
+        {3, 10, 0.1268669, 0.5583219}, // few appearances: a wide interval, yet clearly above 3%
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gameOvers) + " of " + std::to_string(c.appearances));
+        const GameRulesReport::CardRisk card{1, c.appearances, c.gameOvers, {}};
+        EXPECT_NEAR(card.Lower(BalanceGoal::RiskConfidenceZ), c.lower, 1e-6);
+        EXPECT_NEAR(card.Upper(BalanceGoal::RiskConfidenceZ), c.upper, 1e-6);
+        EXPECT_LE(card.Lower(BalanceGoal::RiskConfidenceZ), card.Risk());
+        EXPECT_GE(card.Upper(BalanceGoal::RiskConfidenceZ), card.Risk());
+    }
+}
+
+namespace {
+
+// A report in which every card has its own appearances and game overs: each appearance is a game of
+// that one card, ended on it (a game over) or cut there.
+GameRulesReport ReportOfCards(PlayerModel model, const std::vector<std::pair<int, int>>& gameOversOfAppearances)
+{
+    GameRulesReport report(model);
+    int number = 0;
+    for (const auto& [gameOvers, appearances] : gameOversOfAppearances) {
+        ++number;
+        for (int i = 0; i < appearances; ++i) {
+            GameRulesGame game;
+            game.answered.emplace_back(number, 0);
+            if (i < gameOvers)
+                game.endedBy = IndicatorType::Military;
+            report.Add(game);
+        }
+    }
+    return report;
+}
+
+std::vector<std::string> RiskLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> found;
+    for (const auto& line : lines)
+        if (line.find("cards end games more than") != std::string::npos ||
+            line.find("only within sampling noise") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+} // namespace
+
+// Two hundred ordinary cards at 2% (a limit of 6%) beside the cards of each case, last in number order.
+// A card over the limit by no more than its sampling spread is named in a note, not a miss; one that is
+// over it beyond that spread misses, however few its appearances.
+TEST(BalanceVerdict, ACardMissesTheRiskGoalOnlyWhenItIsOverTheLimitBeyondSamplingNoise)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cards; // game overs, appearances
+        std::vector<std::string> misses;        // the start of each expected line about card risk
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"every card at its limit or under", {{60, 1000}, {30, 1000}}, {}, {}},
+        {"a card at 7% in a thousand appearances", {{70, 1000}}, {}, {"random player: 1 cards are above the limit"}},
+        {"a card at 10% in a thousand appearances", {{100, 1000}}, {"random player: 1 cards end games more than"}, {}},
+        {"a deadly card seen ten times", {{5, 10}}, {"random player: 1 cards end games more than"}, {}},
+        {"a card at 20% seen five times", {{1, 5}}, {}, {"random player: 1 cards are above the limit"}},
+        {"one of each",
+         {{100, 1000}, {70, 1000}},
+         {"random player: 1 cards end games more than 3 x the median card's 2.0% of appearances (6.0%) beyond "
+          "sampling noise: 201 (10.0%, at least 8.5%)"},
+         {"random player: 1 cards are above the limit of 6.0% only within sampling noise (95% lower bound under it): "
+          "202 (7.0%, at least 5.8%)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> cards(200, {20, 1000});
+        cards.insert(cards.end(), c.cards.begin(), c.cards.end());
+        const auto random = ReportOfCards(PlayerModel::Random, cards);
+        const auto thoughtful = ReportOfCards(PlayerModel::Thoughtful, std::vector<std::pair<int, int>>(200, {20, 1000}));
+        EXPECT_DOUBLE_EQ(random.OverTheRiskLimit().limit, 0.06);
+        const auto verdict = BalanceVerdict::Judge(random, thoughtful);
+        const auto misses = RiskLines(verdict.misses);
+        const auto notes = RiskLines(verdict.notes);
+        ASSERT_EQ(misses.size(), c.misses.size()) << testing::PrintToString(verdict.misses);
+        ASSERT_EQ(notes.size(), c.notes.size()) << testing::PrintToString(verdict.notes);
+        for (std::size_t i = 0; i < c.misses.size(); ++i)
+            EXPECT_EQ(misses[i].rfind(c.misses[i], 0), 0u) << misses[i];
+        for (std::size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_EQ(notes[i].rfind(c.notes[i], 0), 0u) << notes[i];
+        const auto risky = random.OverTheRiskLimit();
+        EXPECT_EQ(risky.beyondNoise.size() + risky.withinNoise.size(), c.misses.size() + c.notes.size());
+    }
 }

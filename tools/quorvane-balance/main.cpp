@@ -306,13 +306,24 @@ std::string GameRulesTable(const std::vector<const GameRulesReport*>& reports)
     return text;
 }
 
+// The riskiest cards with the bounds of their risk, and how many are over the goal's limit beyond
+// sampling noise and only within it.
 std::string RiskiestCards(const GameRulesReport& report, std::size_t count)
 {
     auto cards = report.Cards();
-    std::sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
-    std::string text = "| card | appearances | game overs | risk | text |\n|---:|---:|---:|---:|---|\n";
+    std::stable_sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) { return a.Risk() > b.Risk(); });
+    const auto risky = report.OverTheRiskLimit();
+    const double z = BalanceGoal::RiskConfidenceZ;
+    std::string text = "Limit " + Fixed(BalanceGoal::HighestRiskToMedian, 0) + " x the median " +
+                       Fixed(100 * report.MedianRisk(), 2) + "% = " + Fixed(100 * risky.limit, 2) + "%. " +
+                       std::to_string(risky.beyondNoise.size()) + " cards are above it beyond sampling noise, " +
+                       std::to_string(risky.withinNoise.size()) +
+                       " only within it (the lower end of their 90% interval, a one-sided 95% bound, is under the limit).\n\n"
+                       "| card | appearances | game overs | risk | 90% interval | over the limit | text |\n"
+                       "|---:|---:|---:|---:|---|---|---|\n";
     for (std::size_t i = 0; i < cards.size() && i < count; ++i) {
-        const Question* question = QuestionsStorage::AllQuestions().Find(cards[i].number);
+        const auto& card = cards[i];
+        const Question* question = QuestionsStorage::AllQuestions().Find(card.number);
         std::string words = question ? question->GetQuestionText() : "";
         if (words.size() > 70) {
             std::size_t cut = 70;
@@ -323,9 +334,31 @@ std::string RiskiestCards(const GameRulesReport& report, std::size_t count)
         for (char& c : words)
             if (c == '|' || c == '\n')
                 c = ' ';
-        text += "| " + std::to_string(cards[i].number) + " | " + std::to_string(cards[i].appearances) + " | " +
-                std::to_string(cards[i].gameOvers) + " | " + Fixed(100 * cards[i].Risk(), 1) + "% | " + words + " |\n";
+        const char* over = card.Risk() <= risky.limit                 ? ""
+                           : card.Lower(z) > risky.limit ? "**beyond noise**"
+                                                                      : "within noise";
+        text += "| " + std::to_string(card.number) + " | " + std::to_string(card.appearances) + " | " +
+                std::to_string(card.gameOvers) + " | " + Fixed(100 * card.Risk(), 1) + "% | " +
+                Fixed(100 * card.Lower(z), 1) + "-" + Fixed(100 * card.Upper(z), 1) + "% | " + over + " | " + words +
+                " |\n";
     }
+    return text;
+}
+
+// Every card's figures for both models, for a designer's own analysis.
+std::string CardRiskCsv(const std::vector<const GameRulesReport*>& reports)
+{
+    const double z = BalanceGoal::RiskConfidenceZ;
+    std::string text = "player,card,appearances,game_overs,risk,lower,upper,finance,authority,crime,military,science\n";
+    for (const auto* report : reports)
+        for (const auto& card : report->Cards()) {
+            text += std::string(ToString(report->Model())) + "," + std::to_string(card.number) + "," +
+                    std::to_string(card.appearances) + "," + std::to_string(card.gameOvers) + "," +
+                    Fixed(card.Risk(), 5) + "," + Fixed(card.Lower(z), 5) + "," + Fixed(card.Upper(z), 5);
+            for (int ended : card.endedBy)
+                text += "," + std::to_string(ended);
+            text += "\n";
+        }
     return text;
 }
 
@@ -355,6 +388,8 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
         for (const auto& miss : verdict.misses)
             verdictText += "- " + miss + "\n";
     }
+    for (const auto& note : verdict.notes)
+        verdictText += "Note: " + note + "\n";
     const std::string heading = "game rules, seed " + std::to_string(seed) + ", " + std::to_string(options.games) +
                                 " games per player; start values and bounds: " + RulesText(rules);
     const std::string table = GameRulesTable(reports);
@@ -373,13 +408,17 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
                     RiskiestCards(*report, 15);
 
     std::string error;
-    if (!WriteFile(reportFolder / "balance-report.md", markdown) || !BalancePlots::Write(reportFolder, reports, error)) {
+    markdown += "\nEvery card's figures: [card-risk.csv](card-risk.csv) (game overs by indicator in the last five "
+                "columns).\n";
+    if (!WriteFile(reportFolder / "balance-report.md", markdown) ||
+        !WriteFile(reportFolder / "card-risk.csv", CardRiskCsv(reports)) ||
+        !BalancePlots::Write(reportFolder, reports, error)) {
         std::fprintf(stderr, "quorvane-balance: cannot write the report into %s %s\n", reportFolder.string().c_str(),
                      error.c_str());
         return 1;
     }
-    std::printf("\nReport: %s (balance-report.md, %s, %s)\n", reportFolder.string().c_str(), BalancePlots::SurvivalFile,
-                BalancePlots::CardRiskFile);
+    std::printf("\nReport: %s (balance-report.md, %s, %s, card-risk.csv)\n", reportFolder.string().c_str(),
+                BalancePlots::SurvivalFile, BalancePlots::CardRiskFile);
     return 0;
 }
 
