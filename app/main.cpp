@@ -26,8 +26,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/desktop/DesktopBackends.h"
-#include "platform/desktop/DesktopDriver.h"
+#include "platform/desktop/DesktopModule.h"
 
 using namespace Engine;
 
@@ -72,20 +71,22 @@ int RunHeadless(const CommandLine& options)
     return 0;
 }
 
-int RunWindowed(const CommandLine& options)
+int RunWindowed(const DesktopModule::Entry& desktop, const CommandLine& options)
 {
-    DesktopDriver::Options window{.frames = options.frames, .screenshot = options.screenshot};
+    const std::string screenshot = options.screenshot ? options.screenshot->string() : std::string();
+    DesktopModule::WindowRequest window{.frames = options.frames,
+                                        .screenshot = options.screenshot ? screenshot.c_str() : nullptr};
     if (options.windowSize) {
-        window.width = std::max(options.windowSize->first, DesktopDriver::MinimumWidth);
-        window.height = std::max(options.windowSize->second, DesktopDriver::MinimumHeight);
+        window.width = options.windowSize->first;
+        window.height = options.windowSize->second;
     }
-    DesktopDriver driver(window);
-    if (!driver.Open()) {
+    const int status = desktop.runWindow(&window);
+    if (status == DesktopModule::NoWindow) {
         std::fprintf(stderr, "quorvane: no window can be opened here (is there a display?); "
                              "--headless runs the game without one\n");
         return 2;
     }
-    return driver.Run() ? 0 : 1;
+    return status == DesktopModule::Ran ? 0 : 1;
 }
 
 } // namespace
@@ -133,9 +134,20 @@ int main(int argc, char** argv)
         return 4;
     }
 
+    // Only a window needs the desktop backend, and only then is it loaded: a headless run never maps SDL.
+    const DesktopModule::Entry* desktop = nullptr;
+    if (!options.headless) {
+        std::string problem;
+        desktop = DesktopModule::Load(problem);
+        if (!desktop) {
+            Log::Error("Quorvane: " + problem);
+            Preferences::ResetDefault();
+            return 2;
+        }
+        desktop->installBackends();
+    }
     // Without a records server root in the settings the records table comes from a server on this machine.
     LocalRecordsServer::Install();
-    InstallDesktopBackends();
     AudioDevice::Open(options.headless ? AudioDevice::Output::Silent : AudioDevice::Output::Speakers);
     Time::SetTargetFrameRate(60);
 
@@ -150,7 +162,7 @@ int main(int argc, char** argv)
         SceneManager::LoadScene(LoadingScene::Name);
     }
 
-    const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
+    const int status = desktop ? RunWindowed(*desktop, options) : RunHeadless(options);
     // Objects go with their hooks now, while everything they use still exists.
     World::Reset();
     LocalRecordsServer::Stop();

@@ -80,46 +80,189 @@ std::string Printable(std::string_view text)
     return result;
 }
 
-// The names of the table's rows that appear more than once, in the order of their repeats.
-struct RepeatedTerms {
-    std::set<std::string, std::less<>> seen;
-    std::vector<std::string> terms;
-    int depth = 0;
+// The table read in one pass straight into the terms, without a document in between: at start-up the
+// table is the largest file the game reads. It reads as a document of std::map objects would: the last
+// of two rows with one term wins whole, and so does the last of two texts in one language; what the
+// rows get wrong is reported in the sorted order of terms and, within a row, of language codes.
+class TableReader {
+public:
+    using Terms = std::map<std::string, Texts, std::less<>>;
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(nlohmann::json::number_integer_t) { return true; }
-    bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
-    bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(nlohmann::json::binary_t&) { return true; }
-    bool start_object(std::size_t)
+    explicit TableReader(Terms& terms) : terms(terms) {}
+
+    // Reads the text; false with the reason in `problem` when it is not JSON or not an object of rows.
+    // Only on success are the warnings logged; the terms are then complete.
+    bool Read(const std::string& text, std::string& problem)
     {
-        ++depth;
+        const bool parsed = nlohmann::json::sax_parse(text, this);
+        if (!parsed || !topIsObject) {
+            problem = !parsed ? "is not valid JSON (" + error + ")" : "is not a JSON object of terms";
+            terms.clear();
+            return false;
+        }
+        for (const auto& term : repeated)
+            Log::Warning("Localization: the term \"" + term + "\" has more than one row; the last one is used");
+        std::set<std::string, std::less<>> reportedLanguages;
+        for (const auto& [term, faults] : rowFaults) {
+            if (faults.shape == Shape::EmptyTerm) {
+                Log::Warning("Localization: a row of the table has an empty term; it is skipped");
+                continue;
+            }
+            if (faults.shape == Shape::NotObject) {
+                Log::Warning("Localization: the row \"" + term + "\" is not an object of texts by language; it is skipped");
+                continue;
+            }
+            for (const auto& [code, known] : faults.codes) {
+                if (!known) {
+                    if (reportedLanguages.insert(code).second)
+                        Log::Warning("Localization: the table has texts in the unknown language \"" + code +
+                                     "\" (first in \"" + term + "\"); they are ignored");
+                } else {
+                    Log::Warning("Localization: the " + code + " text of \"" + term + "\" is not a string; it is ignored");
+                }
+            }
+        }
         return true;
     }
-    bool end_object()
+
+    // The reader's callbacks. `depth` counts the containers open around the event: 0 the document,
+    // 1 the table's members (rows), 2 a row's members (texts), deeper only inside a text that is not one.
+    bool null() { return Scalar(); }
+    bool boolean(bool) { return Scalar(); }
+    bool number_integer(nlohmann::json::number_integer_t) { return Scalar(); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t) { return Scalar(); }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return Scalar(); }
+    bool binary(nlohmann::json::binary_t&) { return Scalar(); }
+    bool string(std::string& value)
     {
-        --depth;
-        return true;
+        if (depth == 2 && rowIsObject) {
+            if (const auto index = IndexOf(code)) {
+                row[*index] = std::move(value);
+                notString[*index] = false;
+                return true;
+            }
+        }
+        return Scalar();
     }
-    bool start_array(std::size_t)
-    {
-        ++depth;
-        return true;
-    }
-    bool end_array()
-    {
-        --depth;
-        return true;
-    }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
     bool key(std::string& name)
     {
-        if (depth == 1 && !seen.insert(name).second)
-            terms.push_back(name);
+        if (depth == 1) {
+            // Every row read so far is a term or has its fault noted (an empty or non-object one).
+            if (terms.count(name) || rowFaults.count(name))
+                repeated.push_back(name);
+            term = std::move(name);
+        } else if (depth == 2) {
+            code = std::move(name);
+        }
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& exception)
+    {
+        error = exception.what();
+        return false;
+    }
+
+private:
+    enum class Shape { Object, EmptyTerm, NotObject };
+    struct RowFaults {
+        Shape shape = Shape::Object;
+        std::map<std::string, bool> codes; // the codes with a fault: true a known one whose text is no string
+    };
+
+    // A value that is not a container: the document, a row or a text.
+    bool Scalar()
+    {
+        if (depth == 0)
+            topIsObject = false;
+        else if (depth == 1)
+            EndRow(false);
+        else if (depth == 2)
+            NotAText();
+        return true;
+    }
+    bool Open(bool object)
+    {
+        if (depth == 0) {
+            topIsObject = object;
+        } else if (depth == 1) {
+            if (object)
+                StartRow();
+            else
+                EndRow(false);
+        } else if (depth == 2) {
+            NotAText();
+        }
+        ++depth;
+        return true;
+    }
+    bool Close()
+    {
+        --depth;
+        if (depth == 1 && rowIsObject)
+            EndRow(true);
+        return true;
+    }
+
+    void StartRow()
+    {
+        rowIsObject = true;
+        row = Texts{};
+        notString.fill(false);
+        unknownCodes.clear();
+    }
+    void NotAText()
+    {
+        if (!rowIsObject)
+            return;
+        if (const auto index = IndexOf(code)) {
+            row[*index].clear();
+            notString[*index] = true;
+        } else {
+            unknownCodes.insert(code);
+        }
+    }
+    // The row of `term` is complete: it replaces whatever an earlier row of the same term left.
+    void EndRow(bool object)
+    {
+        rowIsObject = false;
+        rowFaults.erase(term);
+        if (term.empty()) {
+            rowFaults[term].shape = Shape::EmptyTerm;
+            return;
+        }
+        if (!object) {
+            terms.erase(term);
+            rowFaults[term].shape = Shape::NotObject;
+            return;
+        }
+        terms.insert_or_assign(term, std::move(row));
+        RowFaults faults;
+        for (auto& unknown : unknownCodes)
+            faults.codes.emplace(unknown, false);
+        for (std::size_t i = 0; i < notString.size(); ++i)
+            if (notString[i])
+                faults.codes.emplace(std::string(Localization::LanguageCodes[i]), true);
+        if (!faults.codes.empty())
+            rowFaults.emplace(term, std::move(faults));
+    }
+
+    Terms& terms;
+    int depth = 0;
+    bool topIsObject = false;
+    std::string error;
+    std::vector<std::string> repeated;
+    std::map<std::string, RowFaults, std::less<>> rowFaults;
+
+    std::string term;
+    std::string code;
+    bool rowIsObject = false;
+    Texts row;
+    std::array<bool, Localization::LanguageCodes.size()> notString{};
+    std::set<std::string> unknownCodes;
 };
 
 void LoadTable(LocalizationState& state)
@@ -133,55 +276,9 @@ void LoadTable(LocalizationState& state)
         Log::Error("Localization: the table \"" + std::string(TableName) + "\" is missing; every term shows its key");
         return;
     }
-
-    // The reader keeps the last of two rows with one term; say so, since the first one silently vanishes.
-    // A pass of its own over the text: the reader's callback form rescans an object's members after each
-    // member, which made the start-up's load of a table of some thousand terms quadratic.
-    RepeatedTerms repeated;
-    (void)nlohmann::json::sax_parse(*text, &repeated); // an error is reported by the reading below
-    const auto& repeatedTerms = repeated.terms;
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& error) {
-        Log::Error("Localization: the table \"" + std::string(TableName) + "\" is not valid JSON (" + error.what() +
-                   "); every term shows its key");
-        return;
-    }
-    if (!document.is_object()) {
-        Log::Error("Localization: the table \"" + std::string(TableName) +
-                   "\" is not a JSON object of terms; every term shows its key");
-        return;
-    }
-    for (const auto& term : repeatedTerms)
-        Log::Warning("Localization: the term \"" + term + "\" has more than one row; the last one is used");
-
-    std::set<std::string> reportedLanguages;
-    for (const auto& [term, row] : document.items()) {
-        if (term.empty()) {
-            Log::Warning("Localization: a row of the table has an empty term; it is skipped");
-            continue;
-        }
-        if (!row.is_object()) {
-            Log::Warning("Localization: the row \"" + term + "\" is not an object of texts by language; it is skipped");
-            continue;
-        }
-        auto& texts = state.terms[term];
-        for (const auto& [code, value] : row.items()) {
-            const auto index = IndexOf(code);
-            if (!index) {
-                if (reportedLanguages.insert(code).second)
-                    Log::Warning("Localization: the table has texts in the unknown language \"" + code +
-                                 "\" (first in \"" + term + "\"); they are ignored");
-                continue;
-            }
-            if (!value.is_string()) {
-                Log::Warning("Localization: the " + code + " text of \"" + term + "\" is not a string; it is ignored");
-                continue;
-            }
-            texts[*index] = value.get<std::string>();
-        }
-    }
+    std::string problem;
+    if (!TableReader(state.terms).Read(*text, problem))
+        Log::Error("Localization: the table \"" + std::string(TableName) + "\" " + problem + "; every term shows its key");
 }
 
 void EnsureTable(LocalizationState& state)

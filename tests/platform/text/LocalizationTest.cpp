@@ -432,3 +432,87 @@ TEST_F(ShippedLocalizationTable, TranslatesEveryTermTheDialogsUseInEveryLanguage
 }
 
 } // namespace
+
+// The reading of odd tables, line for line and in order: rows met twice (the last one wins whole, even
+// when one of the two is not an object), codes met twice in a row, nested values, warnings in the
+// table's sorted order of terms and codes, and nothing but the error for a table that is not JSON
+// to its end, however many odd rows came before the fault.
+TEST_F(LocalizationTest, OddTablesAreReadWithTheseLinesAndTerms)
+{
+    struct Case {
+        const char* name;
+        const char* table;
+        std::vector<std::string> lines;                     // every line of Translate's first call, in order
+        std::vector<std::pair<const char*, const char*>> terms; // English texts; nullptr: not a term
+        std::vector<std::pair<const char*, const char*>> german = {}; // German texts of terms
+    };
+    const Case cases[] = {
+        {"rows met twice",
+         R"({"b": {"EN": "B1", "DE": "B1de"}, "a": "plain", "b": {"DE": "B2de"},
+             "a": {"EN": "A2"}, "c": {"EN": "C1"}, "c": [1, 2], "b": {"EN": "B3"}})",
+         {"Localization: the term \"b\" has more than one row; the last one is used",
+          "Localization: the term \"a\" has more than one row; the last one is used",
+          "Localization: the term \"c\" has more than one row; the last one is used",
+          "Localization: the term \"b\" has more than one row; the last one is used",
+          "Localization: the row \"c\" is not an object of texts by language; it is skipped",
+          "Localization: the language is EN, from the system language"},
+         {{"a", "A2"}, {"b", "B3"}, {"c", nullptr}},
+         {{"b", "B3"}}},
+        {"codes met twice and nested values",
+         R"({"z": {"EN": 1, "EN": "Z", "XX": "x", "DE": {"EN": "deep", "QQ": [{"RR": 1}]}, "XX": 2, "AA": null},
+             "y": {"EN": "Y", "FR": "first", "FR": true, "BB": "b"}, "": 3, "": {"EN": "blank"},
+             "x": {}, "w": {"EN": [], "RU": "W"}})",
+         {"Localization: the term \"\" has more than one row; the last one is used",
+          "Localization: a row of the table has an empty term; it is skipped",
+          "Localization: the EN text of \"w\" is not a string; it is ignored",
+          "Localization: the table has texts in the unknown language \"BB\" (first in \"y\"); they are ignored",
+          "Localization: the FR text of \"y\" is not a string; it is ignored",
+          "Localization: the table has texts in the unknown language \"AA\" (first in \"z\"); they are ignored",
+          "Localization: the DE text of \"z\" is not a string; it is ignored",
+          "Localization: the table has texts in the unknown language \"XX\" (first in \"z\"); they are ignored",
+          "Localization: the language is EN, from the system language"},
+         {{"z", "Z"}, {"y", "Y"}, {"x", "x"}, {"w", "w"}, {"", nullptr}, {"EN", nullptr}, {"QQ", nullptr}},
+         {{"z", "Z"}}},
+        {"a fault after odd rows",
+         R"({"a": "plain", "b": {"XX": "x"}, "a": {"EN": "A"}, "c": {"EN": "C"} "d": {}})",
+         {"Localization: the table \"localization\" is not valid JSON ([json.exception.parse_error.101] parse error "
+          "at line 1, column 71: syntax error while parsing object - unexpected string literal; expected '}'); "
+          "every term shows its key",
+          "Localization: the language is EN, from the system language",
+          "Localization: unknown term \"a\" (language EN); its key is shown"},
+         {{"a", nullptr}, {"c", nullptr}}},
+        {"trailing text", R"({"a": {"EN": "A"}} {"b": {}})",
+         {"Localization: the table \"localization\" is not valid JSON ([json.exception.parse_error.101] parse error "
+          "at line 1, column 20: syntax error while parsing value - unexpected '{'; expected end of input); "
+          "every term shows its key",
+          "Localization: the language is EN, from the system language",
+          "Localization: unknown term \"a\" (language EN); its key is shown"},
+         {{"a", nullptr}}},
+        {"not an object", R"(["a", {"a": {"EN": "A"}}, "a"])",
+         {"Localization: the table \"localization\" is not a JSON object of terms; every term shows its key",
+          "Localization: the language is EN, from the system language",
+          "Localization: unknown term \"a\" (language EN); its key is shown"},
+         {{"a", nullptr}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriteTable(test.table);
+        Localization::Reload();
+        CapturingLogSink log;
+        const std::string first = test.terms.front().first;
+        (void)Localization::Translate(first);
+        EXPECT_EQ(log.Texts(), test.lines);
+        for (const auto& [term, english] : test.terms) {
+            EXPECT_EQ(Localization::HasTerm(term), english != nullptr) << term;
+            if (english && std::string(english) != term) {
+                EXPECT_EQ(Localization::Translate(term), english) << term;
+            }
+        }
+        if (!test.german.empty()) {
+            ASSERT_TRUE(Localization::SetLanguage("DE"));
+            for (const auto& [term, text] : test.german)
+                EXPECT_EQ(Localization::Translate(term), text) << term;
+            std::filesystem::remove(rememberedFile());
+        }
+    }
+}
