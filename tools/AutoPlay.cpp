@@ -80,7 +80,7 @@ void AutoPlay::Play(Engine::Random::Borrowed& random)
                 bank = AutoPlayBank(drawn.entries);
             const auto answers = bank.Answers(drawn.place);
             if (answers.empty()) {
-                const int number = bank.Number(drawn.place);
+                const int number = drawn.entries.AtPlace(drawn.place).first;
                 if (std::find(reportedEmptyQuestions.begin(), reportedEmptyQuestions.end(), number) ==
                     reportedEmptyQuestions.end()) {
                     reportedEmptyQuestions.push_back(number);

@@ -1,6 +1,6 @@
 #pragma once
-// What the simulator needs of the question bank, kept compact in the bank's places: each card's number
-// and its answers' effects, the answers of all cards side by side. A day's draw then reads a few bytes
+// What the simulator needs of the question bank, kept compact in the bank's places: each card's answers'
+// effects, the answers of all cards side by side. A day's draw then reads a few bytes
 // next to each other instead of a question object and its answers' vector, which lie scattered between
 // the questions' texts (at thousands of cards those reads were cache misses).
 
@@ -29,8 +29,8 @@ public:
     // Whether a place of this map means the same card here.
     bool Covers(const QuestionMap& map) const { return source.SharesPlacesWith(map); }
 
-    // The card at a place of the map it was made from (not checked: the draw gives only such places).
-    int Number(std::size_t place) const { return cards[place].number; }
+    // The answers of the card at a place of the map it was made from (not checked: the draw gives only
+    // such places). The card's number is the map's: map.AtPlace(place).first.
     std::span<const Effect> Answers(std::size_t place) const
     {
         const Card& card = cards[place];
@@ -39,7 +39,6 @@ public:
 
 private:
     struct Card {
-        int number = 0;
         std::uint32_t firstAnswer = 0;
         std::uint32_t answerCount = 0;
     };
