@@ -41,27 +41,42 @@ constexpr auto SelectInByte = [] {
     return 8 * byte + SelectInByte[(word >> (8 * byte)) & 0xFFu][n - before];
 }
 
-// The word that holds the entry `rest` places into the remaining ones, by a descent of the Fenwick tree
-// of the words' counts (`nodes` long, a power of two plus one); `rest` is left as the entry's rank
-// among the word's set bits. The tree's size keeps every step inside it, and each step goes on or not
+// The group of words that holds the entry `rest` places into the remaining ones, by a descent of the
+// Fenwick tree of the groups' counts (`nodes` long, a power of two plus one); `rest` is left as the
+// entry's rank in the group. The tree's size keeps every step inside it, and each step goes on or not
 // without a branch: which way is as good as random, and mispredicted branches cost more than the
 // descent. Taking, it also takes the entry out of the counts on the way: the nodes that count the found
-// word are the root and each node the descent did not step past.
+// group are the root and each node the descent did not step past.
 template <bool Taking>
-std::size_t FindWord(std::conditional_t<Taking, int*, const int*> counts, std::size_t nodes, std::size_t& rest)
+std::size_t FindGroup(std::conditional_t<Taking, int*, const int*> counts, std::size_t nodes, std::size_t& rest)
 {
-    std::size_t word = 0; // words before the wanted one
+    std::size_t group = 0; // groups before the wanted one
     for (std::size_t step = (nodes - 1) / 2; step > 0; step >>= 1) {
-        const auto count = static_cast<std::size_t>(counts[word + step]);
+        const auto count = static_cast<std::size_t>(counts[group + step]);
         const std::size_t on = 0 - static_cast<std::size_t>(count <= rest); // all ones to step on
         if constexpr (Taking)
-            counts[word + step] -= static_cast<int>(1 & ~on);
-        word += step & on;
+            counts[group + step] -= static_cast<int>(1 & ~on);
+        group += step & on;
         rest -= count & on;
     }
     if constexpr (Taking)
         --counts[nodes - 1];
-    return word;
+    return group;
+}
+
+constexpr std::uint64_t LaneOnes = 0x0001000100010001u;
+
+// The word of a group that holds its n-th (0-based) remaining entry, from the group's four 16-bit
+// lanes of word counts, and the entries of the words before it: the same broadword count as SelectBit's,
+// one lane per word. It stands for the two lowest steps of the tree's descent at a third of their cost.
+[[gnu::always_inline]] inline unsigned SelectWord(std::uint64_t lanes, unsigned& n)
+{
+    constexpr std::uint64_t Highs = 0x8000800080008000u;
+    const std::uint64_t through = lanes * LaneOnes; // lane i: the entries of words 0 ... i (at most 256)
+    const std::uint64_t atMost = ((n * LaneOnes) | Highs) - through;
+    const auto lane = static_cast<unsigned>(std::countr_zero(~atMost & Highs)) / 16;
+    n -= static_cast<unsigned>(((through << 16) >> (16 * lane)) & 0xFFFFu);
+    return lane;
 }
 
 } // namespace
@@ -81,11 +96,14 @@ bool QuestionMap::Add(int number, std::shared_ptr<const Question> question)
     const std::size_t word = position / WordBits;
     if (word == present.size()) {
         present.push_back(0);
-        if (present.size() >= counts.size())
+        if (word % GroupWords == 0)
+            groups.push_back(0);
+        if (groups.size() >= counts.size())
             RebuildCounts();
     }
     present[word] |= std::uint64_t{1} << (position % WordBits);
-    for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
+    groups[word / GroupWords] += std::uint64_t{1} << (16 * (word % GroupWords));
+    for (std::size_t k = word / GroupWords + 1; k < counts.size(); k += LowestBit(k))
         ++counts[k];
     ++size;
     return true;
@@ -122,9 +140,12 @@ std::size_t QuestionMap::TakePlaceAt(std::size_t index)
 {
     CheckIndex(index);
     std::size_t rest = index;
-    const std::size_t word = FindWord<true>(counts.data(), counts.size(), rest);
-    const unsigned bit = SelectBit(present[word], static_cast<unsigned>(rest));
+    const std::size_t group = FindGroup<true>(counts.data(), counts.size(), rest);
+    auto n = static_cast<unsigned>(rest);
+    const std::size_t word = GroupWords * group + SelectWord(groups[group], n);
+    const unsigned bit = SelectBit(present[word], n);
     present[word] &= ~(std::uint64_t{1} << bit);
+    groups[group] -= std::uint64_t{1} << (16 * (word % GroupWords));
     --size;
     return word * WordBits + bit;
 }
@@ -146,8 +167,10 @@ std::size_t QuestionMap::PositionAt(std::size_t index) const
 {
     CheckIndex(index);
     std::size_t rest = index;
-    const std::size_t word = FindWord<false>(counts.data(), counts.size(), rest);
-    return word * WordBits + SelectBit(present[word], static_cast<unsigned>(rest));
+    const std::size_t group = FindGroup<false>(counts.data(), counts.size(), rest);
+    auto n = static_cast<unsigned>(rest);
+    const std::size_t word = GroupWords * group + SelectWord(groups[group], n);
+    return word * WordBits + SelectBit(present[word], n);
 }
 
 void QuestionMap::CheckIndex(std::size_t index) const
@@ -160,18 +183,19 @@ void QuestionMap::RemovePosition(std::size_t position)
 {
     const std::size_t word = position / WordBits;
     present[word] &= ~(std::uint64_t{1} << (position % WordBits));
-    for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
+    groups[word / GroupWords] -= std::uint64_t{1} << (16 * (word % GroupWords));
+    for (std::size_t k = word / GroupWords + 1; k < counts.size(); k += LowestBit(k))
         --counts[k];
     --size;
 }
 
 void QuestionMap::RebuildCounts()
 {
-    // Node k of the tree (1-based) counts the set bits of the words (k - lowest bit of k, k]. Words
+    // Node k of the tree (1-based) counts the entries of the groups (k - lowest bit of k, k]. Groups
     // past the last one are empty.
-    counts.assign(std::bit_ceil(present.size()) + 1, 0);
-    for (std::size_t word = 0; word < present.size(); ++word)
-        counts[word + 1] = std::popcount(present[word]);
+    counts.assign(std::bit_ceil(groups.size()) + 1, 0);
+    for (std::size_t group = 0; group < groups.size(); ++group)
+        counts[group + 1] = static_cast<int>((groups[group] * LaneOnes) >> 48);
     for (std::size_t k = 1; k < counts.size(); ++k) {
         const std::size_t parent = k + LowestBit(k);
         if (parent < counts.size())

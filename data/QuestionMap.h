@@ -2,8 +2,8 @@
 // Questions by number, kept in the order they were added (the bank's order). The draw pool is a copy
 // of the bank from which drawn questions are removed, so a map keeps every entry it ever held and
 // marks the removed ones: finding the i-th remaining entry and removing one take O(log n) (a bit per
-// entry in 64-bit words and a Fenwick tree of the words' counts), and a copy shares the entries
-// themselves, copying only those marks.
+// entry in 64-bit words, the words' counts in groups of four, and a Fenwick tree of the groups' counts),
+// and a copy shares the entries themselves, copying only those marks.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +28,11 @@ public:
     {
         entries = std::move(other.entries);
         present = std::move(other.present);
+        groups = std::move(other.groups);
         counts = std::move(other.counts);
         size = std::exchange(other.size, 0);
         other.present.clear();
+        other.groups.clear();
         other.counts.clear();
         return *this;
     }
@@ -95,6 +97,7 @@ public:
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     static constexpr std::size_t WordBits = 64;
+    static constexpr std::size_t GroupWords = 4;
 
     // What copies share: every entry ever added, in order, and where each number sits.
     struct Entries {
@@ -110,11 +113,12 @@ private:
     void RemovePosition(std::size_t position);
     // std::out_of_range unless index < Size().
     void CheckIndex(std::size_t index) const;
-    // Sizes the tree to the next power of two above the number of words and counts them anew.
+    // Sizes the tree to the next power of two above the number of groups and counts them anew.
     void RebuildCounts();
 
     std::shared_ptr<Entries> entries;
     std::vector<std::uint64_t> present; // one bit per entry ever added
-    std::vector<int> counts;            // Fenwick tree (1-based, 2^k + 1 long) of the set bits per word
+    std::vector<std::uint64_t> groups;  // per four words, each one's set bits in a 16-bit lane
+    std::vector<int> counts;            // Fenwick tree (1-based, 2^k + 1 long) of the groups' entries
     std::size_t size = 0;
 };

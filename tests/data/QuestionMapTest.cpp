@@ -39,17 +39,17 @@ void ExpectHolds(const QuestionMap& map, const std::vector<int>& expected, const
 
 } // namespace
 
-// Banks from empty to a few words of entries; removals in random order, checked after each against a
-// plain list that erases in place (the order the pool must keep).
+// Banks from empty to many groups of four words; removals in random order, checked after each against
+// a plain list that erases in place (the order the pool must keep).
 TEST(QuestionMap, RemovalsKeepTheBankOrderAtEverySize)
 {
     std::mt19937 random(7);
-    for (int size : {0, 1, 2, 63, 64, 65, 127, 128, 129, 200, 513}) {
+    for (int size : {0, 1, 2, 63, 64, 65, 127, 128, 129, 200, 255, 256, 257, 513, 1100}) {
         SCOPED_TRACE(size);
         QuestionMap map;
         std::vector<int> expected;
         for (int i = 0; i < size; ++i) {
-            const int number = (i * 37) % 1009 - 40; // scattered, some negative
+            const int number = (i * 37) % 2003 - 40; // scattered, some negative
             ASSERT_TRUE(map.Add(number, std::make_shared<Question>()));
             expected.push_back(number);
         }
