@@ -121,9 +121,7 @@ int FloorHash(int number, int key, int& counter)
 {
     ++counter;
     const double v = std::sqrt((std::sqrt(static_cast<double>(key) + 2.0) + counter) * 2.718281828459045);
-    const auto fast = CORE::Pseudorandom::FastDigitsAfterPoint(v);
-    const std::uint64_t digits = fast ? *fast : CORE::Pseudorandom::TextDigitsAfterPoint(v);
-    return static_cast<int>(digits % static_cast<std::uint64_t>(number));
+    return static_cast<int>(CORE::Pseudorandom::DigitsAfterPoint(v) % static_cast<std::uint64_t>(number));
 }
 
 RunResult FloorRun(const std::vector<FloorCard>& bank, int games, int gamesCount)

@@ -27,6 +27,8 @@ public:
     // 1 ... 10^6), and the hash then takes the text path. Public for the proof that both agree.
     static std::uint64_t TextDigitsAfterPoint(double v);
     static std::optional<std::uint64_t> FastDigitsAfterPoint(double v);
+    // The digits the hash reads: the fast path's where it answers, else the text path's.
+    static std::uint64_t DigitsAfterPoint(double v);
 
 private:
     static int getNextPseudoRandInt(int key, int number);

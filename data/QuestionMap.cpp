@@ -4,6 +4,7 @@
 #include <bit>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr auto SelectInByte = [] {
 // The position of the n-th (0-based) set bit of a word with more than n set bits, by counting the bits
 // of all eight bytes at once: the baseline x86-64 target has no popcount instruction, and its library
 // call cost more than the rest of the draw.
-unsigned SelectBit(std::uint64_t word, unsigned n)
+[[gnu::always_inline]] inline unsigned SelectBit(std::uint64_t word, unsigned n)
 {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;
@@ -38,6 +39,29 @@ unsigned SelectBit(std::uint64_t word, unsigned n)
     const auto byte = static_cast<unsigned>(std::countr_zero(~atMost & Highs)) / 8;
     const auto before = static_cast<unsigned>(((through << 8) >> (8 * byte)) & 0xFFu);
     return 8 * byte + SelectInByte[(word >> (8 * byte)) & 0xFFu][n - before];
+}
+
+// The word that holds the entry `rest` places into the remaining ones, by a descent of the Fenwick tree
+// of the words' counts (`nodes` long, a power of two plus one); `rest` is left as the entry's rank
+// among the word's set bits. The tree's size keeps every step inside it, and each step goes on or not
+// without a branch: which way is as good as random, and mispredicted branches cost more than the
+// descent. Taking, it also takes the entry out of the counts on the way: the nodes that count the found
+// word are the root and each node the descent did not step past.
+template <bool Taking>
+std::size_t FindWord(std::conditional_t<Taking, int*, const int*> counts, std::size_t nodes, std::size_t& rest)
+{
+    std::size_t word = 0; // words before the wanted one
+    for (std::size_t step = (nodes - 1) / 2; step > 0; step >>= 1) {
+        const auto count = static_cast<std::size_t>(counts[word + step]);
+        const std::size_t on = 0 - static_cast<std::size_t>(count <= rest); // all ones to step on
+        if constexpr (Taking)
+            counts[word + step] -= static_cast<int>(1 & ~on);
+        word += step & on;
+        rest -= count & on;
+    }
+    if constexpr (Taking)
+        --counts[nodes - 1];
+    return word;
 }
 
 } // namespace
@@ -56,16 +80,9 @@ bool QuestionMap::Add(int number, std::shared_ptr<const Question> question)
 
     const std::size_t word = position / WordBits;
     if (word == present.size()) {
-        // The new node k of the Fenwick tree counts the words (k - lowest bit of k, k]: the nodes
-        // below it cover all but this new, still empty word. No node beyond it exists yet.
-        if (counts.empty())
-            counts.push_back(0); // counts[0] is unused
         present.push_back(0);
-        const std::size_t k = word + 1;
-        int covered = 0;
-        for (std::size_t j = k - 1; j > k - LowestBit(k); j -= LowestBit(j))
-            covered += counts[j];
-        counts.push_back(covered);
+        if (present.size() >= counts.size())
+            RebuildCounts();
     }
     present[word] |= std::uint64_t{1} << (position % WordBits);
     for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
@@ -97,9 +114,26 @@ bool QuestionMap::Remove(int number)
 
 QuestionMap::Entry QuestionMap::TakeAt(std::size_t index)
 {
-    const std::size_t position = PositionAt(index);
-    RemovePosition(position);
-    return entries->list[position];
+    const std::size_t place = TakePlaceAt(index); // throws first: an empty map may have no entries
+    return entries->list[place];
+}
+
+std::size_t QuestionMap::TakePlaceAt(std::size_t index)
+{
+    CheckIndex(index);
+    std::size_t rest = index;
+    const std::size_t word = FindWord<true>(counts.data(), counts.size(), rest);
+    const unsigned bit = SelectBit(present[word], static_cast<unsigned>(rest));
+    present[word] &= ~(std::uint64_t{1} << bit);
+    --size;
+    return word * WordBits + bit;
+}
+
+const QuestionMap::Entry& QuestionMap::AtPlace(std::size_t place) const
+{
+    if (place >= Places())
+        throw std::out_of_range("QuestionMap: place " + std::to_string(place) + " of " + std::to_string(Places()));
+    return entries->list[place];
 }
 
 const QuestionMap::Entry& QuestionMap::At(std::size_t index) const
@@ -110,21 +144,16 @@ const QuestionMap::Entry& QuestionMap::At(std::size_t index) const
 
 std::size_t QuestionMap::PositionAt(std::size_t index) const
 {
+    CheckIndex(index);
+    std::size_t rest = index;
+    const std::size_t word = FindWord<false>(counts.data(), counts.size(), rest);
+    return word * WordBits + SelectBit(present[word], static_cast<unsigned>(rest));
+}
+
+void QuestionMap::CheckIndex(std::size_t index) const
+{
     if (index >= size)
         throw std::out_of_range("QuestionMap: entry " + std::to_string(index) + " of " + std::to_string(size));
-    // Descend the Fenwick tree of the words' counts (a few dozen bytes even for thousands of
-    // questions) to the word that holds the wanted entry, then select it among the word's bits.
-    const std::size_t nodes = counts.size();
-    std::size_t word = 0; // words before the wanted one
-    std::size_t rest = index;
-    for (std::size_t step = std::bit_floor(nodes - 1); step > 0; step >>= 1) {
-        const std::size_t next = word + step;
-        if (next < nodes && static_cast<std::size_t>(counts[next]) <= rest) {
-            word = next;
-            rest -= static_cast<std::size_t>(counts[next]);
-        }
-    }
-    return word * WordBits + SelectBit(present[word], static_cast<unsigned>(rest));
 }
 
 void QuestionMap::RemovePosition(std::size_t position)
@@ -134,6 +163,20 @@ void QuestionMap::RemovePosition(std::size_t position)
     for (std::size_t k = word + 1; k < counts.size(); k += LowestBit(k))
         --counts[k];
     --size;
+}
+
+void QuestionMap::RebuildCounts()
+{
+    // Node k of the tree (1-based) counts the set bits of the words (k - lowest bit of k, k]. Words
+    // past the last one are empty.
+    counts.assign(std::bit_ceil(present.size()) + 1, 0);
+    for (std::size_t word = 0; word < present.size(); ++word)
+        counts[word + 1] = std::popcount(present[word]);
+    for (std::size_t k = 1; k < counts.size(); ++k) {
+        const std::size_t parent = k + LowestBit(k);
+        if (parent < counts.size())
+            counts[parent] += counts[k];
+    }
 }
 
 std::size_t QuestionMap::IndexOf(int number) const

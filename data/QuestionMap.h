@@ -46,6 +46,16 @@ public:
     // Removes the i-th remaining entry and gives it back (the draw's step in one descent);
     // std::out_of_range past the end.
     Entry TakeAt(std::size_t index);
+    // The same, giving the entry's place instead: its index among every entry ever added, in order,
+    // which a copy keeps. So tables a caller keeps in the bank's order serve its copies (the pool).
+    std::size_t TakePlaceAt(std::size_t index);
+    // The entry at a place, removed or not; std::out_of_range past the last place.
+    const Entry& AtPlace(std::size_t place) const;
+    // Every entry ever added, removed ones included.
+    std::size_t Places() const { return entries ? entries->list.size() : 0; }
+    // Whether a place means the same entry in both maps: one is a copy of the other and neither has
+    // been added to since.
+    bool SharesPlacesWith(const QuestionMap& other) const { return entries && entries == other.entries; }
 
     std::size_t Size() const { return size; }
     bool Empty() const { return size == 0; }
@@ -98,9 +108,13 @@ private:
     // The position of the i-th remaining entry; std::out_of_range past the end.
     std::size_t PositionAt(std::size_t index) const;
     void RemovePosition(std::size_t position);
+    // std::out_of_range unless index < Size().
+    void CheckIndex(std::size_t index) const;
+    // Sizes the tree to the next power of two above the number of words and counts them anew.
+    void RebuildCounts();
 
     std::shared_ptr<Entries> entries;
     std::vector<std::uint64_t> present; // one bit per entry ever added
-    std::vector<int> counts;            // Fenwick tree (1-based) of the set bits per word
+    std::vector<int> counts;            // Fenwick tree (1-based, 2^k + 1 long) of the set bits per word
     std::size_t size = 0;
 };

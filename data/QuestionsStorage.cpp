@@ -34,23 +34,31 @@ std::shared_ptr<const Question> QuestionsStorage::GetQuestion(int number)
 
 std::pair<int, std::shared_ptr<const Question>> QuestionsStorage::GetRandomQuestion()
 {
-    return Draw(std::nullopt);
+    const std::size_t place = Draw(std::nullopt);
+    return questions->AtPlace(place);
 }
 
 std::pair<int, std::shared_ptr<const Question>> QuestionsStorage::GetRandomQuestion(int gamesCount)
 {
-    return Draw(gamesCount);
+    const std::size_t place = Draw(gamesCount);
+    return questions->AtPlace(place);
 }
 
-std::pair<int, std::shared_ptr<const Question>> QuestionsStorage::Draw(std::optional<int> gamesCount)
+QuestionsStorage::DrawnPlace QuestionsStorage::TakeRandomPlace(int gamesCount)
 {
-    const auto count = static_cast<int>(Questions().Size());
-    if (count == 0)
+    const std::size_t place = Draw(gamesCount);
+    return {*questions, place};
+}
+
+std::size_t QuestionsStorage::Draw(const std::optional<int>& gamesCount)
+{
+    QuestionMap& pool = Questions();
+    if (pool.Empty())
         throw std::out_of_range("QuestionsStorage: the question bank is empty; there is nothing to draw");
     // The stored count is read after the pool, as the game's draw does (building the pool may reset
     // the store's list of asked questions, never the count).
     const int key = gamesCount ? *gamesCount : PlayerData::GamesCount();
-    const int index = CORE::Pseudorandom::NextPseudoRandomFor(count, key);
+    const int index = CORE::Pseudorandom::NextPseudoRandomFor(static_cast<int>(pool.Size()), key);
     // The index-th entry in the pool's order, removed from the pool (one descent for both).
-    return Questions().TakeAt(static_cast<std::size_t>(index));
+    return pool.TakePlaceAt(static_cast<std::size_t>(index));
 }

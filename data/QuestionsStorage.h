@@ -3,6 +3,7 @@
 // mirrors PlayerData::ExcludedQuestions (the numbers drawn so far), so after a restart it is rebuilt
 // to the same content; it is refilled at the draw after the one that emptied it.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,8 +33,21 @@ public:
     // that play many games without writing the games count after each.
     static std::pair<int, std::shared_ptr<const Question>> GetRandomQuestion(int gamesCount);
 
+    // Where a draw found its question: the entry at `place` of `entries` (entries.AtPlace(place)).
+    // `entries` is the pool, whose places are the bank's unless it outlived a bank reload (then
+    // entries.SharesPlacesWith(AllQuestions()) is false); it stays valid until the next draw.
+    struct DrawnPlace {
+        const QuestionMap& entries;
+        std::size_t place;
+    };
+    // The draw of GetRandomQuestion(gamesCount), giving the place instead of the entry, for the
+    // simulator's tables in the bank's order: no lookup and no shared_ptr copy per day.
+    static DrawnPlace TakeRandomPlace(int gamesCount);
+
 private:
-    static std::pair<int, std::shared_ptr<const Question>> Draw(std::optional<int> gamesCount);
+    // The drawn entry's place in the pool. (By reference: an optional passed by value is stored in two
+    // parts and loaded whole, which stalls the load.)
+    static std::size_t Draw(const std::optional<int>& gamesCount);
 
     static QuestionMap allQuestions;
     static std::optional<QuestionMap> questions;

@@ -35,12 +35,16 @@ void AutoPlay::Start()
     maxValue = 2 * m_IndicatorsStartValue;
     Balance::InitData();
     iterationText = gameObject().GetComponent<Engine::Text>();
+    bank = AutoPlayBank(QuestionsStorage::AllQuestions());
+    // Nothing else draws during the runs, which take one frame: the answers are picked from the
+    // shared sequence without its lock, and the sequence goes on from where the runs left it.
+    Engine::Random::Borrowed random;
 
     for (int startValue = FirstStartValue; startValue <= LastStartValue; ++startValue) {
         questionsCountForAllGames.clear();
         m_IndicatorsStartValue = startValue;
         maxValue = 2 * startValue;
-        Play();
+        Play(random);
         if (stopped) {
             // A designer's Ctrl-C: the lines so far describe fewer start values than asked for, so
             // they are not given out as the result.
@@ -53,7 +57,7 @@ void AutoPlay::Start()
     Finished().Raise(finalResult);
 }
 
-void AutoPlay::Play()
+void AutoPlay::Play(Engine::Random::Borrowed& random)
 {
     reportedCut = false;
     for (int game = 0; game < m_GamesForPlay; ++game) {
@@ -70,9 +74,13 @@ void AutoPlay::Play()
         // rather than on every draw, the keys are the same.
         const int gamesCount = PlayerData::GamesCount();
         for (;;) {
-            const auto [number, question] = QuestionsStorage::GetRandomQuestion(gamesCount);
-            const auto& answers = question->Answers();
+            const auto drawn = QuestionsStorage::TakeRandomPlace(gamesCount);
+            // The pool's places are the bank's, except for a pool that outlived a bank reload.
+            if (!bank.Covers(drawn.entries))
+                bank = AutoPlayBank(drawn.entries);
+            const auto answers = bank.Answers(drawn.place);
             if (answers.empty()) {
+                const int number = bank.Number(drawn.place);
                 if (std::find(reportedEmptyQuestions.begin(), reportedEmptyQuestions.end(), number) ==
                     reportedEmptyQuestions.end()) {
                     reportedEmptyQuestions.push_back(number);
@@ -80,13 +88,13 @@ void AutoPlay::Play()
                                        " has no answers; it counts as a day that changes nothing");
                 }
             } else {
-                const auto pick = Engine::Random::Range(0, static_cast<int>(answers.size()));
-                const IndicatorsValues& values = answers[static_cast<std::size_t>(pick)].second;
-                crimeValue += values.crime;
-                militaryValue += values.military;
-                financeValue += values.finance;
-                scienceValue += values.science;
-                authorityValue += values.authority;
+                const auto pick = random.Range(0, static_cast<int>(answers.size()));
+                const AutoPlayBank::Effect& effect = answers[static_cast<std::size_t>(pick)];
+                crimeValue += effect.crime;
+                militaryValue += effect.military;
+                financeValue += effect.finance;
+                scienceValue += effect.science;
+                authorityValue += effect.authority;
             }
             ++questionsCount;
             crimeValue = std::min(crimeValue, maxValue);

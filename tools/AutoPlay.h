@@ -12,7 +12,9 @@
 
 #include "platform/events/Event.h"
 #include "platform/objects/GameObject.h"
+#include "platform/services/Random.h"
 #include "platform/ui/Text.h"
+#include "tools/AutoPlayBank.h"
 #include "tools/AutoPlayGame.h"
 
 class AutoPlay : public Engine::Component {
@@ -33,7 +35,7 @@ protected:
 private:
     friend class AutoPlayScene;
 
-    void Play();
+    void Play(Engine::Random::Borrowed& random);
 
     int m_IndicatorsStartValue = 10;
     int m_GamesForPlay = 1000;
@@ -51,4 +53,5 @@ private:
     bool reportedCut = false;
     bool stopped = false;
     std::vector<int> reportedEmptyQuestions;
+    AutoPlayBank bank;
 };

@@ -38,8 +38,7 @@ int Random::Range(int minInclusive, int maxExclusive)
         return minInclusive;
     auto& generator = Shared();
     std::lock_guard lock(generator.mutex);
-    std::uniform_int_distribution<int> distribution(minInclusive, maxExclusive - 1);
-    return distribution(generator.engine);
+    return detail::RangeOf(generator.engine, minInclusive, maxExclusive);
 }
 
 float Random::Range(float minInclusive, float maxInclusive)
@@ -59,6 +58,20 @@ void Random::InitState(int seed)
     auto& generator = Shared();
     std::lock_guard lock(generator.mutex);
     generator.engine.seed(static_cast<std::uint32_t>(seed));
+}
+
+Random::Borrowed::Borrowed()
+{
+    auto& generator = Shared();
+    std::lock_guard lock(generator.mutex);
+    engine = generator.engine;
+}
+
+Random::Borrowed::~Borrowed()
+{
+    auto& generator = Shared();
+    std::lock_guard lock(generator.mutex);
+    generator.engine = engine;
 }
 
 } // namespace Engine

@@ -148,6 +148,11 @@ TEST(PseudorandomDigits, UndecidableValuesFallBackToTheText)
         {"just above a tie", std::nextafter(1.0 + std::ldexp(1.0, -15), 2.0), true},
         {"just below a tie", std::nextafter(1.0 + std::ldexp(1.0, -15), 0.0), true},
         {"the first draw", 2.56174020084359, true},
+        {"two digits before the point", 54.0987654321234, true},
+        {"three digits before the point", 654.098765432123, true},
+        {"four digits before the point", 7654.09876543212, true},
+        {"five digits before the point", 87654.0987654321, true},
+        {"six digits before the point", 987654.098765432, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +161,7 @@ TEST(PseudorandomDigits, UndecidableValuesFallBackToTheText)
         if (fast) {
             EXPECT_EQ(*fast, Pseudorandom::TextDigitsAfterPoint(c.v));
         }
+        EXPECT_EQ(Pseudorandom::DigitsAfterPoint(c.v), Pseudorandom::TextDigitsAfterPoint(c.v)) << "what the hash reads";
     }
     EXPECT_EQ(Pseudorandom::TextDigitsAfterPoint(2.56174020084359), 56174u);
     EXPECT_EQ(Pseudorandom::TextDigitsAfterPoint(3.0), 0u);

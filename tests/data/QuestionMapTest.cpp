@@ -60,7 +60,13 @@ TEST(QuestionMap, RemovalsKeepTheBankOrderAtEverySize)
             const auto index = std::uniform_int_distribution<std::size_t>(0, expected.size() - 1)(random);
             const int number = expected[index];
             EXPECT_EQ(map.At(index).first, number);
-            ASSERT_TRUE(map.Remove(number));
+            // Both ways of removing, in turn: by number, and the draw's by index, which gives the place.
+            if (expected.size() % 2 == 0) {
+                ASSERT_TRUE(map.Remove(number));
+            } else {
+                const std::size_t place = map.TakePlaceAt(index);
+                EXPECT_EQ(map.AtPlace(place).first, number);
+            }
             EXPECT_FALSE(map.Remove(number)) << "removed twice";
             expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
             gone.push_back(number);
@@ -117,6 +123,19 @@ TEST(QuestionMap, CopiesAreIndependentAndANumberAddedAgainGoesLast)
     ExpectHolds(later, {30, 40, 20, 50}, {10});
     ExpectHolds(pool, {10, 30, 40}, {20, 50});
     ExpectHolds(bank, {10, 20, 30, 40}, {50});
+
+    // A place means the same entry in a copy, removed or not, until something is added to the copy.
+    EXPECT_TRUE(pool.SharesPlacesWith(bank));
+    EXPECT_TRUE(bank.SharesPlacesWith(pool));
+    EXPECT_EQ(pool.Places(), 4u);
+    EXPECT_EQ(pool.AtPlace(1).first, 20);
+    EXPECT_EQ(pool.AtPlace(1).second, bank.AtPlace(1).second);
+    EXPECT_THROW((void)pool.AtPlace(4), std::out_of_range);
+    EXPECT_FALSE(later.SharesPlacesWith(bank));
+    EXPECT_EQ(later.Places(), 6u);
+    EXPECT_EQ(later.AtPlace(5).first, 50);
+    EXPECT_FALSE(QuestionMap().SharesPlacesWith(QuestionMap())) << "no entries, no places";
+    EXPECT_THROW((void)QuestionMap().AtPlace(0), std::out_of_range);
 
     QuestionMap moved = std::move(later);
     ExpectHolds(moved, {30, 40, 20, 50}, {10});

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/Pseudorandom.h"
 #include "data/Balance.h"
 #include "data/PlayerData.h"
 #include "support/DataStoreTest.h"
@@ -99,6 +100,38 @@ TEST_F(QuestionDraws, DrawKeyIsTheNumberOfFinishedGames)
     const int expected = 1000 + CORE::Pseudorandom::NextPseudoRandomFor(120, 1);
     CORE::Pseudorandom::ResetCounter();
     EXPECT_EQ(QuestionsStorage::GetRandomQuestion().first, expected);
+}
+
+// The simulator's draw by place is the same draw: the same entries in the same order, the same refills,
+// and places of the pool it outlived a bank reload with point into that pool's own entries.
+TEST_F(QuestionDraws, DrawingByPlaceDrawsWhatTheGameDraws)
+{
+    Ints numbers(70);
+    for (int i = 0; i < 70; ++i)
+        numbers[static_cast<std::size_t>(i)] = 500 + 3 * i;
+    auto draws = [&](auto&& draw) {
+        CORE::Pseudorandom::ResetCounter();
+        PlayerData::SetExcludedQuestions({});
+        QuestionsStorage::SetQuestions(std::nullopt);
+        QuestionsStorage::SetAllQuestions(BankOf(numbers));
+        Ints drawn;
+        for (int day = 0; day < 250; ++day)
+            drawn.push_back(draw());
+        return drawn;
+    };
+    const Ints game = draws([] { return QuestionsStorage::GetRandomQuestion(5).first; });
+    const Ints byPlace = draws([] {
+        const auto drawn = QuestionsStorage::TakeRandomPlace(5);
+        EXPECT_TRUE(drawn.entries.SharesPlacesWith(QuestionsStorage::AllQuestions()));
+        return drawn.entries.AtPlace(drawn.place).first;
+    });
+    EXPECT_EQ(byPlace, game);
+    EXPECT_EQ(std::set<int>(game.begin(), game.begin() + 70).size(), 70u) << "each question once per pass";
+
+    QuestionsStorage::SetAllQuestions(BankOf({1, 2}));
+    const auto stale = QuestionsStorage::TakeRandomPlace(5);
+    EXPECT_FALSE(stale.entries.SharesPlacesWith(QuestionsStorage::AllQuestions()));
+    EXPECT_EQ((stale.entries.AtPlace(stale.place).first - 500) % 3, 0) << "a question of the old bank";
 }
 
 TEST_F(QuestionDraws, GetQuestionLooksUpTheWholeBank)

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <vector>
 
+#include "data/Balance.h"
 #include "data/PlayerData.h"
+#include "data/QuestionsStorage.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Random.h"
 #include "platform/scenes/SceneManager.h"
@@ -190,6 +192,22 @@ TEST_F(AutoPlayRun, SharesTheGamesQuestionPoolAndNeverAppendsToTheAskedList)
     // The first draw takes the one question left; the refill at the second empties the stored list.
     EXPECT_TRUE(PlayerData::ExcludedQuestions().empty());
     EXPECT_EQ(PlayerData::GamesCount(), 0) << "the simulator writes nothing of the game's statistics";
+}
+
+// The pool outlives a bank reload with the old bank's questions, and the simulator plays those first,
+// with their own answers, until the refill brings the new bank's.
+TEST_F(AutoPlayRun, APoolLeftFromAnEarlierBankIsPlayedWithItsOwnQuestions)
+{
+    QuestionsStorage::SetAllQuestions(Balance::Parse("[" + QuestionJson(7, "\"ruin\":{\"finance\":-100}") + "," +
+                                                     QuestionJson(8, "\"crash\":{\"finance\":-100}") + "]"));
+    ASSERT_EQ(QuestionsStorage::Questions().Size(), 2u);
+    ShipBank({QuestionJson(1, "\"spend\":{\"finance\":-1}")});
+    Play(1);
+    ASSERT_EQ(games.size(), 26u);
+    EXPECT_EQ(GamesAt(5).front().questionsCount, 1) << "the old bank's first question ends the game at once";
+    EXPECT_EQ(GamesAt(6).front().questionsCount, 1);
+    for (int s = 7; s <= 30; ++s)
+        EXPECT_EQ(GamesAt(s).front().questionsCount, s) << "then the shipped bank's, one finance point a day";
 }
 
 TEST_F(AutoPlayRun, AGameNoAnswerCanEndIsCutAtTheBound)

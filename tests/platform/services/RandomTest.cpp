@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 using Engine::Random;
@@ -78,6 +79,32 @@ TEST(Random, WidestRangesStayInsideTheirBounds)
         ASSERT_TRUE(std::isfinite(real));
     }
     EXPECT_EQ(Random::Range(intMax - 1, intMax), intMax - 1);
+}
+
+// The simulator's draws: a borrowed generator continues the shared sequence without the lock, and the
+// shared calls go on after it as if every draw had been theirs.
+TEST(Random, BorrowedDrawsContinueTheSharedSequenceAndHandItBack)
+{
+    const std::pair<int, int> ranges[] = {{0, 2}, {0, 3}, {-4, 9}, {5, 5}, {0, 1000000}, {7, 8}, {0, 4}};
+    auto draw = [&](auto&& range) {
+        std::vector<int> values;
+        for (int round = 0; round < 300; ++round)
+            for (const auto& [min, max] : ranges)
+                values.push_back(range(min, max));
+        return values;
+    };
+    Random::InitState(99);
+    const auto before = draw([](int min, int max) { return Random::Range(min, max); });
+    const auto shared = draw([](int min, int max) { return Random::Range(min, max); });
+    const auto after = draw([](int min, int max) { return Random::Range(min, max); });
+
+    Random::InitState(99);
+    EXPECT_EQ(draw([](int min, int max) { return Random::Range(min, max); }), before);
+    {
+        Random::Borrowed borrowed;
+        EXPECT_EQ(draw([&](int min, int max) { return borrowed.Range(min, max); }), shared);
+    }
+    EXPECT_EQ(draw([](int min, int max) { return Random::Range(min, max); }), after);
 }
 
 } // namespace
