@@ -2,7 +2,8 @@
 // and the exit. Every headless test and scripted run pays it; the goal is 20 ms at most. The counter
 // cpu_ms is the process's own CPU time (user and system) per run. The game binary is the one built
 // beside this benchmark. With a display (run the benchmark under `xvfb-run -a`), a windowed start of
-// one frame is measured as well, which loads the desktop module and SDL.
+// one frame is measured as well, which loads the desktop module and SDL. The largest piece of the
+// game's own start, reading the shipped localization table, is measured on its own too.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/text/Localization.h"
 
 namespace {
 
@@ -98,5 +101,15 @@ BENCHMARK(BM_HeadlessOneFrameProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 void BM_WindowedOneFrameProcess(benchmark::State& state) { RunProcesses(state, false); }
 BENCHMARK(BM_WindowedOneFrameProcess)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The shipped table, read from its file into the terms, as the first translation of a run does.
+void BM_LocalizationTableRead(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Engine::Localization::Reload();
+        benchmark::DoNotOptimize(Engine::Localization::HasTerm("info"));
+    }
+}
+BENCHMARK(BM_LocalizationTableRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -94,32 +94,43 @@ TEST(GameProcess, OnlyAWindowedRunLoadsTheDesktopModuleAndSdl)
     }
 }
 
-// A game whose module went missing (a half-removed install) says what is wrong and exits with 2, as
-// without a display; a headless run does not need the module at all.
-TEST(GameProcess, WithoutItsDesktopModuleTheWindowedGameSaysSoAndTheHeadlessOneRuns)
+// A game whose module went missing (a half-removed install) or is not a library at all says what is
+// wrong and exits with 2, as without a display; a headless run does not need the module at all.
+TEST(GameProcess, WithoutAUsableDesktopModuleTheWindowedGameSaysSoAndTheHeadlessOneRuns)
 {
-    TestSupport::TempDataDir data;
     // The binary alone in a folder beside the build's (a hard link keeps it cheap; /proc/self/exe then
     // names this folder).
     const std::filesystem::path folder = std::filesystem::path(QUORVANE_BINARY).parent_path() /
                                          ("module-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path binary = folder / "quorvane";
+    const std::filesystem::path module = folder / Engine::DesktopModule::FileName;
     std::error_code error;
     std::filesystem::create_hard_link(QUORVANE_BINARY, binary, error);
     if (error)
         std::filesystem::copy_file(QUORVANE_BINARY, binary, std::filesystem::copy_options::overwrite_existing);
-    ASSERT_FALSE(std::filesystem::exists(folder / Engine::DesktopModule::FileName));
 
-    const GameRun windowed = RunGame("", "--frames 5", data, binary);
-    const GameRun headless = RunGame("", "--headless --frames 1", data, binary);
+    struct Case {
+        const char* name;
+        const char* contents; // nullptr: no module file
+        std::string said;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "the desktop module " + module.string() + " is missing, so no window can be opened"},
+        {"not a library", "not an ELF file\n", "cannot load the desktop module " + module.string() + " ("},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TestSupport::TempDataDir data;
+        std::filesystem::remove(module, error);
+        if (test.contents)
+            std::ofstream(module, std::ios::binary) << test.contents;
+        const GameRun windowed = RunGame("", "--frames 5", data, binary);
+        const GameRun headless = RunGame("", "--headless --frames 1", data, binary);
+        EXPECT_EQ(windowed.status, 2) << windowed.said;
+        EXPECT_NE(windowed.said.find(test.said), std::string::npos) << windowed.said;
+        EXPECT_NE(windowed.said.find("--headless"), std::string::npos) << windowed.said;
+        EXPECT_EQ(headless.status, 0) << headless.said;
+    }
     std::filesystem::remove_all(folder, error);
-
-    EXPECT_EQ(windowed.status, 2) << windowed.said;
-    EXPECT_NE(windowed.said.find("the desktop module " + (folder / Engine::DesktopModule::FileName).string() +
-                                 " is missing, so no window can be opened"),
-              std::string::npos)
-        << windowed.said;
-    EXPECT_NE(windowed.said.find("--headless"), std::string::npos) << windowed.said;
-    EXPECT_EQ(headless.status, 0) << headless.said;
 }

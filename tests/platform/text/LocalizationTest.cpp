@@ -459,7 +459,7 @@ TEST_F(LocalizationTest, OddTablesAreReadWithTheseLinesAndTerms)
          {{"a", "A2"}, {"b", "B3"}, {"c", nullptr}},
          {{"b", "B3"}}},
         {"codes met twice and nested values",
-         R"({"z": {"EN": 1, "EN": "Z", "XX": "x", "DE": {"EN": "deep", "QQ": [{"RR": 1}]}, "XX": 2, "AA": null},
+         R"({"z": {"EN": 1, "EN": "Z", "XX": "x", "DE": {"EN": "deep", "QQ": [{"RR": 1}]}, "XX": 2, "AA": null, "BB": "z"},
              "y": {"EN": "Y", "FR": "first", "FR": true, "BB": "b"}, "": 3, "": {"EN": "blank"},
              "x": {}, "w": {"EN": [], "RU": "W"}})",
          {"Localization: the term \"\" has more than one row; the last one is used",
