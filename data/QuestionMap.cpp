@@ -66,9 +66,9 @@ std::size_t FindGroup(std::conditional_t<Taking, int*, const int*> counts, std::
 
 constexpr std::uint64_t LaneOnes = 0x0001000100010001u;
 
-// The word of a group that holds its n-th (0-based) remaining entry, from the group's four 16-bit
-// lanes of word counts, and the entries of the words before it: the same broadword count as SelectBit's,
-// one lane per word. It stands for the two lowest steps of the tree's descent at a third of their cost.
+// The word of a group that holds its n-th (0-based) remaining entry, from the group's four 16-bit lanes
+// of word counts; n becomes the entry's rank in that word. The same broadword count as SelectBit's, one
+// lane per word: it takes the place of the tree's two lowest steps, which would wait on each other.
 [[gnu::always_inline]] inline unsigned SelectWord(std::uint64_t lanes, unsigned& n)
 {
     constexpr std::uint64_t Highs = 0x8000800080008000u;

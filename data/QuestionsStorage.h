@@ -33,11 +33,11 @@ public:
     // that play many games without writing the games count after each.
     static std::pair<int, std::shared_ptr<const Question>> GetRandomQuestion(int gamesCount);
 
-    // Where a draw found its question: the entry at `place` of `entries` (entries.AtPlace(place)).
-    // `entries` is the pool, whose places are the bank's unless it outlived a bank reload (then
-    // entries.SharesPlacesWith(AllQuestions()) is false); it stays valid until the next draw.
+    // Where a draw found its question: the entry at `place` of the pool (pool.AtPlace(place)). The
+    // pool's places are the bank's unless it outlived a bank reload (then pool.SharesPlacesWith(
+    // AllQuestions()) is false); the reference stays valid until the next draw.
     struct DrawnPlace {
-        const QuestionMap& entries;
+        const QuestionMap& pool;
         std::size_t place;
     };
     // The draw of GetRandomQuestion(gamesCount), giving the place instead of the entry, for the

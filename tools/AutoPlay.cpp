@@ -76,11 +76,11 @@ void AutoPlay::Play(Engine::Random::Borrowed& random)
         for (;;) {
             const auto drawn = QuestionsStorage::TakeRandomPlace(gamesCount);
             // The pool's places are the bank's, except for a pool that outlived a bank reload.
-            if (!bank.Covers(drawn.entries))
-                bank = AutoPlayBank(drawn.entries);
+            if (!bank.Covers(drawn.pool))
+                bank = AutoPlayBank(drawn.pool);
             const auto answers = bank.Answers(drawn.place);
             if (answers.empty()) {
-                const int number = drawn.entries.AtPlace(drawn.place).first;
+                const int number = drawn.pool.AtPlace(drawn.place).first;
                 if (std::find(reportedEmptyQuestions.begin(), reportedEmptyQuestions.end(), number) ==
                     reportedEmptyQuestions.end()) {
                     reportedEmptyQuestions.push_back(number);

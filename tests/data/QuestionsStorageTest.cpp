@@ -122,16 +122,16 @@ TEST_F(QuestionDraws, DrawingByPlaceDrawsWhatTheGameDraws)
     const Ints game = draws([] { return QuestionsStorage::GetRandomQuestion(5).first; });
     const Ints byPlace = draws([] {
         const auto drawn = QuestionsStorage::TakeRandomPlace(5);
-        EXPECT_TRUE(drawn.entries.SharesPlacesWith(QuestionsStorage::AllQuestions()));
-        return drawn.entries.AtPlace(drawn.place).first;
+        EXPECT_TRUE(drawn.pool.SharesPlacesWith(QuestionsStorage::AllQuestions()));
+        return drawn.pool.AtPlace(drawn.place).first;
     });
     EXPECT_EQ(byPlace, game);
     EXPECT_EQ(std::set<int>(game.begin(), game.begin() + 70).size(), 70u) << "each question once per pass";
 
     QuestionsStorage::SetAllQuestions(BankOf({1, 2}));
     const auto stale = QuestionsStorage::TakeRandomPlace(5);
-    EXPECT_FALSE(stale.entries.SharesPlacesWith(QuestionsStorage::AllQuestions()));
-    EXPECT_EQ((stale.entries.AtPlace(stale.place).first - 500) % 3, 0) << "a question of the old bank";
+    EXPECT_FALSE(stale.pool.SharesPlacesWith(QuestionsStorage::AllQuestions()));
+    EXPECT_EQ((stale.pool.AtPlace(stale.place).first - 500) % 3, 0) << "a question of the old bank";
 }
 
 TEST_F(QuestionDraws, GetQuestionLooksUpTheWholeBank)
