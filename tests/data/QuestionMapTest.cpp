@@ -78,16 +78,16 @@ TEST(QuestionMap, RemovalsKeepTheBankOrderAtEverySize)
     }
 }
 
-// Additions after removals, across many words: a new word's count is built from the counts already
-// there, so a count left wrong by a removal would show only in the words added later. TakeAt is the
-// draw's step and must agree with At and Remove.
+// Additions after removals, across many words and groups: the tree is counted anew from the groups'
+// counts as groups are added, so a count left wrong by a removal would show only in the tree built
+// later. TakeAt is the draw's step and must agree with At and Remove.
 TEST(QuestionMap, AdditionsAfterRemovalsKeepTheBankOrder)
 {
     std::mt19937 random(11);
     QuestionMap map;
     std::vector<int> expected;
     int next = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) { // to 1,200 entries: five groups of four words
         for (int i = 0; i < 50; ++i) {
             ASSERT_TRUE(map.Add(next, std::make_shared<Question>()));
             expected.push_back(next++);
