@@ -9,8 +9,13 @@ namespace Engine {
 namespace {
 
 struct Generator {
-    std::mutex mutex;
+    // Recursive so that a thread holding a borrow can still make shared calls.
+    std::recursive_mutex mutex;
     std::mt19937 engine{std::random_device{}()};
+    // The innermost live borrow's engine, which the shared calls draw from while it lives.
+    std::mt19937* borrowed = nullptr;
+
+    std::mt19937& Current() { return borrowed ? *borrowed : engine; }
 };
 
 Generator& Shared()
@@ -27,7 +32,7 @@ double UnitValue()
     auto& generator = Shared();
     std::lock_guard lock(generator.mutex);
     std::uniform_int_distribution<std::uint32_t> step(0, ValueSteps);
-    return static_cast<double>(step(generator.engine)) / ValueSteps;
+    return static_cast<double>(step(generator.Current())) / ValueSteps;
 }
 
 } // namespace
@@ -38,7 +43,7 @@ int Random::Range(int minInclusive, int maxExclusive)
         return minInclusive;
     auto& generator = Shared();
     std::lock_guard lock(generator.mutex);
-    return detail::RangeOf(generator.engine, minInclusive, maxExclusive);
+    return detail::RangeOf(generator.Current(), minInclusive, maxExclusive);
 }
 
 float Random::Range(float minInclusive, float maxInclusive)
@@ -57,21 +62,23 @@ void Random::InitState(int seed)
 {
     auto& generator = Shared();
     std::lock_guard lock(generator.mutex);
-    generator.engine.seed(static_cast<std::uint32_t>(seed));
+    generator.Current().seed(static_cast<std::uint32_t>(seed));
 }
 
 Random::Borrowed::Borrowed()
+    : hold(Shared().mutex)
 {
     auto& generator = Shared();
-    std::lock_guard lock(generator.mutex);
-    engine = generator.engine;
+    engine = generator.Current();
+    outer = generator.borrowed;
+    generator.borrowed = &engine;
 }
 
 Random::Borrowed::~Borrowed()
 {
     auto& generator = Shared();
-    std::lock_guard lock(generator.mutex);
-    generator.engine = engine;
+    (outer ? *outer : generator.engine) = engine;
+    generator.borrowed = outer;
 }
 
 } // namespace Engine

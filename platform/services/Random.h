@@ -2,6 +2,7 @@
 // The engine's shared random numbers: one Mersenne Twister for the process, seeded from the system's
 // random device unless InitState fixes the sequence (tests, replays).
 
+#include <mutex>
 #include <random>
 
 namespace Engine {
@@ -33,8 +34,9 @@ public:
     // The shared sequence taken over by one thread for a burst of draws without the lock (the balance
     // simulator makes millions within one frame). It takes the shared state when made and hands its
     // own back when destroyed, so the shared sequence goes on exactly as if every draw had been a
-    // Random::Range call. Draws made through the shared calls meanwhile are overwritten by that
-    // hand-back, so the borrower should be the only one drawing, and one borrow at a time.
+    // Random::Range call. While it lives, the shared calls of its own thread draw from it too, so no
+    // draw is lost or repeated, and other threads' shared calls wait for it. Borrows nest; each one
+    // ends on the thread that made it.
     class Borrowed {
     public:
         Borrowed();
@@ -46,7 +48,9 @@ public:
         int Range(int minInclusive, int maxExclusive) { return detail::RangeOf(engine, minInclusive, maxExclusive); }
 
     private:
+        std::unique_lock<std::recursive_mutex> hold;
         std::mt19937 engine;
+        std::mt19937* outer = nullptr;
     };
 };
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +108,49 @@ TEST(Random, BorrowedDrawsContinueTheSharedSequenceAndHandItBack)
         EXPECT_EQ(draw([&](int min, int max) { return borrowed.Range(min, max); }), shared);
     }
     EXPECT_EQ(draw([](int min, int max) { return Random::Range(min, max); }), after);
+}
+
+// A shared call made while a borrow lives is neither lost nor repeated: on the borrowing thread it
+// draws from the borrow, nested borrows included; on another thread it waits for the borrow to end.
+TEST(Random, SharedCallsDuringABorrowKeepTheOneSequence)
+{
+    Random::InitState(7);
+    std::vector<int> plain;
+    for (int i = 0; i < 12; ++i)
+        plain.push_back(Random::Range(0, 1000000));
+    const int next = Random::Range(0, 1000000);
+
+    Random::InitState(7);
+    std::vector<int> mixed;
+    {
+        Random::Borrowed borrowed;
+        mixed.push_back(borrowed.Range(0, 1000000));
+        mixed.push_back(Random::Range(0, 1000000));
+        {
+            Random::Borrowed inner;
+            mixed.push_back(inner.Range(0, 1000000));
+            mixed.push_back(Random::Range(0, 1000000));
+        }
+        mixed.push_back(borrowed.Range(0, 1000000));
+    }
+    EXPECT_EQ(mixed, std::vector<int>(plain.begin(), plain.begin() + static_cast<long>(mixed.size())));
+    for (std::size_t i = mixed.size(); i < plain.size(); ++i)
+        EXPECT_EQ(Random::Range(0, 1000000), plain[i]) << "draw " << i;
+
+    std::atomic<bool> drawn = false;
+    int elsewhere = -1;
+    std::thread other;
+    {
+        Random::Borrowed borrowed;
+        other = std::thread([&] {
+            elsewhere = Random::Range(0, 1000000);
+            drawn = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(drawn) << "another thread drew from the shared state under a live borrow";
+    }
+    other.join();
+    EXPECT_EQ(elsewhere, next);
 }
 
 } // namespace
