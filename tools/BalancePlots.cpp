@@ -228,10 +228,10 @@ ArtRaster BalancePlots::CardRisk(const std::vector<const GameRulesReport*>& repo
         chart.Rect(Left, Y(limit) - 1, Left + plotW, Y(limit) + 1, LimitColour);
         chart.Rect(Left - 1, Y(0) - 1, Left + plotW, Y(0) + 1, Ink);
         chart.Text(std::string(ToString(report.Model())) + " player, " + std::to_string(list.size()) + " cards: median " +
-                       Fixed(100 * median, 1) + "% (green), limit 3 x median " + Fixed(100 * limit, 1) + "% (red); " +
-                       std::to_string(risky.beyondNoise.size()) + " over it beyond noise (red bars), " +
+                       Fixed(100 * median, 1) + "% (green), limit 3 x median " + Fixed(100 * limit, 1) +
+                       "% (red); over it: " + std::to_string(risky.beyondNoise.size()) + " beyond noise (red), " +
                        std::to_string(risky.withinNoise.size()) + " within noise (pale)",
-                   Left, panelTop - 14, 15, Ink);
+                   Left, panelTop - 14, 14, Ink);
     }
     return std::move(chart.raster);
 }
