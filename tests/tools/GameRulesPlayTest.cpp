@@ -99,6 +99,17 @@ protected:
         return played;
     }
 
+    // The reports of both models over as many games as the verdict is judged on.
+    std::pair<GameRulesReport, GameRulesReport> SimulateBothModels()
+    {
+        std::pair<GameRulesReport, GameRulesReport> reports{GameRulesReport(PlayerModel::Random),
+                                                            GameRulesReport(PlayerModel::Thoughtful)};
+        for (GameRulesReport* report : {&reports.first, &reports.second})
+            for (const auto& game : Simulate(report->Model(), BalanceGoal::GamesPerModel, 5))
+                report->Add(game);
+        return reports;
+    }
+
     // Replays the answers of each game through the game scene and returns what the game made of them.
     std::vector<Outcome> Replay(const std::vector<GameRulesGame>& games)
     {
@@ -183,11 +194,7 @@ TEST_F(GameRulesPlaythrough, VerdictFailsABankWhoseCrimeEndsMostRealGames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoadBank(CrimeShifted(ShippedBank(), c.extraCrime));
-        GameRulesReport random(PlayerModel::Random);
-        GameRulesReport thoughtful(PlayerModel::Thoughtful);
-        for (GameRulesReport* report : {&random, &thoughtful})
-            for (const auto& game : Simulate(report->Model(), BalanceGoal::GamesPerModel, 5))
-                report->Add(game);
+        auto [random, thoughtful] = SimulateBothModels();
         const auto verdict = BalanceVerdict::Judge(random, thoughtful);
         bool crimeMiss = false;
         for (const auto& miss : verdict.misses)
@@ -215,11 +222,7 @@ TEST_F(GameRulesPlaythrough, VerdictFailsABankWithOneDeadlyCard)
         cost += 1;
     }
     LoadBank(bank.dump());
-    GameRulesReport random(PlayerModel::Random);
-    GameRulesReport thoughtful(PlayerModel::Thoughtful);
-    for (GameRulesReport* report : {&random, &thoughtful})
-        for (const auto& game : Simulate(report->Model(), BalanceGoal::GamesPerModel, 5))
-            report->Add(game);
+    auto [random, thoughtful] = SimulateBothModels();
     const auto verdict = BalanceVerdict::Judge(random, thoughtful);
     EXPECT_FALSE(verdict.Meets());
     for (const GameRulesReport* report : {&random, &thoughtful}) {
