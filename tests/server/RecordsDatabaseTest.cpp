@@ -5,6 +5,8 @@
 
 #include "server/RecordsDatabase.h"
 
+#include <functional>
+
 namespace ServerTests {
 namespace {
 
@@ -84,6 +86,58 @@ TEST_P(RecordsDatabaseTest, PositionsAmongManyEqualScoresAreCountedExactly)
         for (const auto& player : players)
             atOrAbove += player.score >= score;
         EXPECT_EQ(database->Place(board, score), atOrAbove + 1) << score;
+    }
+}
+
+// One server keeps the first rows it read; another server on the same database changes them. Every
+// change that reaches the first rows must show in the first server's next answer, as a server that
+// keeps nothing reads them. 1200 players with distinct scores, so the board is longer than the rows
+// PostgreSQL watches for changes (1000) and the last watched row is a real boundary.
+TEST(RecordsDatabaseSharedTest, KeptFirstRowsFollowAnotherServersStores)
+{
+    const std::string url = PostgresCluster::Shared().FreshSchemaUrl();
+    const auto keeping = RecordsDatabase::Open(url);
+    const auto other = RecordsDatabase::Open(url);
+    const RecordsBoard board{"quorvane", "EN"};
+    std::vector<RecordSubmission> seed;
+    for (int i = 0; i < 1200; ++i)
+        seed.push_back({"p" + std::to_string(i), "P" + std::to_string(i), "d", 2000 - i});
+    keeping->Seed(board, seed);
+
+    const auto same = [&](int count) {
+        const RecordsTable table = keeping->Table(board, "p1199", count);
+        const auto fresh = RecordsDatabase::Open(url)->Top(board, count);
+        ASSERT_EQ(table.top->size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            const RecordEntry& kept = (*table.top)[i];
+            EXPECT_EQ(kept.userId, fresh[i].userId) << i;
+            EXPECT_EQ(kept.userName, fresh[i].userName) << i;
+            EXPECT_EQ(kept.description, fresh[i].description) << i;
+            EXPECT_EQ(kept.score, fresh[i].score) << i;
+            EXPECT_EQ(kept.position, static_cast<std::int64_t>(i) + 1) << i;
+        }
+    };
+    // Nothing changed in between: the kept rows are handed out again (so the cases below test them).
+    EXPECT_EQ(keeping->Table(board, "p1199", 3).top, keeping->Table(board, "p1199", 3).top);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a new player leads", [&] { other->Store(board, {"new", "Newcomer", "n", 5000}); }},
+        {"a leader's new name", [&] { other->Store(board, {"p1", "Renamed", "x", 1}); }},
+        {"the last watched row's new name", [&] { other->Store(board, {"p998", "Last", "x", 1}); }},
+        {"a raise to the last watched place", [&] { other->Store(board, {"p1100", "Riser", "r", 1003}); }},
+        {"a raise to a tie just past it", [&] { other->Store(board, {"p1101", "Tied", "t", 1002}); }},
+        {"a bulk load", [&] { other->Seed(board, {{"bulk", "Bulk", "b", 9000}}); }},
+        {"a raise from the first rows", [&] { other->Store(board, {"p500", "Jumper", "j", 4000}); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        same(3);
+        same(1000);
+        testCase.change();
+        same(3);
+        same(1000);
     }
 }
 
