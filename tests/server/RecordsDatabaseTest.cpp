@@ -6,6 +6,7 @@
 #include "server/RecordsDatabase.h"
 
 #include <functional>
+#include <limits>
 
 namespace ServerTests {
 namespace {
@@ -82,6 +83,47 @@ TEST_P(RecordsDatabaseTest, PositionsAmongManyEqualScoresAreCountedExactly)
         EXPECT_EQ(PositionIn(database->Table(board, player.id, 3), player.id), Position(players, player)) << player.id;
     }
     for (std::int32_t score = 0; score <= 5; ++score) {
+        std::int64_t atOrAbove = 0;
+        for (const auto& player : players)
+            atOrAbove += player.score >= score;
+        EXPECT_EQ(database->Place(board, score), atOrAbove + 1) << score;
+    }
+}
+
+// Scores around the edges of PostgreSQL's bands of 32 scores and at the top of the range, with raises
+// within a band and across bands: every position and place agrees with a plain count.
+TEST_P(RecordsDatabaseTest, PositionsAcrossBandsOfScoresAreCountedExactly)
+{
+    const auto database = Open();
+    const RecordsBoard board{"quorvane", "EN"};
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t scores[] = {0, 1, 30, 31, 32, 33, 63, 64, 95, 1000, 1023, 1024, Max - 32, Max - 31, Max - 1, Max};
+    std::vector<Player> players;
+    std::vector<RecordSubmission> seed;
+    for (int i = 0; i < 320; ++i) {
+        players.push_back({"p" + std::to_string(i), scores[(i * 7) % std::size(scores)], i});
+        seed.push_back({players.back().id, "P", "x", players.back().score});
+    }
+    database->Seed(board, seed);
+    std::int64_t order = 320;
+    for (const auto& [index, score] : std::vector<std::pair<int, std::int32_t>>{
+             {16, 33}, {32, 31}, {17, 95}, {19, 63}, {21, 32}, {23, Max}, {28, 33}, {28, 64}, {30, Max - 31}}) {
+        Player& player = players[static_cast<std::size_t>(index)];
+        ASSERT_GT(score, player.score) << player.id;
+        player.score = score;
+        player.order = order++;
+        database->Store(board, {player.id, "P", "x", score});
+    }
+    // First results stored one by one.
+    for (const std::int32_t score : {40, 32, Max - 20}) {
+        players.push_back({"n" + std::to_string(score), score, order++});
+        database->Store(board, {players.back().id, "P", "x", score});
+    }
+    for (const auto& player : players) {
+        const RecordsTable table = database->Table(board, player.id, 5);
+        EXPECT_EQ(PositionIn(table, player.id), Position(players, player)) << player.id << " " << player.score;
+    }
+    for (const std::int32_t score : scores) {
         std::int64_t atOrAbove = 0;
         for (const auto& player : players)
             atOrAbove += player.score >= score;
