@@ -5,8 +5,11 @@
 
 #include "server/RecordsDatabase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace ServerTests {
 namespace {
@@ -180,6 +183,68 @@ TEST(RecordsDatabaseSharedTest, KeptFirstRowsFollowAnotherServersStores)
         testCase.change();
         same(3);
         same(1000);
+    }
+}
+
+// Two servers store the same new players at once, in many threads: first stores that collide are
+// started over, raises wait for each other, and afterwards every best, position and place agrees with
+// a plain count (so no count was lost or counted twice on the way).
+TEST(RecordsDatabaseSharedTest, ConcurrentStoresOfTheSamePlayersKeepTheCountsExact)
+{
+    const std::string url = PostgresCluster::Shared().FreshSchemaUrl();
+    const std::unique_ptr<RecordsDatabase> servers[] = {RecordsDatabase::Open(url), RecordsDatabase::Open(url)};
+    const RecordsBoard board{"quorvane", "EN"};
+    constexpr int Threads = 8;
+    constexpr int PlayerCount = 40;
+    // Each thread first stores every player in the same order (so first stores collide), then again
+    // in an order of its own, one lower under a new name.
+    std::vector<std::vector<RecordSubmission>> work(Threads);
+    std::vector<std::int32_t> bests(PlayerCount, 0);
+    for (int t = 0; t < Threads; ++t)
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < PlayerCount; ++i) {
+                const int player = round == 0 ? i : (i * 7 + t * 3) % PlayerCount;
+                const auto score = static_cast<std::int32_t>((player * 31 + t * 17) % 97 + 1 - round);
+                work[static_cast<std::size_t>(t)].push_back({"q" + std::to_string(player), round == 0 ? "Q" : "R", "d", score});
+                bests[static_cast<std::size_t>(player)] = std::max(bests[static_cast<std::size_t>(player)], score);
+            }
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (const auto& submission : work[static_cast<std::size_t>(t)]) {
+                try {
+                    servers[t % 2]->Store(board, submission);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+
+    const auto fresh = RecordsDatabase::Open(url);
+    const auto top = fresh->Top(board, PlayerCount + 1);
+    ASSERT_EQ(top.size(), static_cast<std::size_t>(PlayerCount));
+    for (const auto& entry : top) {
+        const int player = std::stoi(entry.userId.substr(1));
+        EXPECT_EQ(entry.score, bests[static_cast<std::size_t>(player)]) << entry.userId;
+        // Ties are in reaching order, which the threads decided: the position is checked within its ties.
+        std::int64_t higher = 0, equal = 0;
+        for (const std::int32_t best : bests) {
+            higher += best > entry.score;
+            equal += best == entry.score;
+        }
+        EXPECT_GT(entry.position, higher) << entry.userId;
+        EXPECT_LE(entry.position, higher + equal) << entry.userId;
+        EXPECT_EQ(PositionIn(fresh->Table(board, entry.userId, 1), entry.userId), entry.position) << entry.userId;
+    }
+    for (const std::int32_t score : {0, 10, 50, 97}) {
+        std::int64_t atOrAbove = 0;
+        for (const std::int32_t best : bests)
+            atOrAbove += best >= score;
+        EXPECT_EQ(fresh->Place(board, score), atOrAbove + 1) << score;
     }
 }
 
