@@ -6,13 +6,13 @@
 void EmojiInputText::Awake()
 {
     if (m_TextAsset)
-        RecordsTableRow::ReadEmojiTable(*m_TextAsset, emojiRects);
+        if (const std::shared_ptr<const std::string> table = m_TextAsset())
+            RecordsTableRow::ReadEmojiTable(*table, emojiRects);
     if (Engine::InputField* field = m_InputField.Get())
         field->SetShownText([self = Engine::Handle<EmojiInputText>(this)](const std::string& value) {
             EmojiInputText* live = self.Get();
             return live ? live->ShownText(value) : value;
         });
-    placePictures();
 }
 
 void EmojiInputText::OnDestroy()

@@ -5,6 +5,7 @@
 // field's value stays what the player typed. The pictures are kept over their em quads every frame,
 // so they follow typing, backspace, paste and the caret.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ private:
 
     Engine::Handle<Engine::InputField> m_InputField;
     Engine::Handle<Engine::Text> m_Label;
-    std::shared_ptr<const std::string> m_TextAsset;
+    // Gives the emoji table when the field first shows, so a game that never opens it never reads it.
+    std::function<std::shared_ptr<const std::string>()> m_TextAsset;
     Engine::TemplateRef m_RawImageToClone;
 
     RecordsTableRow::EmojiRectMap emojiRects;

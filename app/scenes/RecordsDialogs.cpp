@@ -130,7 +130,7 @@ void BuildEnterNameDialog(GameObject& canvas)
     // Emoji in the name show as the table's pictures; the value stays as typed.
     SceneSetup::Configure(*fieldObject.AddComponent<EmojiInputText>(), {.inputField = field,
                                                                         .label = &typed,
-                                                                        .textAsset = EmojiTable(),
+                                                                        .textAsset = EmojiTable,
                                                                         .rawImageToClone = RecordsDialogs::EmojiImageTemplate()});
     field->OnValueChanged().AddListener([target = Handle<EnterNameDialog>(dialog)](const std::string&) {
         if (EnterNameDialog* live = target.Get())

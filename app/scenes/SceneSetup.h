@@ -6,6 +6,7 @@
 // (SceneSetup::Configure(audio, {.mainMixer = mixer, .click = click, ...})), so two values of one type
 // cannot swap places unnoticed; a field left out keeps its empty default.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -356,7 +357,7 @@ struct SceneSetup {
     struct EmojiInputTextFields {
         Engine::InputField* inputField = nullptr;
         Engine::Text* label = nullptr;
-        std::shared_ptr<const std::string> textAsset{};
+        std::function<std::shared_ptr<const std::string>()> textAsset{};
         Engine::TemplateRef rawImageToClone{};
     };
     static void Configure(EmojiInputText& shown, EmojiInputTextFields fields)

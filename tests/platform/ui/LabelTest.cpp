@@ -142,6 +142,8 @@ TEST_F(Labels, InputFieldEditsWholeCharactersAndShowsItsShownText)
         {"Zo\xC3\xAB", "Zo"},
         {"\xE2\x98\xBA\xEF\xB8\x8F!", "\xE2\x98\xBA\xEF\xB8\x8F"},                   // the emoji survives the letter
         {"a", ""},
+        {"a\xFF", "a"},         // a malformed byte goes alone
+        {"a\xF0\x9F\x98", "a"}, // as does a cut-off sequence
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
