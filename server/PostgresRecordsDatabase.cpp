@@ -38,6 +38,26 @@ CREATE TABLE IF NOT EXISTS tie_counts (
     players BIGINT NOT NULL,
     PRIMARY KEY (game, type, score, block)
 );
+-- Raised by every store that may change the first rows of a board, in the store's own transaction, so
+-- a server can keep the first rows it read for as long as the number it read with them is current.
+CREATE TABLE IF NOT EXISTS top_versions (
+    game TEXT NOT NULL,
+    type TEXT NOT NULL,
+    version BIGINT NOT NULL,
+    PRIMARY KEY (game, type)
+);
+-- Players per band of 32 scores: the players with a higher score are then a sum over the higher bands
+-- and the higher scores of the player's own band, not over every higher score.
+CREATE TABLE IF NOT EXISTS band_counts (
+    game TEXT NOT NULL,
+    type TEXT NOT NULL,
+    band INTEGER NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (game, type, band)
+);
+INSERT INTO band_counts (game, type, band, players)
+    SELECT game, type, score >> 5, SUM(players) FROM score_counts
+    WHERE NOT EXISTS (SELECT 1 FROM band_counts) GROUP BY 1, 2, 3;
 CREATE SEQUENCE IF NOT EXISTS records_reached;
 -- Records kept before the blocks were counted are counted once.
 INSERT INTO tie_counts (game, type, score, block, players)
@@ -47,11 +67,23 @@ INSERT INTO tie_counts (game, type, score, block, players)
 
 // The reaching order is counted in blocks of 2^12 (see tie_counts; the SQL here writes the 12 out).
 constexpr int BlockShift = 12;
+// Scores are counted in bands of 2^5 too (see band_counts; the SQL writes the 5 out).
+constexpr int BandShift = 5;
 
 std::string BlockOf(std::int64_t reached)
 {
     return std::to_string(reached >> BlockShift);
 }
+
+std::string BandOf(std::int32_t score)
+{
+    return std::to_string(score >> BandShift);
+}
+
+// A store whose player ends with a score at least that of this row of the table may change the first
+// rows, and raises the board's top version. Scores only rise, so a row below it stays below.
+// The SQL writes the number out (OFFSET 999); first rows are kept only for counts up to it.
+constexpr int WatchedRows = 1000;
 
 struct Statement {
     const char* name;
@@ -75,37 +107,59 @@ constexpr Statement CountUp{"count_up",
     "ON CONFLICT (game, type, score) DO UPDATE SET players = score_counts.players + excluded.players"};
 constexpr Statement CountDown{"count_down",
     "UPDATE score_counts SET players = players - 1 WHERE game = $1 AND type = $2 AND score = $3"};
+constexpr Statement BandUp{"band_up",
+    "INSERT INTO band_counts (game, type, band, players) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (game, type, band) DO UPDATE SET players = band_counts.players + excluded.players"};
+constexpr Statement BandDown{"band_down",
+    "UPDATE band_counts SET players = players - 1 WHERE game = $1 AND type = $2 AND band = $3"};
 constexpr Statement TieUp{"tie_up",
     "INSERT INTO tie_counts (game, type, score, block, players) VALUES ($1, $2, $3, $4, $5) "
     "ON CONFLICT (game, type, score, block) DO UPDATE SET players = tie_counts.players + excluded.players"};
 constexpr Statement TieDown{"tie_down",
     "UPDATE tie_counts SET players = players - 1 WHERE game = $1 AND type = $2 AND score = $3 AND block = $4"};
+// $3 is the player's score after the store; with fewer rows than watched every store raises it.
+constexpr Statement BumpTopVersion{"bump_top_version",
+    "INSERT INTO top_versions (game, type, version) SELECT $1, $2, 1 "
+    "WHERE $3::integer >= COALESCE((SELECT score FROM records WHERE game = $1 AND type = $2"
+    "                              ORDER BY score DESC, reached OFFSET 999 LIMIT 1), $3::integer) "
+    "ON CONFLICT (game, type) DO UPDATE SET version = top_versions.version + 1"};
+constexpr Statement RaiseTopVersion{"raise_top_version",
+    "INSERT INTO top_versions (game, type, version) VALUES ($1, $2, 1) "
+    "ON CONFLICT (game, type) DO UPDATE SET version = top_versions.version + 1"};
 constexpr Statement SelectTop{"select_top",
     "SELECT user_id, user_name, description, score FROM records WHERE game = $1 AND type = $2 "
     "ORDER BY score DESC, reached LIMIT $3"};
-// The table answer in one statement, and so one snapshot: the top rows (part 0) in order, then the
-// requester's row (part 1) with the players ahead of it: everyone with a higher score, the equal
-// scores of earlier blocks of the reaching order, and the earlier ones in its own block.
+// The table answer in one statement, and so one snapshot: the board's top version (part 2), the top
+// rows (part 0) in order unless the caller already holds them for version $5, then the requester's
+// row (part 1) with the players ahead of it: everyone in a higher band of scores, the higher scores
+// of its own band, the equal scores of earlier blocks of the reaching order, and the earlier ones in
+// its own block.
 constexpr Statement SelectTable{"select_table",
     "WITH own AS (SELECT score, user_name, description, reached FROM records"
-    "             WHERE game = $1 AND type = $2 AND user_id = $3) "
+    "             WHERE game = $1 AND type = $2 AND user_id = $3),"
+    " v AS (SELECT COALESCE((SELECT version FROM top_versions WHERE game = $1 AND type = $2), 0) AS version) "
     "SELECT 0 AS part, row_number() OVER (ORDER BY score DESC, reached) AS rank, user_id, user_name, description, score, 0::bigint "
     "FROM (SELECT user_id, user_name, description, score, reached FROM records WHERE game = $1 AND type = $2"
+    "      AND (SELECT version FROM v) <> $5::bigint"
     "      ORDER BY score DESC, reached LIMIT $4) AS top "
     "UNION ALL "
     "SELECT 1, 0, $3::text, o.user_name, o.description, o.score,"
-    " (SELECT COALESCE(SUM(c.players), 0) FROM score_counts c WHERE c.game = $1 AND c.type = $2 AND c.score > o.score)::bigint"
+    " (SELECT COALESCE(SUM(b.players), 0) FROM band_counts b WHERE b.game = $1 AND b.type = $2 AND b.band > o.score >> 5)::bigint"
+    " + (SELECT COALESCE(SUM(c.players), 0) FROM score_counts c WHERE c.game = $1 AND c.type = $2"
+    "    AND c.score > o.score AND c.score <= ((o.score >> 5) << 5) + 31)::bigint"
     " + (SELECT COALESCE(SUM(t.players), 0) FROM tie_counts t"
     "    WHERE t.game = $1 AND t.type = $2 AND t.score = o.score AND t.block < o.reached >> 12)::bigint"
     " + (SELECT COUNT(*) FROM records r WHERE r.game = $1 AND r.type = $2 AND r.score = o.score"
     "    AND r.reached >= (o.reached >> 12) << 12 AND r.reached < o.reached) "
     "FROM own o "
+    "UNION ALL "
+    "SELECT 2, 0, '', '', '', 0, version FROM v "
     "ORDER BY part, rank"};
 constexpr Statement PlayersAtOrAbove{"players_at_or_above",
     "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE game = $1 AND type = $2 AND score >= $3"};
 
 constexpr std::array AllStatements{SelectBestForUpdate, SelectBest, InsertRecord, UpdateBest, UpdateName,
-    CountUp, CountDown, TieUp, TieDown, SelectTop, SelectTable, PlayersAtOrAbove};
+    CountUp, CountDown, BandUp, BandDown, TieUp, TieDown, BumpTopVersion, RaiseTopVersion, SelectTop, SelectTable, PlayersAtOrAbove};
 
 // A failure PostgreSQL asks the client to retry: serialization failure or deadlock.
 class RetryableError : public std::runtime_error {
@@ -147,6 +201,14 @@ public:
         }
         // Notices such as "relation already exists, skipping" are not errors; keep them off stderr.
         PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+        // Every statement here has one good plan whatever its values (key lookups and ranges of
+        // the indexes). Planned afresh for each call, planning cost as much as running the table read.
+        try {
+            Check(PQexec(connection, "SET plan_cache_mode = force_generic_plan"), "set plan_cache_mode");
+        } catch (...) {
+            PQfinish(connection);
+            throw;
+        }
     }
     ~Connection() { PQfinish(connection); }
     Connection(const Connection&) = delete;
@@ -317,8 +379,9 @@ void PostgresRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmi
             }
             Transaction transaction(connection, "BEGIN");
             const Result best = connection.Run(SelectBestForUpdate, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
-            // Counts are locked in ascending order of score, score_counts before tie_counts, so two
-            // stores never wait for each other in a circle.
+            // Counts are locked in ascending order of score (score_counts, then tie_counts, for each
+            // score), then the bands in ascending order, so two stores never wait for each other in a
+            // circle.
             if (best.Rows() == 0) {
                 const Result inserted = connection.Run(InsertRecord, std::array<std::string, 6>{
                     board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
@@ -327,6 +390,8 @@ void PostgresRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmi
                     throw RetryableError("PostgreSQL: concurrent first store");
                 connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
                 connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(inserted.Integer(0, 0)), "1"});
+                connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, BandOf(submission.score), "1"});
+                connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, score});
             } else if (submission.score > best.Integer(0, 0)) {
                 const Result updated = connection.Run(UpdateBest, std::array<std::string, 6>{
                     board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
@@ -334,8 +399,15 @@ void PostgresRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmi
                 connection.Run(TieDown, std::array<std::string, 4>{board.gameName, board.gameType, best.Text(0, 0), BlockOf(best.Integer(0, 2))});
                 connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
                 connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(updated.Integer(0, 0)), "1"});
+                const auto oldScore = static_cast<std::int32_t>(best.Integer(0, 0));
+                if (BandOf(oldScore) != BandOf(submission.score)) {
+                    connection.Run(BandDown, std::array<std::string, 3>{board.gameName, board.gameType, BandOf(oldScore)});
+                    connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, BandOf(submission.score), "1"});
+                }
+                connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, score});
             } else if (submission.userName != best.Text(0, 1)) {
                 connection.Run(UpdateName, std::array<std::string, 4>{board.gameName, board.gameType, submission.userId, submission.userName});
+                connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, best.Text(0, 0)});
             }
             transaction.Commit();
             return;
@@ -354,28 +426,59 @@ std::vector<RecordEntry> PostgresRecordsDatabase::Top(const RecordsBoard& board,
 
 RecordsTable PostgresRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
 {
+    // Other servers change the table too: the first rows are kept only with the top version they were
+    // read at, and the database leaves them out of its answer while that version is current.
+    const bool keep = count <= WatchedRows;
+    const TopKey key{board.gameName, board.gameType, count};
+    KeptTop kept;
+    if (keep) {
+        std::lock_guard lock(topMutex);
+        if (const auto found = tops.find(key); found != tops.end())
+            kept = found->second;
+    }
     auto lease = Borrow();
-    const Result rows = (*lease).Run(SelectTable, std::array<std::string, 4>{board.gameName, board.gameType, userId, std::to_string(count)});
-    // Other servers change the table too, so nothing of it is kept here.
+    const Result rows = (*lease).Run(SelectTable, std::array<std::string, 5>{board.gameName, board.gameType, userId,
+                                                                             std::to_string(count), std::to_string(kept.version)});
     RecordsTable table;
     std::vector<RecordEntry> top;
-    top.reserve(static_cast<std::size_t>(rows.Rows()));
+    std::optional<RecordEntry> own;
+    std::int64_t version = -1;
     for (int row = 0; row < rows.Rows(); ++row) {
+        const std::int64_t part = rows.Integer(row, 0);
+        if (part == 2) {
+            version = rows.Integer(row, 6);
+            continue;
+        }
         RecordEntry entry;
         entry.userId = rows.Text(row, 2);
         entry.userName = rows.Text(row, 3);
         entry.description = rows.Text(row, 4);
         entry.score = static_cast<std::int32_t>(rows.Integer(row, 5));
-        if (rows.Integer(row, 0) == 0) {
+        if (part == 0) {
             entry.position = static_cast<std::int64_t>(top.size()) + 1;
-            table.requesterInTop = table.requesterInTop || entry.userId == userId;
             top.push_back(std::move(entry));
-        } else if (!table.requesterInTop) {
+        } else {
             entry.position = rows.Integer(row, 6) + 1;
-            table.own = std::move(entry);
+            own = std::move(entry);
         }
     }
-    table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
+    if (version < 0)
+        throw std::runtime_error("PostgreSQL select_table: no top version in the answer");
+    if (kept.top && version == kept.version) {
+        table.top = kept.top;
+    } else {
+        table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
+        if (keep) {
+            std::lock_guard lock(topMutex);
+            KeptTop& slot = tops[key];
+            if (!slot.top || version > slot.version)
+                slot = KeptTop{version, table.top};
+        }
+    }
+    for (const auto& entry : *table.top)
+        table.requesterInTop = table.requesterInTop || entry.userId == userId;
+    if (!table.requesterInTop)
+        table.own = std::move(own);
     return table;
 }
 
@@ -425,6 +528,7 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
     connection.Execute("COPY records (game, type, user_id, user_name, description, score, reached) FROM STDIN");
     std::string chunk;
     std::map<std::int32_t, std::int64_t> counts;
+    std::map<std::int32_t, std::int64_t> bands;
     std::map<std::pair<std::int32_t, std::int64_t>, std::int64_t> ties;
     const std::string prefix = CopyText(board.gameName) + "\t" + CopyText(board.gameType) + "\t";
     const auto flush = [&] {
@@ -437,6 +541,7 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
         chunk += prefix + CopyText(player.userId) + "\t" + CopyText(player.userName) + "\t" + CopyText(player.description) +
                  "\t" + std::to_string(player.score) + "\t" + std::to_string(base + static_cast<std::int64_t>(i)) + "\n";
         ++counts[player.score];
+        ++bands[player.score >> BandShift];
         ++ties[{player.score, (base + static_cast<std::int64_t>(i)) >> BlockShift}];
         if (chunk.size() > (1 << 20))
             flush();
@@ -454,6 +559,9 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
     for (const auto& [key, count] : ties)
         connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, std::to_string(key.first),
                                                          std::to_string(key.second), std::to_string(count)});
+    for (const auto& [band, count] : bands)
+        connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, std::to_string(band), std::to_string(count)});
+    connection.Run(RaiseTopVersion, std::array<std::string, 2>{board.gameName, board.gameType});
     transaction.Commit();
     // A bulk load leaves the planner without statistics and the counts of equal scores reading
     // every row from the table; both are what autovacuum would soon do anyway.

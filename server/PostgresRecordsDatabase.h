@@ -5,8 +5,10 @@
 
 #include "server/RecordsDatabase.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -33,4 +35,13 @@ private:
     std::string url;
     std::mutex poolMutex;
     std::vector<std::unique_ptr<Connection>> idle;
+
+    // The first rows of each board and count, with the top version they were read at.
+    using TopKey = std::tuple<std::string, std::string, int>;
+    struct KeptTop {
+        std::int64_t version = -1;
+        std::shared_ptr<const std::vector<RecordEntry>> top;
+    };
+    std::mutex topMutex;
+    std::map<TopKey, KeptTop> tops;
 };

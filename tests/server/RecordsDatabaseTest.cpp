@@ -5,6 +5,9 @@
 
 #include "server/RecordsDatabase.h"
 
+#include <functional>
+#include <limits>
+
 namespace ServerTests {
 namespace {
 
@@ -84,6 +87,99 @@ TEST_P(RecordsDatabaseTest, PositionsAmongManyEqualScoresAreCountedExactly)
         for (const auto& player : players)
             atOrAbove += player.score >= score;
         EXPECT_EQ(database->Place(board, score), atOrAbove + 1) << score;
+    }
+}
+
+// Scores around the edges of PostgreSQL's bands of 32 scores and at the top of the range, with raises
+// within a band and across bands: every position and place agrees with a plain count.
+TEST_P(RecordsDatabaseTest, PositionsAcrossBandsOfScoresAreCountedExactly)
+{
+    const auto database = Open();
+    const RecordsBoard board{"quorvane", "EN"};
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t scores[] = {0, 1, 30, 31, 32, 33, 63, 64, 95, 1000, 1023, 1024, Max - 32, Max - 31, Max - 1, Max};
+    std::vector<Player> players;
+    std::vector<RecordSubmission> seed;
+    for (int i = 0; i < 320; ++i) {
+        players.push_back({"p" + std::to_string(i), scores[(i * 7) % std::size(scores)], i});
+        seed.push_back({players.back().id, "P", "x", players.back().score});
+    }
+    database->Seed(board, seed);
+    std::int64_t order = 320;
+    for (const auto& [index, score] : std::vector<std::pair<int, std::int32_t>>{
+             {16, 33}, {32, 31}, {17, 95}, {19, 63}, {21, 32}, {23, Max}, {28, 33}, {28, 64}, {30, Max - 31}}) {
+        Player& player = players[static_cast<std::size_t>(index)];
+        ASSERT_GT(score, player.score) << player.id;
+        player.score = score;
+        player.order = order++;
+        database->Store(board, {player.id, "P", "x", score});
+    }
+    // First results stored one by one.
+    for (const std::int32_t score : {40, 32, Max - 20}) {
+        players.push_back({"n" + std::to_string(score), score, order++});
+        database->Store(board, {players.back().id, "P", "x", score});
+    }
+    for (const auto& player : players) {
+        const RecordsTable table = database->Table(board, player.id, 5);
+        EXPECT_EQ(PositionIn(table, player.id), Position(players, player)) << player.id << " " << player.score;
+    }
+    for (const std::int32_t score : scores) {
+        std::int64_t atOrAbove = 0;
+        for (const auto& player : players)
+            atOrAbove += player.score >= score;
+        EXPECT_EQ(database->Place(board, score), atOrAbove + 1) << score;
+    }
+}
+
+// One server keeps the first rows it read; another server on the same database changes them. Every
+// change that reaches the first rows must show in the first server's next answer, as a server that
+// keeps nothing reads them. 1200 players with distinct scores, so the board is longer than the rows
+// PostgreSQL watches for changes (1000) and the last watched row is a real boundary.
+TEST(RecordsDatabaseSharedTest, KeptFirstRowsFollowAnotherServersStores)
+{
+    const std::string url = PostgresCluster::Shared().FreshSchemaUrl();
+    const auto keeping = RecordsDatabase::Open(url);
+    const auto other = RecordsDatabase::Open(url);
+    const RecordsBoard board{"quorvane", "EN"};
+    std::vector<RecordSubmission> seed;
+    for (int i = 0; i < 1200; ++i)
+        seed.push_back({"p" + std::to_string(i), "P" + std::to_string(i), "d", 2000 - i});
+    keeping->Seed(board, seed);
+
+    const auto same = [&](int count) {
+        const RecordsTable table = keeping->Table(board, "p1199", count);
+        const auto fresh = RecordsDatabase::Open(url)->Top(board, count);
+        ASSERT_EQ(table.top->size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            const RecordEntry& kept = (*table.top)[i];
+            EXPECT_EQ(kept.userId, fresh[i].userId) << i;
+            EXPECT_EQ(kept.userName, fresh[i].userName) << i;
+            EXPECT_EQ(kept.description, fresh[i].description) << i;
+            EXPECT_EQ(kept.score, fresh[i].score) << i;
+            EXPECT_EQ(kept.position, static_cast<std::int64_t>(i) + 1) << i;
+        }
+    };
+    // Nothing changed in between: the kept rows are handed out again (so the cases below test them).
+    EXPECT_EQ(keeping->Table(board, "p1199", 3).top, keeping->Table(board, "p1199", 3).top);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a new player leads", [&] { other->Store(board, {"new", "Newcomer", "n", 5000}); }},
+        {"a leader's new name", [&] { other->Store(board, {"p1", "Renamed", "x", 1}); }},
+        {"the last watched row's new name", [&] { other->Store(board, {"p998", "Last", "x", 1}); }},
+        {"a raise to the last watched place", [&] { other->Store(board, {"p1100", "Riser", "r", 1003}); }},
+        {"a raise to a tie just past it", [&] { other->Store(board, {"p1101", "Tied", "t", 1002}); }},
+        {"a bulk load", [&] { other->Seed(board, {{"bulk", "Bulk", "b", 9000}}); }},
+        {"a raise from the first rows", [&] { other->Store(board, {"p500", "Jumper", "j", 4000}); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        same(3);
+        same(1000);
+        testCase.change();
+        same(3);
+        same(1000);
     }
 }
 
