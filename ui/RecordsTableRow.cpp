@@ -144,6 +144,27 @@ std::u16string RecordsTableRow::ReplaceEmoji(const EmojiRectMap& rects, std::u16
     return builder;
 }
 
+bool RecordsTableRow::PlaceEmojiPicture(Engine::Text& label, Engine::GameObject& picture, int pos, Engine::Rect uvRect)
+{
+    const std::vector<Engine::Vector2> vertices = label.GeneratedVertices();
+    const std::size_t vertex = 4 * static_cast<std::size_t>(pos);
+    const Engine::Vector3 scale = label.transform().LossyScale();
+    Engine::RawImage* image = picture.GetComponent<Engine::RawImage>();
+    if (pos < 0 || vertex >= vertices.size() || scale.x == 0 || scale.y == 0 || !image)
+        return false;
+    // The template lies outside any canvas; kept at its world scale under the label it would be
+    // drawn at the canvas's scale over again. In the label's own units it is as large as a letter.
+    picture.transform().SetLocalScale({1, 1, 1});
+    picture.transform().SetLocalPosition({vertices[vertex].x / scale.x, vertices[vertex].y / scale.y, 0});
+    if (image->UVRect() != uvRect)
+        image->SetUVRect(uvRect);
+    image->ResetMaterial();
+    // As large as the letters: the font size the label used, in the label's own units.
+    const float size = label.FontSizeUsed();
+    Engine::RectOf(picture).SetSizeDelta({size, size});
+    return true;
+}
+
 Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString)
 {
     std::vector<PosStringTuple> placeholders;
@@ -158,28 +179,12 @@ Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Te
             Engine::Text* label = textToEdit.Get();
             if (!label || !rawImageToClone)
                 break;
-            const std::vector<Engine::Vector2> vertices = label->GeneratedVertices();
             const std::size_t vertex = 4 * static_cast<std::size_t>(placeholder.pos);
-            if (vertex >= vertices.size())
+            if (vertex >= label->GeneratedVertices().size())
                 break;
             Engine::GameObject* copy = rawImageToClone->Instantiate(&label->transform(), true);
-            if (!copy)
+            if (!copy || !PlaceEmojiPicture(*label, *copy, placeholder.pos, emojiRects.at(placeholder.emoji)))
                 break;
-            const Engine::Vector3 scale = label->transform().LossyScale();
-            if (scale.x == 0 || scale.y == 0)
-                break;
-            // The template lies outside any canvas; kept at its world scale under the label it would be
-            // drawn at the canvas's scale over again. In the label's own units it is as large as a letter.
-            copy->transform().SetLocalScale({1, 1, 1});
-            copy->transform().SetLocalPosition({vertices[vertex].x / scale.x, vertices[vertex].y / scale.y, 0});
-            Engine::RawImage* image = copy->GetComponent<Engine::RawImage>();
-            if (!image)
-                break;
-            image->SetUVRect(emojiRects.at(placeholder.emoji));
-            image->ResetMaterial();
-            // As large as the letters: the font size the label used, in the label's own units.
-            const float size = label->FontSizeUsed();
-            Engine::RectOf(*copy).SetSizeDelta({size, size});
         }
     } catch (...) {
     }

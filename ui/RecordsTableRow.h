@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/Math.h"
 #include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
@@ -52,6 +53,10 @@ public:
     // first, and the em quads' places appended to `placeholders`.
     static std::u16string ReplaceEmoji(const EmojiRectMap& rects, std::u16string_view inputString,
                                        std::vector<PosStringTuple>& placeholders);
+    // The second pass for one em quad: puts `picture` (a child of the label holding a RawImage) over
+    // the em quad at UTF-16 unit `pos` of the label's text, letter-sized, showing `uvRect` of the
+    // atlas. False when the label has not laid out that far or has no scale yet.
+    static bool PlaceEmojiPicture(Engine::Text& label, Engine::GameObject& picture, int pos, Engine::Rect uvRect);
     // The two passes over the label.
     Engine::Routine SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString);
 

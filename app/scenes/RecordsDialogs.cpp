@@ -27,6 +27,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAnimatedProperties.h"
+#include "ui/EmojiInputText.h"
 #include "ui/EnterNameDialog.h"
 #include "ui/KeyButtons.h"
 #include "ui/RecordsDialog.h"
@@ -54,6 +55,13 @@ constexpr float RowNameSize = 44;
 constexpr int NameCharacterLimit = 32;
 
 std::string T(const char* term) { return Localization::Translate(term); }
+
+// The shipped emoji table, read once for the name field and all rows; each parses it for itself.
+std::shared_ptr<const std::string> EmojiTable()
+{
+    static const auto table = std::make_shared<const std::string>(TextResources::Load("emoji_table").value_or(""));
+    return table;
+}
 
 // A dialog frame with the settings dialogs' come-out animation.
 DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
@@ -119,6 +127,11 @@ void BuildEnterNameDialog(GameObject& canvas)
     field->SetTextComponent(&typed);
     field->SetPlaceholder(&placeholder);
     field->SetCharacterLimit(NameCharacterLimit);
+    // Emoji in the name show as the table's pictures; the value stays as typed.
+    SceneSetup::Configure(*fieldObject.AddComponent<EmojiInputText>(), {.inputField = field,
+                                                                        .label = &typed,
+                                                                        .textAsset = EmojiTable,
+                                                                        .rawImageToClone = RecordsDialogs::EmojiImageTemplate()});
     field->OnValueChanged().AddListener([target = Handle<EnterNameDialog>(dialog)](const std::string&) {
         if (EnterNameDialog* live = target.Get())
             live->OnNameValueChange();
@@ -182,8 +195,6 @@ namespace RecordsDialogs {
 TemplateRef RowTemplate()
 {
     static const TemplateRef row = std::make_shared<Template>("RecordsRow", [](GameObject& root) {
-        // Read once for all rows; each row parses it for itself.
-        static const auto emojiTable = std::make_shared<const std::string>(TextResources::Load("emoji_table").value_or(""));
         RectTransform& rect = RectOf(root);
         rect.SetSizeDelta({880, RowHeight});
         AddImage(root, "sprites/row").SetRaycastTarget(false);
@@ -198,7 +209,7 @@ TemplateRef RowTemplate()
         RectOf(score).SetOffsetMax({-32, -8});
         Text& scoreLabel = AddPlainText(score, RowNameSize, Gold, TextAnchor::MiddleRight);
         SceneSetup::Configure(*root.AddComponent<RecordsTableRow>(),
-                              {.userName = &userName, .score = &scoreLabel, .textAsset = emojiTable});
+                              {.userName = &userName, .score = &scoreLabel, .textAsset = EmojiTable()});
     });
     return row;
 }

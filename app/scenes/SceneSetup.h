@@ -6,6 +6,7 @@
 // (SceneSetup::Configure(audio, {.mainMixer = mixer, .click = click, ...})), so two values of one type
 // cannot swap places unnoticed; a field left out keeps its empty default.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
+#include "ui/EmojiInputText.h"
 #include "ui/EnterNameDialog.h"
 #include "ui/GameOverDialog.h"
 #include "ui/IndicatorStartInfo.h"
@@ -350,6 +352,20 @@ struct SceneSetup {
         dialog.m_HeaderText = fields.headerText;
         dialog.m_NameInputField = fields.nameInputField;
         dialog.m_Submit = fields.submit;
+    }
+
+    struct EmojiInputTextFields {
+        Engine::InputField* inputField = nullptr;
+        Engine::Text* label = nullptr;
+        std::function<std::shared_ptr<const std::string>()> textAsset{};
+        Engine::TemplateRef rawImageToClone{};
+    };
+    static void Configure(EmojiInputText& shown, EmojiInputTextFields fields)
+    {
+        shown.m_InputField = fields.inputField;
+        shown.m_Label = fields.label;
+        shown.m_TextAsset = std::move(fields.textAsset);
+        shown.m_RawImageToClone = std::move(fields.rawImageToClone);
     }
 
     struct RecordsDialogFields {

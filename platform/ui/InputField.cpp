@@ -4,7 +4,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/time/Time.h"
-#include "platform/text/Utf16.h"
+#include "platform/text/Graphemes.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextGraphic.h"
@@ -17,18 +17,7 @@ std::string CutToUnits(const std::string& utf8, int limit)
 {
     if (limit <= 0)
         return utf8;
-    std::size_t units = 0;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::size_t width = length == 4 ? 2 : 1;
-        if (units + width > static_cast<std::size_t>(limit) || i + length > utf8.size())
-            break;
-        units += width;
-        i += length;
-    }
-    return utf8.substr(0, i);
+    return utf8.substr(0, Graphemes::FittingPrefix(utf8, static_cast<std::size_t>(limit)));
 }
 
 // Drops control characters (line breaks included: the field is single-line).
@@ -73,6 +62,12 @@ void InputField::SetPlaceholder(Graphic* graphic)
     Show();
 }
 
+void InputField::SetShownText(ShownTextFunction function)
+{
+    shownText = std::move(function);
+    Show();
+}
+
 bool InputField::IsFocused() const { return EventSystem::Focused() == &gameObject(); }
 
 void InputField::Focus()
@@ -95,10 +90,7 @@ void InputField::OnBackspace()
 {
     if (!IsFocused() || text.empty())
         return;
-    std::size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    SetText(text.substr(0, cut));
+    SetText(text.substr(0, Graphemes::LastStart(text)));
 }
 
 void InputField::OnSubmit()
@@ -130,8 +122,12 @@ void InputField::Update()
 
 void InputField::Show()
 {
-    if (TextGraphic* label = textComponent.Get())
-        label->SetText(caretShown && IsFocused() ? text + "|" : text);
+    if (TextGraphic* label = textComponent.Get()) {
+        std::string shown = shownText ? shownText(text) : text;
+        if (caretShown && IsFocused())
+            shown += "|";
+        label->SetText(std::move(shown));
+    }
     if (Graphic* shownPlaceholder = placeholder.Get())
         shownPlaceholder->gameObject().SetActive(text.empty() && !IsFocused());
 }

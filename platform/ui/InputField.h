@@ -1,8 +1,11 @@
 #pragma once
 // A single-line text field: a click focuses it, typed text and backspace change it (up to a limit
 // of UTF-16 units, 0 for none), and every change is reported through its value-changed listeners.
-// It shows its text on a label and, while empty, its placeholder.
+// Backspace and the limit work on whole user-perceived characters (an accented letter, an emoji, a
+// flag). It shows its text on a label, passed through an optional shown-text function (the value
+// itself stays as typed), and, while empty, its placeholder.
 
+#include <functional>
 #include <string>
 
 #include "platform/objects/Component.h"
@@ -27,6 +30,9 @@ public:
 
     void SetTextComponent(TextGraphic* label);
     void SetPlaceholder(Graphic* placeholder);
+    // What the label shows for a value (the caret is added behind it); none shows the value as is.
+    using ShownTextFunction = std::function<std::string(const std::string&)>;
+    void SetShownText(ShownTextFunction function);
 
     ListenerList<const std::string&>& OnValueChanged() { return onValueChanged; }
     ListenerList<const std::string&>& OnEndEdit() { return onEndEdit; }
@@ -52,6 +58,7 @@ private:
     bool interactable = true;
     Handle<TextGraphic> textComponent;
     Handle<Graphic> placeholder;
+    ShownTextFunction shownText;
     ListenerList<const std::string&> onValueChanged;
     ListenerList<const std::string&> onEndEdit;
     bool caretShown = false;

@@ -103,6 +103,8 @@ private:
 bool Orange(int r, int g, int b) { return r > 230 && g > 105 && g < 155 && b < 40; }
 // The red stripe of the German flag as the emoji font draws it; nothing else in these dialogs is red.
 bool FlagRed(int r, int g, int b) { return r > 180 && g < 50 && b < 50; }
+// The smiley's yellow face as the atlas draws it; the panels' gold rim is darker and bluer.
+bool SmileyYellow(int r, int g, int b) { return r > 235 && g > 180 && b < 60; }
 
 // Draws one of the dialogs in a window and writes the last frame; run under the virtual display.
 class RecordsScreenshotChild : public TestSupport::DataStoreTest {
@@ -198,6 +200,9 @@ TEST(RecordsScreenshot, NameEntryAndTableAsDrawn)
         ASSERT_TRUE(picture.Loaded()) << IMG_GetError();
         if (std::string(mode) == "name") {
             EXPECT_EQ(picture.Count(0, 1, Orange), 0) << "no table yet";
+            // The field holds the stored "Zoë 🙂": its emoji is a picture, not an empty box.
+            EXPECT_GT(picture.Count(0.44f, 0.52f, SmileyYellow), 100) << "the field's emoji is drawn as a picture";
+            EXPECT_EQ(picture.Count(0, 0.44f, SmileyYellow) + picture.Count(0.52f, 1, SmileyYellow), 0);
         } else {
             // The rows lie at the top of the panel, below its header: the player's row in orange, the
             // rival's flag.

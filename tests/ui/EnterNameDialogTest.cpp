@@ -2,6 +2,10 @@
 
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
+#include "platform/text/TextResources.h"
+#include "platform/text/Utf16.h"
+#include "platform/ui/RawImage.h"
+#include "ui/EmojiInputText.h"
 #include "ui/KeyButtons.h"
 #include "support/RecordsDialogsTest.h"
 
@@ -18,7 +22,115 @@ protected:
         ASSERT_GE(StepUntil([this] { return NameField().gameObject().ActiveSelf(); }), 0);
         EXPECT_EQ(Label(NameRoot(), "Panel/Header").GetText(), T("entername"));
     }
+
+    Engine::Text& FieldLabel() { return *At(NameRoot(), "Panel/NameField/Text").GetComponent<Engine::Text>(); }
+    std::vector<Engine::GameObject*> FieldPictures()
+    {
+        return NameField().gameObject().GetComponent<EmojiInputText>()->ShownPictures();
+    }
+    // The shipped emoji table, as the rows read it.
+    static const RecordsTableRow::EmojiRectMap& ShippedEmoji()
+    {
+        static const RecordsTableRow::EmojiRectMap rects = [] {
+            RecordsTableRow::EmojiRectMap read;
+            RecordsTableRow::ReadEmojiTable(Engine::TextResources::Load("emoji_table").value_or(""), read);
+            return read;
+        }();
+        return rects;
+    }
+    // Checks one letter-sized picture per emoji, each over its em quad on the field's label and
+    // showing that emoji's part of the atlas.
+    void ExpectPicturesFor(const std::vector<std::u16string>& emoji)
+    {
+        driver.Step();
+        const auto pictures = FieldPictures();
+        ASSERT_EQ(pictures.size(), emoji.size());
+        Engine::Text& label = FieldLabel();
+        const std::u16string shown = Engine::Utf16::FromUtf8(label.GetText());
+        const auto vertices = label.GeneratedVertices();
+        const Engine::Vector3 scale = label.transform().LossyScale();
+        std::size_t next = 0;
+        for (std::size_t unit = 0; unit < shown.size(); ++unit) {
+            if (shown[unit] != RecordsTableRow::emSpace)
+                continue;
+            ASSERT_LT(next, pictures.size()) << "an em quad without its picture";
+            Engine::GameObject& picture = *pictures[next];
+            EXPECT_EQ(&picture.transform().Parent()->gameObject(), &label.gameObject());
+            EXPECT_EQ(picture.GetComponent<Engine::RawImage>()->UVRect(), ShippedEmoji().at(emoji[next]));
+            const Engine::Vector3 at = picture.transform().LocalPosition();
+            EXPECT_FLOAT_EQ(at.x, vertices[4 * unit].x / scale.x);
+            EXPECT_FLOAT_EQ(at.y, vertices[4 * unit].y / scale.y);
+            EXPECT_FLOAT_EQ(Engine::RectOf(picture).Size().x, label.FontSizeUsed());
+            EXPECT_EQ(picture.transform().LossyScale(), scale) << "drawn at the letters' scale";
+            ++next;
+        }
+        EXPECT_EQ(next, emoji.size()) << "a picture without its em quad";
+    }
 };
+
+constexpr const char* Smile = "\xf0\x9f\x99\x82"; // U+1F642
+constexpr const char* FlagD = "\xf0\x9f\x87\xa9"; // U+1F1E9
+constexpr const char* FlagE = "\xf0\x9f\x87\xaa"; // U+1F1EA
+
+TEST_F(EnterNameDialogTest, EmojiInTheFieldShowAsPicturesWhileTheValueStaysAsTyped)
+{
+    using Engine::Utf16::FromUtf8;
+    const std::string flag = std::string(FlagD) + FlagE;
+    const struct {
+        std::vector<std::string> typed; // the text input events, in order
+        std::string value;
+        std::vector<std::u16string> emoji;
+    } cases[] = {
+        {{"Zo\xc3\xab ", Smile}, std::string("Zo\xc3\xab ") + Smile, {FromUtf8(Smile)}},
+        {{"Rival ", FlagD, FlagE}, "Rival " + flag, {FromUtf8(flag)}}, // the halves one by one
+        {{std::string("a") + Smile + "b" + flag + Smile}, std::string("a") + Smile + "b" + flag + Smile, // pasted
+         {FromUtf8(Smile), FromUtf8(flag), FromUtf8(Smile)}},
+        {{"Bo"}, "Bo", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        OpenAndWaitForField();
+        NameField().SetText(""); // the name stored by the case before
+        ClickAt(NameField().gameObject());
+        for (const std::string& piece : c.typed)
+            Engine::EventSystem::TextInput(piece);
+        EXPECT_EQ(NameField().GetText(), c.value);
+        ExpectPicturesFor(c.emoji);
+        std::u16string shown = FromUtf8(FieldLabel().GetText());
+        if (!shown.empty() && shown.back() == u'|')
+            shown.pop_back(); // the caret
+        std::vector<RecordsTableRow::PosStringTuple> placeholders;
+        EXPECT_EQ(shown, RecordsTableRow::ReplaceEmoji(ShippedEmoji(), FromUtf8(c.value), placeholders));
+
+        ClickAt(SubmitButton());
+        EXPECT_EQ(PlayerData::Name(), c.value) << "stored and sent as typed";
+        Records().CloseDialog();
+        driver.RunFor(1.0);
+    }
+}
+
+TEST_F(EnterNameDialogTest, BackspaceRemovesAWholeEmojiAndItsPicture)
+{
+    using Engine::Utf16::FromUtf8;
+    const std::string flag = std::string(FlagD) + FlagE;
+    OpenAndWaitForField();
+    ClickAt(NameField().gameObject());
+    Engine::EventSystem::TextInput(std::string("Zo\xc3\xab ") + Smile);
+    Engine::EventSystem::TextInput(FlagD);
+    Engine::EventSystem::TextInput(FlagE);
+    ExpectPicturesFor({FromUtf8(Smile), FromUtf8(flag)});
+    Engine::EventSystem::Backspace();
+    EXPECT_EQ(NameField().GetText(), std::string("Zo\xc3\xab ") + Smile) << "the flag goes whole";
+    ExpectPicturesFor({FromUtf8(Smile)});
+    Engine::EventSystem::Backspace();
+    EXPECT_EQ(NameField().GetText(), "Zo\xc3\xab ");
+    ExpectPicturesFor({});
+    Engine::EventSystem::Backspace();
+    Engine::EventSystem::Backspace();
+    EXPECT_EQ(NameField().GetText(), "Zo");
+    Engine::EventSystem::TextInput(Smile);
+    ExpectPicturesFor({FromUtf8(Smile)}); // a hidden picture is shown again
+}
 
 TEST_F(EnterNameDialogTest, FieldShowsTheStoredNameAndSubmitFollowsItsText)
 {

@@ -116,3 +116,64 @@ TEST_F(Labels, InputFieldReportsEveryChangeAndKeepsToItsLimit)
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(label->GetText(), "ab");
 }
+
+TEST_F(Labels, InputFieldEditsWholeCharactersAndShowsItsShownText)
+{
+    RectTransform& rect = MakeRect("Field", {600, 100});
+    rect.gameObject().AddComponent<Image>();
+    auto* field = rect.gameObject().AddComponent<InputField>();
+    RectTransform& textRect = MakeRect("Text", {580, 80}, {}, &rect.gameObject());
+    auto* label = textRect.gameObject().AddComponent<Text>();
+    label->SetRaycastTarget(false);
+    field->SetTextComponent(label);
+    EventSystem::Click(CentreOf(rect));
+    ASSERT_TRUE(field->IsFocused());
+
+    // Each text loses exactly its last user-perceived character to one backspace.
+    const struct {
+        const char* text;
+        const char* afterBackspace;
+    } cases[] = {
+        {"Rival \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "Rival "},                       // a flag: two regional indicators
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"}, // two flags
+        {"ok\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "ok"},                               // a thumb with a skin tone
+        {"x\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", "x"},                     // joined by a zero-width joiner
+        {"Zoe\xCC\x88", "Zo"},                                                       // e and a combining diaeresis
+        {"Zo\xC3\xAB", "Zo"},
+        {"\xE2\x98\xBA\xEF\xB8\x8F!", "\xE2\x98\xBA\xEF\xB8\x8F"},                   // the emoji survives the letter
+        {"a", ""},
+        {"a\xFF", "a"},         // a malformed byte goes alone
+        {"a\xF0\x9F\x98", "a"}, // as does a cut-off sequence
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        field->SetText("");
+        EventSystem::TextInput(c.text); // pasted in one piece
+        EXPECT_EQ(field->GetText(), c.text);
+        EventSystem::Backspace();
+        EXPECT_EQ(field->GetText(), c.afterBackspace);
+    }
+
+    // The limit never keeps half of a flag nor a letter without its accent.
+    field->SetCharacterLimit(7);
+    field->SetText("");
+    EventSystem::TextInput("abcd\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    EXPECT_EQ(field->GetText(), "abcd");
+    field->SetCharacterLimit(5);
+    field->SetText("abcde\xCC\x88");
+    EXPECT_EQ(field->GetText(), "abcd");
+    field->SetCharacterLimit(0);
+
+    // The label shows what the shown-text function makes of the value; the value stays as typed.
+    std::vector<std::string> changes;
+    field->OnValueChanged().AddListener([&](const std::string& value) { changes.push_back(value); });
+    field->SetShownText([](const std::string& value) { return "<" + value + ">"; });
+    field->SetText("Zo\xC3\xAB");
+    EXPECT_EQ(field->GetText(), "Zo\xC3\xAB");
+    EXPECT_EQ(changes, std::vector<std::string>{"Zo\xC3\xAB"});
+    EXPECT_EQ(label->GetText().substr(0, 6), "<Zo\xC3\xAB>") << "the caret may follow";
+    EventSystem::Click(CentreOf(rect) + Vector2{0, 500});
+    EXPECT_EQ(label->GetText(), "<Zo\xC3\xAB>");
+    field->SetShownText(nullptr);
+    EXPECT_EQ(label->GetText(), "Zo\xC3\xAB");
+}
