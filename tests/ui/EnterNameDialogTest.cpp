@@ -113,6 +113,7 @@ TEST_F(EnterNameDialogTest, BackspaceRemovesAWholeEmojiAndItsPicture)
 {
     using Engine::Utf16::FromUtf8;
     const std::string flag = std::string(FlagD) + FlagE;
+    Engine::Screen::SetSize(540, 960); // the desktop window's size: a canvas scale of one half
     OpenAndWaitForField();
     ClickAt(NameField().gameObject());
     Engine::EventSystem::TextInput(std::string("Zo\xc3\xab ") + Smile);

@@ -162,6 +162,9 @@ TEST_F(Labels, InputFieldEditsWholeCharactersAndShowsItsShownText)
     field->SetCharacterLimit(5);
     field->SetText("abcde\xCC\x88");
     EXPECT_EQ(field->GetText(), "abcd");
+    field->SetCharacterLimit(6);
+    field->SetText("ab\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // fits exactly
+    EXPECT_EQ(field->GetText(), "ab\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
     field->SetCharacterLimit(0);
 
     // The label shows what the shown-text function makes of the value; the value stays as typed.
