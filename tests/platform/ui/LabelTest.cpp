@@ -8,7 +8,27 @@
 using namespace Engine;
 
 namespace {
-class Labels : public TestSupport::UiTest {};
+class Labels : public TestSupport::UiTest {
+protected:
+    struct Field {
+        RectTransform& rect;
+        InputField* field;
+        Text* label;
+    };
+
+    // A 600 x 100 field with an image to click and a plain label.
+    Field MakeInputField()
+    {
+        RectTransform& rect = MakeRect("Field", {600, 100});
+        rect.gameObject().AddComponent<Image>();
+        auto* field = rect.gameObject().AddComponent<InputField>();
+        RectTransform& textRect = MakeRect("Text", {580, 80}, {}, &rect.gameObject());
+        auto* label = textRect.gameObject().AddComponent<Text>();
+        label->SetRaycastTarget(false);
+        field->SetTextComponent(label);
+        return {rect, field, label};
+    }
+};
 } // namespace
 
 TEST_F(Labels, PlainLabelHasFourVerticesPerUtf16UnitIncludingBlanks)
@@ -88,13 +108,7 @@ TEST_F(Labels, LinkHitTestAtAScreenPoint)
 
 TEST_F(Labels, InputFieldReportsEveryChangeAndKeepsToItsLimit)
 {
-    RectTransform& rect = MakeRect("Field", {600, 100});
-    rect.gameObject().AddComponent<Image>();
-    auto* field = rect.gameObject().AddComponent<InputField>();
-    RectTransform& textRect = MakeRect("Text", {580, 80}, {}, &rect.gameObject());
-    auto* label = textRect.gameObject().AddComponent<Text>();
-    label->SetRaycastTarget(false);
-    field->SetTextComponent(label);
+    auto [rect, field, label] = MakeInputField();
     field->SetCharacterLimit(5);
     std::vector<std::string> changes;
     field->OnValueChanged().AddListener([&](const std::string& value) { changes.push_back(value); });
@@ -119,13 +133,7 @@ TEST_F(Labels, InputFieldReportsEveryChangeAndKeepsToItsLimit)
 
 TEST_F(Labels, InputFieldEditsWholeCharactersAndShowsItsShownText)
 {
-    RectTransform& rect = MakeRect("Field", {600, 100});
-    rect.gameObject().AddComponent<Image>();
-    auto* field = rect.gameObject().AddComponent<InputField>();
-    RectTransform& textRect = MakeRect("Text", {580, 80}, {}, &rect.gameObject());
-    auto* label = textRect.gameObject().AddComponent<Text>();
-    label->SetRaycastTarget(false);
-    field->SetTextComponent(label);
+    auto [rect, field, label] = MakeInputField();
     EventSystem::Click(CentreOf(rect));
     ASSERT_TRUE(field->IsFocused());
 
