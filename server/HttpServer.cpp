@@ -392,13 +392,11 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
                 headError == asio::error::operation_aborted || headError == asio::error::connection_reset || headError == asio::error::eof)
                 break;
             // A request line too long to end within the head limit is a URL refusal, the rest of
-            // an oversized head a field refusal, anything else malformed.
+            // an oversized head a field refusal, anything else malformed. The parser has the
+            // target once the request line is complete.
             int status = 400;
-            if (headError == http::error::header_limit) {
-                const std::string_view seen(static_cast<const char*>(buffer.data().data()), buffer.size());
-                const auto lineEnd = seen.find("\r\n");
-                status = lineEnd == std::string_view::npos || lineEnd + 2 > LineLimit ? 414 : 431;
-            }
+            if (headError == http::error::header_limit)
+                status = parser.get().target().empty() ? 414 : 431;
             session.reading = false;
             // The refusal reads as it always has; the connection closes after it all the same,
             // since where this request ends is unknown.
@@ -441,8 +439,12 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
             auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, Tuple);
             if (bodyError == http::error::body_limit)
                 refusal = Refusal(413);
-            else if (bodyError)
+            else if (bodyError == beast::error::timeout || bodyError == http::error::end_of_stream ||
+                     bodyError == http::error::partial_message || bodyError == asio::error::operation_aborted ||
+                     bodyError == asio::error::connection_reset || bodyError == asio::error::eof)
                 break;
+            else if (bodyError)
+                refusal = Refusal(400);
             else if (request.method == "GET" || request.method == "HEAD")
                 refusal = Refusal(400, "bad request: a GET or HEAD request carries no body");
             mustClose = refusal.has_value();
