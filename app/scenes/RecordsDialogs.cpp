@@ -154,7 +154,13 @@ void BuildRecordsDialog(GameObject& canvas)
     auto* dialog = frame.root->AddComponent<RecordsDialog>();
 
     AddText(panel, "Header", {860, 120}, {0, -100}, T("highscores"), 60, Gold).SetFontStyle(FontStyle::Bold);
+    RichText& localNote = AddText(panel, "LocalNote", {860, 44}, {0, -158}, T("recordslocal"), 32, Faint);
+    localNote.gameObject().SetActive(false);
     RichText& loading = AddText(panel, "Loading", {860, 120}, {0, -700}, T("loading"), 46, Light);
+    GameObject& failure = UiBuilder::Rect(panel, "Failure", {860, 360}, {0, -640}, Top).gameObject();
+    AddText(failure, "Message", {820, 180}, {0, 0}, T("recordsunreachable"), 46, Light);
+    AddButton(failure, "Retry", {520, 110}, {0, -220}, Top, true, T("retry"), Bind(dialog, &RecordsDialog::Retry));
+    failure.SetActive(false);
 
     RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {880, 1200}, {0, -780}, Top);
     AddImage(viewport.gameObject(), nullptr, Color(0, 0, 0, 0)); // takes the drags
@@ -185,7 +191,9 @@ void BuildRecordsDialog(GameObject& canvas)
                                     .content = &content,
                                     .loadingMessage = &loading,
                                     .tableRow = RecordsDialogs::RowTemplate(),
-                                    .rawImageToClone = RecordsDialogs::EmojiImageTemplate()});
+                                    .rawImageToClone = RecordsDialogs::EmojiImageTemplate(),
+                                    .failureMessage = &failure,
+                                    .localNote = &localNote.gameObject()});
 }
 
 } // namespace

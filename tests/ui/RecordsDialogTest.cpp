@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
@@ -8,6 +10,7 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/ScrollRect.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SilentServer.h"
 #include "support/RecordsDialogsTest.h"
 
 namespace {
@@ -44,8 +47,8 @@ class RecordsDialogTest : public TestSupport::RecordsDialogsTest {
 protected:
     RecordsDialogTest()
     {
-        // No server answers here: the store request fails on its own, later.
-        environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), "http://127.0.0.1:9/");
+        // A server that never answers: the only answers the dialog sees are those a test hands in.
+        environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), silent.Root().c_str());
     }
 
     std::vector<std::string> RowNames()
@@ -56,6 +59,19 @@ protected:
         return names;
     }
 
+    // Active children of the content that are rows (the spacers and the spare rows left out).
+    std::size_t ShownRowObjects()
+    {
+        std::size_t shown = 0;
+        Engine::Transform& content = Content().transform();
+        for (std::size_t i = 0; i < content.ChildCount(); ++i) {
+            Engine::GameObject& child = content.GetChild(i)->gameObject();
+            shown += child.ActiveSelf() && child.GetComponent<RecordsTableRow>() != nullptr;
+        }
+        return shown;
+    }
+
+    TestSupport::SilentServer silent;
     TestSupport::ScopedEnvironment environment;
 };
 
@@ -136,7 +152,7 @@ TEST_F(RecordsDialogTest, TableIsShownScrolledAndReplacedOnTheNextOne)
     Records().OnGetRecordsDone(true, "<records>" + Record("x", "9", "false") + Record("me", "8", "true") + "</records>", 0);
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"X", "ME"}));
     driver.Step();
-    EXPECT_EQ(Content().transform().ChildCount(), 2u) << "the earlier rows are gone";
+    EXPECT_EQ(ShownRowObjects(), 2u) << "the earlier rows are gone";
 }
 
 TEST_F(RecordsDialogTest, TableThatFitsTheViewStaysAtItsTop)
@@ -151,32 +167,51 @@ TEST_F(RecordsDialogTest, TableThatFitsTheViewStaysAtItsTop)
     EXPECT_EQ(Content().transform().LocalPosition(), top) << "the rows start at the view's top";
 }
 
-TEST_F(RecordsDialogTest, UnreadableOrMissingAnswersShowNoRows)
+TEST_F(RecordsDialogTest, FailedOrUnreadableAnswersShowTheFailureLineAndNoRows)
 {
     const struct {
         bool hasConnection;
         std::string answer;
-        bool loadingStays;
         bool errorLogged;
     } cases[] = {
-        {false, "", true, false},
-        {true, "not xml at all", false, true},
-        {true, "<r>" + Record("A", "1", "maybe") + "</r>", false, true},
+        {false, "", false},
+        {true, "not xml at all", true},
+        {true, "<r>" + Record("A", "1", "maybe") + "</r>", true},
+        {true, "<r>" + Repeated(Record("A", "1", "false"), 2000) + "</r><r/>", true}, // read over several frames
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer.substr(0, 40));
         log.Clear();
         Records().ShowTable(Entries({false, true, false}));
         CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
         EXPECT_TRUE(Loading().ActiveSelf());
+        EXPECT_FALSE(Failure().ActiveSelf());
         EXPECT_FALSE(Content().ActiveSelf());
         Records().OnGetRecordsDone(c.hasConnection, c.answer, 0);
-        EXPECT_EQ(Loading().ActiveSelf(), c.loadingStays);
+        driver.Steps(20);
+        EXPECT_FALSE(Loading().ActiveSelf());
+        EXPECT_TRUE(Failure().ActiveSelf());
         EXPECT_FALSE(Content().ActiveSelf());
         EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), c.errorLogged ? 1u : 0u);
         Records().CloseDialog();
         driver.RunFor(0.5);
     }
+}
+
+TEST_F(RecordsDialogTest, ServerThatNeverAnswersShowsTheFailureLineAfterTheTimeOut)
+{
+    environment.Set(Engine::Settings::EnvironmentName("HttpTimeoutSeconds"), "0.3");
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    driver.Steps(6);
+    EXPECT_TRUE(Loading().ActiveSelf());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Engine::WebRequest::InFlightCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        driver.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    driver.Step();
+    EXPECT_FALSE(Loading().ActiveSelf());
+    EXPECT_TRUE(Failure().ActiveSelf());
 }
 
 TEST_F(RecordsDialogTest, OpeningSubmitsTheBestResult)
