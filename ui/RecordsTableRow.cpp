@@ -1,5 +1,6 @@
 #include "ui/RecordsTableRow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -241,15 +242,50 @@ void RecordsTableRow::SetValues(const std::string&, const std::string& name, con
 
 void RecordsTableRow::FitToColumn(Engine::Text& label, std::u16string& text, std::vector<PosStringTuple>& placeholders)
 {
+    if (!bestFit)
+        bestFit = BestFitRange{label.BestFit(), label.BestFitMinSize(), label.BestFitMaxSize()};
+    label.SetBestFit(bestFit->enabled, bestFit->minSize, bestFit->maxSize);
     label.SetHorizontalOverflow(Engine::HorizontalWrapMode::Overflow);
+    const float width = Engine::RectOf(label.gameObject()).Size().x;
+    // Layout's own fit leaves out white space at the end of a line, and em quads are white space.
+    auto fits = [&label, width] {
+        const Engine::TextLayoutResult& laidOut = label.Layout();
+        float left = 0, right = 0;
+        bool any = false;
+        for (const Engine::TextCharacter& character : laidOut.characters) {
+            if (character.line < 0)
+                return false;
+            left = any ? std::min(left, character.cursorX) : character.cursorX;
+            right = any ? std::max(right, character.cursorX + character.advance) : character.cursorX + character.advance;
+            any = true;
+        }
+        return laidOut.lines.size() <= 1 && right - left <= width + 0.01f;
+    };
     label.SetText(Engine::Utf16::ToUtf8(text));
-    if (label.Layout().fits)
+    if (fits())
         return;
-    // The longest beginning that fits with the ellipsis behind it; fitting only gets harder as the
-    // beginning grows, so halving finds it.
+    // The largest size (at most the template's) at which the whole text fits; fitting only gets
+    // easier as the size goes down, so halving finds it.
+    if (bestFit->enabled && bestFit->maxSize > bestFit->minSize) {
+        int low = bestFit->minSize, high = bestFit->maxSize - 1;
+        label.SetBestFit(true, bestFit->minSize, low);
+        if (fits()) {
+            while (low < high) {
+                const int middle = low + (high - low + 1) / 2;
+                label.SetBestFit(true, bestFit->minSize, middle);
+                if (fits())
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            label.SetBestFit(true, bestFit->minSize, low);
+            return;
+        }
+    }
+    // Even the smallest size is too wide: the longest beginning that fits with the ellipsis behind it.
     auto fitsWith = [&](std::size_t units) {
         label.SetText(Engine::Utf16::ToUtf8(CutWithEllipsis(text, units)));
-        return label.Layout().fits;
+        return fits();
     };
     std::size_t low = 0, high = text.size();
     while (low < high) {

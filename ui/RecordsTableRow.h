@@ -83,9 +83,10 @@ public:
 private:
     friend struct SceneSetup;
 
-    // Cuts the label's text (and the em quads' places with it) until it fits the label's width on one
-    // line at a size best fit allows; an ellipsis marks the cut.
-    static void FitToColumn(Engine::Text& label, std::u16string& text, std::vector<PosStringTuple>& placeholders);
+    // Sets the label's text on one line within the label's width: best fit shrinks it as far as its
+    // smallest size, and past that the text (with the em quads' places) is cut, an ellipsis marking
+    // the cut. Em quads count at their width, also at the end of the line.
+    void FitToColumn(Engine::Text& label, std::u16string& text, std::vector<PosStringTuple>& placeholders);
 
     Engine::Handle<Engine::Text> m_UserName;
     Engine::Handle<Engine::Text> m_Score;
@@ -97,6 +98,12 @@ private:
     // reused for another player's entry shows them again.
     std::optional<Engine::Color> nameColor;
     std::optional<Engine::Color> scoreColor;
+    // The name label's best-fit range as the template set it; a narrower largest size fits a wide name.
+    struct BestFitRange {
+        bool enabled = false;
+        int minSize = 0, maxSize = 0;
+    };
+    std::optional<BestFitRange> bestFit;
     // Made as needed and kept, shown or hidden, for the next name.
     std::vector<Engine::Handle<Engine::GameObject>> pictures;
 };

@@ -157,10 +157,6 @@ void BuildRecordsDialog(GameObject& canvas)
     RichText& localNote = AddText(panel, "LocalNote", {860, 44}, {0, -158}, T("recordslocal"), 32, Faint);
     localNote.gameObject().SetActive(false);
     RichText& loading = AddText(panel, "Loading", {860, 120}, {0, -700}, T("loading"), 46, Light);
-    GameObject& failure = UiBuilder::Rect(panel, "Failure", {860, 360}, {0, -640}, Top).gameObject();
-    AddText(failure, "Message", {820, 180}, {0, 0}, T("recordsunreachable"), 46, Light);
-    AddButton(failure, "Retry", {520, 110}, {0, -220}, Top, true, T("retry"), Bind(dialog, &RecordsDialog::Retry));
-    failure.SetActive(false);
 
     RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {880, 1200}, {0, -780}, Top);
     AddImage(viewport.gameObject(), nullptr, Color(0, 0, 0, 0)); // takes the drags
@@ -180,6 +176,12 @@ void BuildRecordsDialog(GameObject& canvas)
     scroll->SetContent(&contentRect);
     scroll->SetViewport(&viewport);
     scroll->SetHorizontal(false);
+
+    // Over the empty view, so that the Retry button takes the click.
+    GameObject& failure = UiBuilder::Rect(panel, "Failure", {860, 360}, {0, -640}, Top).gameObject();
+    AddText(failure, "Message", {820, 180}, {0, 0}, T("recordsunreachable"), 46, Light);
+    AddButton(failure, "Retry", {520, 110}, {0, -220}, Top, true, T("retry"), Bind(dialog, &RecordsDialog::Retry));
+    failure.SetActive(false);
 
     Button& back = AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
                              Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
