@@ -136,6 +136,7 @@ void RecordsDialog::showRead(std::optional<std::vector<ScoreItem>> read, const s
         return;
     }
     SetActive(m_FailureMessage, false);
+    Engine::Log::Info("RecordsDialog: showing a table of " + std::to_string(read->size()) + " entries");
     ShowTable(std::move(*read));
 }
 
