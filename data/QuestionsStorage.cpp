@@ -133,7 +133,7 @@ std::size_t QuestionsStorage::Draw(const std::optional<int>& gamesCount, const S
         Blocked(*pool, story, blocked);
         if (blocked.size() == pool->Size()) {
             Engine::Log::Warning("QuestionsStorage: no card of the bank can be drawn in this story state (" +
-                                 story.Text() + "); the day's card is drawn as if no card had conditions");
+                                 (story.Empty() ? std::string("no marks set") : story.Text()) + "); the day's card is drawn as if no card had conditions");
             blocked.clear();
         }
     }
