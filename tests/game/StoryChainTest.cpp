@@ -70,6 +70,11 @@ protected:
         QuestionPanel* card = Controller().CurrentQuestion();
         return card ? card->CurrentQuestion() : nullptr;
     }
+    std::string Speaker()
+    {
+        const Question* shown = Shown();
+        return shown && shown->Story() ? shown->Story()->speaker : std::string("(none)");
+    }
     // A new game whose first card is this one, as a resumed game at the start values would be.
     void StartOn(int number)
     {
@@ -82,6 +87,7 @@ protected:
     }
     void Click(const std::string& answer)
     {
+        ASSERT_NE(Controller().CurrentQuestion(), nullptr);
         for (const auto& option : Controller().CurrentQuestion()->Options())
             if (OptionButton* button = option.Get(); button && button->Info().Name == answer) {
                 const auto corners = RectOf(button->gameObject()).GetWorldCorners();
@@ -137,8 +143,7 @@ protected:
 TEST_F(StoryChain, AnAnswerSetsItsMarkAndItsFollowUpTakesTheRightDay)
 {
     StartOn(1);
-    ASSERT_NE(Shown()->Story(), nullptr);
-    EXPECT_EQ(Shown()->Story()->speaker, "mott");
+    EXPECT_EQ(Speaker(), "mott");
     Click("appoint");
     driver.Step(); // the answer's batch is written at once, before the second's wait
     EXPECT_EQ(PlayerData::StoryMarks(), Strings{"nephew_appointed"});
@@ -151,7 +156,7 @@ TEST_F(StoryChain, AnAnswerSetsItsMarkAndItsFollowUpTakesTheRightDay)
     Answer("keep");
     EXPECT_EQ(Controller().Days(), 2);
     EXPECT_EQ(PlayerData::CurrentQuestionID(), 2) << "the follow-up takes day 2's place";
-    EXPECT_EQ(Shown()->Story()->speaker, "mott");
+    EXPECT_EQ(Speaker(), "mott");
     EXPECT_EQ(PlayerData::StorySchedule(), std::vector<int>{}) << "taken from the schedule with its draw";
     const auto excluded = PlayerData::ExcludedQuestions();
     EXPECT_EQ(std::count(excluded.begin(), excluded.end(), 2), 1) << "listed as asked in this pass";
