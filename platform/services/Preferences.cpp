@@ -201,6 +201,7 @@ std::optional<WalDamage> FindWalDamage(const std::filesystem::path& wal)
     const std::size_t frameSize = 24 + (intact ? pageSize : 4096);
     std::vector<unsigned char> frame(frameSize);
     WalDamage damage;
+    bool brokenFrameCommits = false;
     for (std::uint64_t number = 1; in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frameSize));
          ++number) {
         const bool ours = std::memcmp(frame.data() + 8, header.data() + 16, 8) == 0;
@@ -215,6 +216,7 @@ std::optional<WalDamage> FindWalDamage(const std::filesystem::path& wal)
             }
             intact = false;
             damage.brokenFrame = number;
+            brokenFrameCommits = ours && BigEndian32(frame.data() + 4) != 0;
             continue;
         }
         if (damage.brokenFrame == 0)
@@ -224,6 +226,8 @@ std::optional<WalDamage> FindWalDamage(const std::filesystem::path& wal)
     }
     if (damage.lostCommits == 0)
         return std::nullopt;
+    // Damage, not a tail: the commit that broke is lost with the rest.
+    damage.lostCommits += brokenFrameCommits ? 1 : 0;
     return damage;
 }
 
@@ -258,6 +262,8 @@ struct Preferences::Impl {
 
     bool HasPending() const { return pendingDeleteAll || !pendingKeys.empty(); }
     std::string ErrorText() const;
+    // The system's error at the step of a save that failed: SQLite keeps it only for some of its calls.
+    int failureErrno = 0;
 
     void Open();
     bool Connect(const std::string& name, int flags);
@@ -288,8 +294,9 @@ std::string Preferences::Impl::ErrorText() const
         return "out of memory";
     std::string text = sqlite3_errmsg(db);
     const int primary = sqlite3_extended_errcode(db) & 0xff;
-    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && sqlite3_system_errno(db) != 0)
-        text += std::string(": ") + std::strerror(sqlite3_system_errno(db));
+    const int system = sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : failureErrno;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && system != 0)
+        text += std::string(": ") + std::strerror(system);
     return text;
 }
 
@@ -656,8 +663,11 @@ bool Preferences::Impl::Save()
 
 bool Preferences::Impl::WritePending()
 {
-    auto run = [](sqlite3_stmt* statement) {
+    failureErrno = 0;
+    auto run = [this](sqlite3_stmt* statement) {
         const int result = sqlite3_step(statement);
+        if (result != SQLITE_DONE)
+            failureErrno = errno;
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         return result == SQLITE_DONE;
