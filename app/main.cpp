@@ -8,6 +8,7 @@
 #include "app/AutoPlayer.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/LocalRecordsServer.h"
+#include "app/RecordsAtStart.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/ExampleScene.h"
 #include "app/scenes/GameScene.h"
@@ -41,6 +42,8 @@ void RegisterScenes(const CommandLine& options)
     // The keys live as long as the process; the auto-player presses them through every scene, the
     // policy of a first start included.
     KeyboardShortcuts::Instance();
+    if (options.records)
+        RecordsAtStart::Install();
     if (options.autoplay) {
         GameObject* player = GameObject::Create("AutoPlayer");
         DontDestroyOnLoad(player);

@@ -571,7 +571,7 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         "info", "warning", "start", "continue", "gameover", "dayspassed", "days", "best", "average", "submitrecord",
         "highscores", "restart",
         // name entry and records
-        "entername", "ok", "loading", "back",
+        "entername", "ok", "loading", "back", "recordsunreachable", "retry", "recordslocal",
         // settings, language, policy and rate dialogs
         "settings", "sounds", "music", "vibro", "on", "off", "newgame", "language", "rate", "share", "moregames",
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/DataStore.h"
+#include "data/PlayerData.h"
 #include "platform/services/DataDirLock.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"
@@ -518,6 +519,26 @@ TEST_F(GameProcess, AnEmptyCipherKeyIsNamedAndNoStoreIsMade)
     EXPECT_NE(text.find("the setting PreferenceCipherKey is empty or missing"), std::string::npos) << text;
     EXPECT_EQ(text.find("another preference cipher key"), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(dataDir.Path() / "preferences.sqlite"));
+}
+
+TEST_F(GameProcess, RecordsOptionOpensTheTableRightAfterLoadingWithoutAWindow)
+{
+    PlayerData::SetAcceptNewTerms(true);
+    PlayerData::SetName("Anna");
+    PlayerData::SetMaxDaysPerGameCount(9);
+    Engine::Preferences::ResetDefault();
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    GameRun run(dataDir.Path(), output, {"--records", "--verbose", "--frames", "2000000"},
+                {{Engine::Settings::EnvironmentName("RecordsServerRoot"), ""}});
+    ASSERT_TRUE(run.Started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (run.CountInOutput("RecordsDialog: showing a table of 1 entries") == 0 && !run.Ended() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string text = run.Output();
+    run.Kill();
+    EXPECT_NE(text.find("RecordsAtStart: opening the records table"), std::string::npos) << text;
+    EXPECT_NE(text.find("RecordsDialog: showing a table of 1 entries"), std::string::npos) << text;
 }
 
 TEST_F(GameProcess, SecondCopyOnTheSameDataDirectoryIsRefusedAndLeavesTheStoreAlone)
