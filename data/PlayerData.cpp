@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/DataStore.h"
+#include "data/StoryState.h"
 #include "game/ActionController.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Device.h"
@@ -51,6 +52,44 @@ LocalizationType LanguageOfSystem()
     case Engine::SystemLanguage::Portuguese: return LocalizationType::PT_BR;
     default: return LocalizationType::EN;
     }
+}
+
+std::vector<std::string> GetMarks(const char* name)
+{
+    auto& store = Store();
+    if (!store.ContainsKey(name))
+        return {};
+    std::optional<std::vector<std::string>> stored;
+    try {
+        stored = store.GetStringArray(name);
+    } catch (const std::exception&) {
+    }
+    if (!stored) {
+        Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() +
+                             " cannot be decoded; it is removed");
+        store.Delete(name);
+        return {};
+    }
+    std::vector<std::string> marks;
+    for (auto& mark : *stored) {
+        if (StoryState::ValidMarkName(mark))
+            marks.push_back(std::move(mark));
+        else
+            Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() + " holds \"" +
+                                 mark + "\", which is not a mark name; it is left out");
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    return marks;
+}
+
+void SetOrDelete(const char* name, const std::vector<std::string>& marks)
+{
+    auto& store = Store();
+    if (!marks.empty())
+        store.SetStringArray(name, marks);
+    else if (store.ContainsKey(name))
+        store.Delete(name);
 }
 
 } // namespace
@@ -202,6 +241,39 @@ void PlayerData::AddExcludedQuestion(int value)
         (void)ExcludedQuestions();
         store.AddToIntArray("ExcludedQuestions", value);
     }
+}
+
+std::vector<std::string> PlayerData::StoryMarks() { return GetMarks("StoryMarks"); }
+void PlayerData::SetStoryMarks(const std::vector<std::string>& value) { SetOrDelete("StoryMarks", value); }
+std::vector<std::string> PlayerData::KeptStoryMarks() { return GetMarks("KeptStoryMarks"); }
+void PlayerData::SetKeptStoryMarks(const std::vector<std::string>& value) { SetOrDelete("KeptStoryMarks", value); }
+
+std::vector<int> PlayerData::StorySchedule()
+{
+    auto& store = Store();
+    if (!store.ContainsKey("StorySchedule"))
+        return {};
+    std::optional<std::vector<int>> stored;
+    try {
+        stored = store.GetIntArray("StorySchedule");
+    } catch (const std::exception&) {
+    }
+    const bool valid = stored && stored->size() % 2 == 0 &&
+                       std::all_of(stored->begin(), stored->end(), [](int value) { return value >= 0; });
+    if (valid)
+        return *stored;
+    Engine::Log::Warning("PlayerData: the stored StorySchedule in " + StoreFile() +
+                         " cannot be decoded; it is removed, and no scheduled card will come");
+    store.Delete("StorySchedule");
+    return {};
+}
+void PlayerData::SetStorySchedule(const std::vector<int>& value)
+{
+    auto& store = Store();
+    if (!value.empty())
+        store.SetIntArray("StorySchedule", value);
+    else if (store.ContainsKey("StorySchedule"))
+        store.Delete("StorySchedule");
 }
 
 int PlayerData::GetIndicatorValue(IndicatorType type)

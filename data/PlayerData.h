@@ -93,6 +93,16 @@ public:
     static void SetExcludedQuestions(const std::vector<int>& value);
     static void AddExcludedQuestion(int value);
 
+    // The story's state (StoryState): this reign's marks, the marks kept across reigns, and the scheduled
+    // cards as "card,day" pairs. Absent while empty, so a game that never meets a story field stores
+    // nothing new; names that are not mark names and an odd schedule are logged and dropped.
+    static std::vector<std::string> StoryMarks();
+    static void SetStoryMarks(const std::vector<std::string>& value);
+    static std::vector<std::string> KeptStoryMarks();
+    static void SetKeptStoryMarks(const std::vector<std::string>& value);
+    static std::vector<int> StorySchedule();
+    static void SetStorySchedule(const std::vector<int>& value);
+
     // The stored value of the indicator (Crime as stored, not negated); 0 for a type outside the five.
     static int GetIndicatorValue(IndicatorType type);
     // Stores the indicator's value; a type outside the five changes nothing.
