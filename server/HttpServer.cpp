@@ -24,6 +24,7 @@
 #include <boost/beast/http/parser.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -38,6 +39,7 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto Tuple = asio::as_tuple(asio::use_awaitable);
+constexpr std::size_t LingerLimit = 32 * 1024 * 1024;
 
 // The methods answered with a route or a 404; any other is refused as the old base did.
 constexpr std::string_view KnownMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
@@ -360,6 +362,7 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
     }
     beast::flat_buffer buffer;
     int served = 0;
+    bool linger = false;
 
     const auto send = [&](const std::string& bytes) -> asio::awaitable<bool> {
         stream.expires_after(options.writeDeadline);
@@ -404,6 +407,7 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
             const std::string answer = Encode(Refusal(status), request, {}, {}, false, bytes);
             co_await send(answer);
             Log(request, status, bytes, std::nullopt);
+            linger = true;
             break;
         }
         auto& head = parser.get();
@@ -489,12 +493,27 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
         const std::string bytes = Encode(answer, request, fieldValue("Accept-Encoding"), fieldValue("Range"), close, bodyBytes);
         const bool written = co_await send(bytes);
         Log(request, std::stoi(bytes.substr(9, 3)), bodyBytes, duration);
+        linger = mustClose;
         if (!written || lastAnswer)
             break;
     }
 
     boost::system::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (linger && !stopping) {
+        // Closing with the rest of a refused request unread would reset the connection, and the
+        // reset can reach the client before it has read the refusal: read the rest and drop it,
+        // for a short while and up to a bound.
+        std::array<char, 16384> scratch;
+        std::size_t drained = 0;
+        stream.expires_after(std::chrono::seconds(2));
+        while (drained < LingerLimit) {
+            auto [error, count] = co_await stream.async_read_some(asio::buffer(scratch), Tuple);
+            if (error)
+                break;
+            drained += count;
+        }
+    }
     stream.socket().close(ignored);
     {
         std::lock_guard lock(sessionsMutex);
