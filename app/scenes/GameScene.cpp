@@ -26,7 +26,6 @@
 #include "platform/ui/FittingGridLayoutGroup.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiAnimatedProperties.h"
-#include "platform/text/FontLibrary.h"
 #include "ui/KeyButtons.h"
 #include "ui/TapToComplete.h"
 
@@ -295,9 +294,6 @@ void Build(const GameSceneOptions& options)
 {
     RegisterUiAnimatedProperties();
     GameObject& canvas = MakeCanvas();
-    // Reading fontconfig's configuration takes milliseconds: here, while the scene is built, and not in
-    // the frame that lays out the first text.
-    FontLibrary::Shared();
 
     RectTransform& indicatorsRect = UiBuilder::Rect(canvas, "Indicators", {1040, 220}, {0, -130}, {0.5f, 1});
     auto* row = indicatorsRect.gameObject().AddComponent<HorizontalLayoutGroup>();
