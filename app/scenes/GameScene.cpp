@@ -1,3 +1,4 @@
+#include "app/scenes/AnswerButtonLook.h"
 #include "app/scenes/GameScene.h"
 
 #include <memory>
@@ -236,13 +237,14 @@ TemplateRef StarTemplate()
 TemplateRef OptionButtonTemplate()
 {
     static const auto made = MakeTemplate("OptionButton", [](GameObject& root) {
-        RectOf(root).SetSizeDelta({820, 128});
-        root.AddComponent<LayoutElement>()->SetPreferredHeight(128);
+        RectOf(root).SetSizeDelta(AnswerButtonLook::Size);
+        root.AddComponent<LayoutElement>()->SetPreferredHeight(AnswerButtonLook::Size.y);
         AddImage(root, "sprites/button");
         root.AddComponent<Engine::Button>();
         auto* option = root.AddComponent<OptionButton>();
-        RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", 18).gameObject(), "", 44, Color::White());
-        name.SetBestFit(true, 24, 44);
+        RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", AnswerButtonLook::LabelInset).gameObject(), "",
+                                  AnswerButtonLook::LabelMaxSize, Color::White());
+        name.SetBestFit(true, AnswerButtonLook::LabelMinSize, AnswerButtonLook::LabelMaxSize);
         name.SetFontStyle(FontStyle::Bold);
         RichText& debug = AddLabel(UiBuilder::Rect(root, "Debug", {200, 30}, {0, -50}).gameObject(), "", 20, Color::White());
         SceneSetup::Configure(*option, {.optionName = &name, .debugText = &debug});
