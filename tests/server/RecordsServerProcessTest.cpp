@@ -202,7 +202,13 @@ TEST(RecordsServerProcess, TheDevelopmentSaltIsRefusedOnlyWhenAsked)
             environment.push_back("QUORVANE_SIGNATURE_SALT=" + c.environmentSalt);
         ServerProcess process(arguments, environment);
         if (!c.starts) {
-            process.ReadToEnd();
+            process.ReadToEnd(std::chrono::seconds(10));
+            if (process.Text().find("listening on") != std::string::npos) {
+                ADD_FAILURE() << "the server started: " << process.Text();
+                process.Signal(SIGKILL);
+                process.Wait();
+                continue;
+            }
             EXPECT_EQ(process.Wait(), 2);
             EXPECT_NE(process.Text().find("SignatureSalt is still the development value of " +
                                           (folder.Path() / "settings.json").string()),
