@@ -3,8 +3,12 @@
 #include "server/RecordsServer.h"
 #include "server/ServerSettings.h"
 
+#include "server/HttpServer.h"
+
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -28,14 +32,18 @@ Serves the game's records protocol and the public page {root}/records/.
   --data-dir DIR    the server's folder (default $XDG_DATA_HOME/quorvane-records-server)
   --assets DIR      the game's assets folder whose settings.json holds the shared defaults
   --settings FILE   one more settings file, read after the others
-  --threads N       worker threads (setting RecordsServerThreads, default 64)
+  --threads N       database worker threads (setting RecordsServerThreads, default 16)
+  --io-threads N    threads reading and writing connections (setting RecordsServerIoThreads,
+                    default up to 4 by the machine's cores)
   --quiet           no access log
   --help            this text
 
 Settings: SignatureSalt (must equal the game's), RecordsTopCount, RecordsAddressRequestsPerSecond,
-RecordsAddressBurst, RecordsUserRequestsPerSecond, RecordsUserBurst, RecordsKeepAliveSeconds; each
-can be overridden by the environment, e.g. QUORVANE_SIGNATURE_SALT. SIGTERM or SIGINT stops the
-server after the requests in flight; it then exits 0.
+RecordsAddressBurst, RecordsUserRequestsPerSecond, RecordsUserBurst, RecordsKeepAliveSeconds,
+RecordsHeadMilliseconds, RecordsTrustedProxies (addresses or networks of load balancers whose
+X-Forwarded-For names the client, e.g. "10.0.0.5, 10.1.0.0/16"); each can be overridden by the
+environment, e.g. QUORVANE_SIGNATURE_SALT. SIGTERM or SIGINT stops the server after the requests in
+flight; it then exits 0.
 )";
 
 std::filesystem::path DefaultDataDir()
@@ -74,7 +82,7 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    std::optional<std::string> port, bind, database, threads, settingsFile;
+    std::optional<std::string> port, bind, database, threads, ioThreads, settingsFile;
     std::filesystem::path dataDir = DefaultDataDir();
     std::filesystem::path assetsDir = DefaultAssetsDir();
     bool quiet = false;
@@ -93,7 +101,7 @@ int main(int argc, char** argv)
             quiet = true;
             continue;
         } else if (option == "--port" || option == "--bind" || option == "--db" || option == "--data-dir" ||
-                   option == "--assets" || option == "--settings" || option == "--threads") {
+                   option == "--assets" || option == "--settings" || option == "--threads" || option == "--io-threads") {
             given = value();
             if (!given)
                 return Fail(option + " needs a value");
@@ -107,6 +115,7 @@ int main(int argc, char** argv)
         else if (option == "--assets") assetsDir = *given;
         else if (option == "--settings") settingsFile = given;
         else if (option == "--threads") threads = given;
+        else if (option == "--io-threads") ioThreads = given;
     }
 
     ServerSettings settings;
@@ -121,7 +130,7 @@ int main(int argc, char** argv)
     config.bindAddress = bind.value_or(settings.Get("RecordsServerBind").value_or("127.0.0.1"));
     config.database = database.value_or(settings.Get("RecordsDatabase").value_or("sqlite:" + (dataDir / "records.sqlite").string()));
     config.salt = settings.Get("SignatureSalt").value_or("");
-    config.threads = 64;
+    config.threads = 16;
 
     struct IntegerSetting {
         const char* name;
@@ -133,6 +142,8 @@ int main(int argc, char** argv)
     const IntegerSetting integers[] = {
         {"RecordsServerPort", port, &portNumber, 0},
         {"RecordsServerThreads", threads, &config.threads, 1},
+        {"RecordsServerIoThreads", ioThreads, &config.ioThreads, 1},
+        {"RecordsHeadMilliseconds", std::nullopt, &config.headMilliseconds, 1},
         {"RecordsTopCount", std::nullopt, &config.topCount, 1},
         {"RecordsAddressBurst", std::nullopt, &config.addressBurst, 1},
         {"RecordsUserBurst", std::nullopt, &config.userBurst, 1},
@@ -160,14 +171,28 @@ int main(int argc, char** argv)
             return Fail(std::string(name) + " must be a number of at least 0");
         *target = *number;
     }
+    if (const auto proxies = settings.Get("RecordsTrustedProxies")) {
+        std::string error;
+        const auto list = HttpServer::ParseProxyList(*proxies, error);
+        if (!list)
+            return Fail("RecordsTrustedProxies: " + error);
+        config.trustedProxies = *list;
+    }
     if (config.salt.empty())
         return Fail("no SignatureSalt setting: put it in a settings file or QUORVANE_SIGNATURE_SALT");
 
+    // Every idle player holds a connection: allow as many as the system lets this process have.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     std::mutex logMutex;
     if (!quiet) {
+        // Flushed line by line, so a killed server has logged every request it answered.
         config.accessLog = [&logMutex](std::string_view line) {
             std::lock_guard lock(logMutex);
-            std::cout << line << '\n';
+            std::cout << line << '\n' << std::flush;
         };
     }
     config.errorLog = [&logMutex](std::string_view line) {

@@ -164,6 +164,22 @@ TEST(RecordsServerProcess, SigtermStopsAfterTheRequestsAndExitsZeroWithAnAccessL
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "records.sqlite"));
 }
 
+// Each request's line is written out as it is answered, so a server killed at once has logged it.
+TEST(RecordsServerProcess, TheAccessLogIsWrittenLineByLine)
+{
+    TempFolder folder;
+    ServerProcess process(Arguments(folder), {SaltEnvironment});
+    const int port = process.Port();
+    ASSERT_GT(port, 0) << process.Text();
+    httplib::Client client("127.0.0.1", port);
+    ASSERT_EQ(client.Get("/time/")->status, 200);
+    ASSERT_EQ(client.Get("/nowhere")->status, 404);
+    EXPECT_FALSE(process.WaitFor(std::regex("GET /nowhere 404 10B [0-9]+us\n"), std::chrono::seconds(5)).empty())
+        << "the lines are there while the server runs:\n" << process.Text();
+    process.Signal(SIGKILL);
+    EXPECT_EQ(process.Wait(), 128 + SIGKILL);
+}
+
 TEST(RecordsServerProcess, RefusesToStartWithoutASalt)
 {
     TempFolder folder;
