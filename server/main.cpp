@@ -35,6 +35,9 @@ Serves the game's records protocol and the public page {root}/records/.
   --threads N       database worker threads (setting RecordsServerThreads, default 16)
   --io-threads N    threads reading and writing connections (setting RecordsServerIoThreads,
                     default up to 4 by the machine's cores)
+  --refuse-development-salt
+                    do not start when SignatureSalt is still the development value of the
+                    assets folder's settings.json (the installed service runs with it)
   --quiet           no access log
   --help            this text
 
@@ -59,6 +62,16 @@ std::filesystem::path DefaultAssetsDir()
 {
     if (const char* assets = std::getenv("QUORVANE_ASSETS"); assets && *assets)
         return assets;
+#ifdef QUORVANE_INSTALLED_SERVER_ASSETS
+    // The package puts the shipped defaults relative to the program, so an unpacked package works anywhere.
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = (program.parent_path() / QUORVANE_INSTALLED_SERVER_ASSETS).lexically_normal();
+        if (std::filesystem::exists(installed / "settings.json", error))
+            return installed;
+    }
+#endif
     return QUORVANE_ASSETS_DIR;
 }
 
@@ -86,6 +99,7 @@ int main(int argc, char** argv)
     std::filesystem::path dataDir = DefaultDataDir();
     std::filesystem::path assetsDir = DefaultAssetsDir();
     bool quiet = false;
+    bool refuseDevelopmentSalt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const auto value = [&]() -> std::optional<std::string> {
@@ -99,6 +113,9 @@ int main(int argc, char** argv)
             return 0;
         } else if (option == "--quiet") {
             quiet = true;
+            continue;
+        } else if (option == "--refuse-development-salt") {
+            refuseDevelopmentSalt = true;
             continue;
         } else if (option == "--port" || option == "--bind" || option == "--db" || option == "--data-dir" ||
                    option == "--assets" || option == "--settings" || option == "--threads" || option == "--io-threads") {
@@ -118,6 +135,8 @@ int main(int argc, char** argv)
         else if (option == "--io-threads") ioThreads = given;
     }
 
+    ServerSettings shipped;
+    shipped.MergeFile(assetsDir / "settings.json", false);
     ServerSettings settings;
     settings.MergeFile(assetsDir / "settings.json", false);
     settings.MergeFile(dataDir / "settings.json", false);
@@ -180,6 +199,12 @@ int main(int argc, char** argv)
     }
     if (config.salt.empty())
         return Fail("no SignatureSalt setting: put it in a settings file or QUORVANE_SIGNATURE_SALT");
+    // Anyone with the source can sign records under the development salt, so a public server needs its own.
+    if (refuseDevelopmentSalt && config.salt == shipped.FromFiles("SignatureSalt"))
+        return Fail("SignatureSalt is still the development value of " + (assetsDir / "settings.json").string() +
+                    ", which anyone can read in the source; set the game's own salt (40 hexadecimal digits) in "
+                    "the server's settings (the installed service reads /etc/quorvane-records-server/settings.json) "
+                    "and start it again");
 
     // Every idle player holds a connection: allow as many as the system lets this process have.
     if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
