@@ -188,7 +188,13 @@ ArtRaster BalancePlots::CardRisk(const std::vector<const GameRulesReport*>& repo
     for (const auto* report : reports)
         cards = std::max(cards, report->Cards().size());
     const float barW = cards > 400 ? 2.0f : cards > 150 ? 3.0f : 6.0f;
-    const int width = static_cast<int>(std::max(960.0f, Left + Right + barW * static_cast<float>(cards)));
+    // Past MaxPlotWidth a bar of a pixel stands for the cards that share its column: the chart of a
+    // bank of thousands stays the size of a screen (and of its memory) instead of growing with it.
+    constexpr float MaxPlotWidth = 1600;
+    const bool shared = barW * static_cast<float>(cards) > MaxPlotWidth;
+    const std::size_t columns = shared ? static_cast<std::size_t>(MaxPlotWidth) : cards;
+    const float columnW = shared ? 1.0f : barW;
+    const int width = static_cast<int>(std::max(960.0f, Left + Right + columnW * static_cast<float>(columns)));
     const int height = static_cast<int>(Top + (PanelH + Gap) * static_cast<float>(std::max<std::size_t>(reports.size(), 1)));
     const float plotW = width - Left - Right;
 
@@ -212,12 +218,18 @@ ArtRaster BalancePlots::CardRisk(const std::vector<const GameRulesReport*>& repo
             chart.Text(Fixed(100 * risk, gridStep < 0.01 ? 1 : 0) + "%", Left - 10, Y(risk), 13, Ink, Chart::Align::Right);
         }
         const ArtColor& colour = ModelColours[i % std::size(ModelColours)];
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            const float x = Left + barW * static_cast<float>(k);
-            const ArtColor& bar = list[k].Risk() <= limit                                     ? colour
-                                  : list[k].Lower(BalanceGoal::RiskConfidenceZ) > limit ? LimitColour
-                                                                                        : WithinNoiseColour;
-            chart.Rect(x, Y(list[k].Risk()), x + std::max(1.0f, barW - (barW > 2 ? 1.0f : 0.0f)), Y(0), bar);
+        // A column's cards run from its first, the riskiest (the list is sorted), which gives its height;
+        // its colour is that of its worst card: over the limit beyond noise, within noise, or under it.
+        for (std::size_t column = 0, k = 0; column < columns && k < list.size(); ++column) {
+            const std::size_t end = shared ? std::max(k + 1, (column + 1) * list.size() / columns) : k + 1;
+            int worst = 0;
+            for (std::size_t card = k; card < end && card < list.size(); ++card)
+                if (list[card].Risk() > limit)
+                    worst = std::max(worst, list[card].Lower(BalanceGoal::RiskConfidenceZ) > limit ? 2 : 1);
+            const ArtColor& bar = worst == 2 ? LimitColour : worst == 1 ? WithinNoiseColour : colour;
+            const float x = Left + columnW * static_cast<float>(column);
+            chart.Rect(x, Y(list[k].Risk()), x + std::max(1.0f, columnW - (columnW > 2 ? 1.0f : 0.0f)), Y(0), bar);
+            k = end;
         }
         // The riskiest cards by number.
         std::string riskiest = "riskiest:";

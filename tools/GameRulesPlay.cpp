@@ -42,6 +42,21 @@ int Changed(int value, int delta, int bound)
 GameRulesPlay::GameRulesPlay(std::vector<IndicatorRule> rules, PlayerModel model, unsigned seed)
     : rules(std::move(rules)), model(model), random(seed)
 {
+    using Effect = AutoPlayBank::Effect;
+    for (const auto& rule : this->rules) {
+        Indicator indicator{nullptr, 1, BoundOf(rule)};
+        switch (rule.type) {
+        case IndicatorType::Finance: indicator.delta = &Effect::finance; break;
+        case IndicatorType::Authority: indicator.delta = &Effect::authority; break;
+        case IndicatorType::Crime:
+            indicator.delta = &Effect::crime;
+            indicator.sign = -1;
+            break;
+        case IndicatorType::Military: indicator.delta = &Effect::military; break;
+        case IndicatorType::Science: indicator.delta = &Effect::science; break;
+        }
+        indicators.push_back(indicator);
+    }
 }
 
 std::vector<IndicatorRule> GameRulesPlay::FromGame()
@@ -66,7 +81,17 @@ void GameRulesPlay::Apply(const std::vector<IndicatorRule>& rules, const Indicat
         values[i] = Changed(values[i], answer.GetIndicatorValue(rules[i].type), BoundOf(rules[i]));
 }
 
-int GameRulesPlay::PickAnswer(const std::vector<std::pair<std::string, IndicatorsValues>>& answers)
+void GameRulesPlay::ApplyEffect(const AutoPlayBank::Effect& answer, std::vector<int>& values) const
+{
+    // GetIndicatorValue's deltas: crime negated, nothing for a type outside the five.
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        const Indicator& indicator = indicators[i];
+        const int delta = indicator.delta ? indicator.sign * (answer.*indicator.delta) : 0;
+        values[i] = Changed(values[i], delta, indicator.bound);
+    }
+}
+
+int GameRulesPlay::PickAnswer(std::span<const AutoPlayBank::Effect> answers)
 {
     const int count = static_cast<int>(answers.size());
     if (model == PlayerModel::Random)
@@ -76,7 +101,7 @@ int GameRulesPlay::PickAnswer(const std::vector<std::pair<std::string, Indicator
     best.clear();
     for (int i = 0; i < count; ++i) {
         trial = values;
-        Apply(rules, answers[static_cast<std::size_t>(i)].second, trial);
+        ApplyEffect(answers[static_cast<std::size_t>(i)], trial);
         const int weakest = trial.empty() ? 0 : *std::min_element(trial.begin(), trial.end());
         if (weakest > bestWeakest) {
             bestWeakest = weakest;
@@ -97,16 +122,19 @@ GameRulesGame GameRulesPlay::PlayGame()
     values.assign(rules.size(), 0);
     // SetValue after Clear: the start value, clamped, from 0.
     for (std::size_t i = 0; i < rules.size(); ++i)
-        values[i] = Changed(0, rules[i].startValue, BoundOf(rules[i]));
+        values[i] = Changed(0, rules[i].startValue, indicators[i].bound);
     for (;;) {
-        const auto [number, question] = QuestionsStorage::GetRandomQuestion(gamesCount);
-        const auto& answers = question->Answers();
+        const auto drawn = QuestionsStorage::TakeRandomPlace(gamesCount);
+        // The table is made once per bank (and again for a pool that outlived a bank reload).
+        if (!bank.Covers(drawn.pool))
+            bank = AutoPlayBank(drawn.pool);
+        const auto answers = bank.Answers(drawn.place);
         int pick = -1;
         if (!answers.empty()) {
             pick = PickAnswer(answers);
-            Apply(rules, answers[static_cast<std::size_t>(pick)].second, values);
+            ApplyEffect(answers[static_cast<std::size_t>(pick)], values);
         }
-        game.answered.emplace_back(number, pick);
+        game.answered.emplace_back(drawn.pool.AtPlace(drawn.place).first, pick);
         const auto empty = std::find_if(values.begin(), values.end(), [](int value) { return value <= 0; });
         if (empty != values.end()) {
             game.endedBy = rules[static_cast<std::size_t>(empty - values.begin())].type;

@@ -11,12 +11,14 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "data/IndicatorType.h"
 #include "data/IndicatorsValues.h"
+#include "tools/AutoPlayBank.h"
 
 enum class PlayerModel { Random, Thoughtful };
 
@@ -64,9 +66,21 @@ public:
     static void Apply(const std::vector<IndicatorRule>& rules, const IndicatorsValues& answer, std::vector<int>& values);
 
 private:
-    int PickAnswer(const std::vector<std::pair<std::string, IndicatorsValues>>& answers);
+    // Where each rule's delta lies in an answer's effect, its sign and its bound, worked out once: a
+    // day then reads only the drawn card's few effects, whatever the size of the bank.
+    struct Indicator {
+        int AutoPlayBank::Effect::*delta = nullptr; // none for a type that no answer moves
+        int sign = 1;
+        int bound = 0;
+    };
+
+    void ApplyEffect(const AutoPlayBank::Effect& answer, std::vector<int>& values) const;
+    int PickAnswer(std::span<const AutoPlayBank::Effect> answers);
 
     std::vector<IndicatorRule> rules;
+    std::vector<Indicator> indicators;
+    // The answers' effects in the bank's places, which the draw gives instead of a question.
+    AutoPlayBank bank;
     PlayerModel model;
     std::mt19937 random;
     int gamesCount = 0;

@@ -49,8 +49,11 @@ void GameRulesReport::Add(const GameRulesGame& game)
     else
         ++cut;
     for (std::size_t i = 0; i < game.answered.size(); ++i) {
-        CardRisk& card = cards[game.answered[i].first];
-        card.number = game.answered[i].first;
+        const int number = game.answered[i].first;
+        const auto [place, added] = cardPlaces.try_emplace(number, cards.size());
+        if (added)
+            cards.push_back(CardRisk{number, 0, 0, {}});
+        CardRisk& card = cards[place->second];
         ++card.appearances;
         if (game.endedBy && i + 1 == game.answered.size()) {
             ++card.gameOvers;
@@ -97,17 +100,16 @@ std::vector<double> GameRulesReport::Survival() const
 
 std::vector<GameRulesReport::CardRisk> GameRulesReport::Cards() const
 {
-    std::vector<CardRisk> list;
-    list.reserve(cards.size());
-    for (const auto& [number, card] : cards)
-        list.push_back(card);
+    std::vector<CardRisk> list = cards;
+    std::sort(list.begin(), list.end(), [](const CardRisk& a, const CardRisk& b) { return a.number < b.number; });
     return list;
 }
 
 double GameRulesReport::MedianRisk() const
 {
     std::vector<double> risks;
-    for (const auto& [number, card] : cards)
+    risks.reserve(cards.size());
+    for (const auto& card : cards)
         risks.push_back(card.Risk());
     if (risks.empty())
         return 0.0;
@@ -120,7 +122,7 @@ GameRulesReport::RiskyCards GameRulesReport::OverTheRiskLimit() const
 {
     RiskyCards risky;
     risky.limit = BalanceGoal::HighestRiskToMedian * MedianRisk();
-    for (const auto& [number, card] : cards)
+    for (const auto& card : Cards())
         if (card.Risk() > risky.limit)
             (card.Lower(BalanceGoal::RiskConfidenceZ) > risky.limit ? risky.beyondNoise : risky.withinNoise)
                 .push_back(card);

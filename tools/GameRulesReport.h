@@ -5,8 +5,10 @@
 // and the thoughtful player's reports against the bank's balance goal.
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/GameRulesPlay.h"
@@ -64,7 +66,10 @@ private:
     int longest = 0;
     std::map<int, int> dayCounts;
     std::array<int, 5> endedBy{};
-    std::map<int, CardRisk> cards;
+    // Every card seen, in the order first seen, and where each number sits: a day's count is one hash
+    // lookup however large the bank; the number order is made only for the results.
+    std::vector<CardRisk> cards;
+    std::unordered_map<int, std::size_t> cardPlaces;
 };
 
 // The bank's balance goal, by the game's rules and the game's start values.

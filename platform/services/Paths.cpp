@@ -42,7 +42,8 @@ std::filesystem::path DataDir()
 {
     if (DataOverride())
         return *DataOverride();
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored, not taken from the current folder.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "quorvane";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "quorvane";

@@ -7,7 +7,8 @@
 
 namespace Engine::Paths {
 
-// $XDG_DATA_HOME/quorvane, else $HOME/.local/share/quorvane, else the same under the account's home
+// $XDG_DATA_HOME/quorvane (when it is an absolute path; a relative one is ignored, as the XDG base
+// directory rule says), else $HOME/.local/share/quorvane, else the same under the account's home
 // folder from the user database, unless SetDataDir moved it (--data-dir). Empty when no home folder is
 // known: the game refuses to start rather than keep a player's files where other users can reach them.
 std::filesystem::path DataDir();

@@ -295,6 +295,28 @@ TEST_F(GameRulesOnOneCard, CrimeLowersClampsHoldAndTheEndingAnswerIsNoDay)
     }
 }
 
+// A play keeps its own table of the answers' effects: a new bank, once the installation starts afresh on
+// it, is played with its own answers, not the table of the bank before.
+TEST_F(GameRulesOnOneCard, AFreshInstallationOnAnotherBankPlaysThatBanksAnswers)
+{
+    auto bank = [](const char* answers) {
+        return Balance::Parse(std::string(R"([{"1": {"question": {"en": "q"}, "answers": )") + answers + "}}]");
+    };
+    GameRulesPlay play(Rules(10, 0), PlayerModel::Random, 3);
+    QuestionsStorage::SetAllQuestions(bank(R"({"a": {"finance": -5}})"));
+    play.StartFreshInstallation();
+    const auto first = play.PlayGame();
+    EXPECT_EQ(first.days, 1);
+    EXPECT_EQ(first.values, (std::vector<int>{0, 10, 10, 10, 10}));
+    QuestionsStorage::SetAllQuestions(bank(R"({"a": {"crime": 2}, "b": {"crime": 2}})"));
+    play.StartFreshInstallation();
+    const auto second = play.PlayGame();
+    EXPECT_EQ(second.days, 4);
+    ASSERT_TRUE(second.endedBy.has_value());
+    EXPECT_EQ(*second.endedBy, IndicatorType::Crime);
+    EXPECT_EQ(second.values, (std::vector<int>{10, 10, 0, 10, 10}));
+}
+
 TEST_F(GameRulesOnOneCard, ThoughtfulTiesAreBrokenAtRandomAndAGameThatCannotEndIsCut)
 {
     QuestionsStorage::SetAllQuestions(
@@ -409,6 +431,30 @@ TEST(GameRulesReport, SurvivalIsTheShareOfGamesStillRunningAfterEachDay)
     EXPECT_EQ(cards[0].number, 1);
     EXPECT_EQ(cards[0].gameOvers, 4);
     EXPECT_EQ(cards[0].appearances, 4);
+}
+
+TEST(GameRulesReport, CardsComeInNumberOrderWithEveryAppearanceCounted)
+{
+    GameRulesReport report(PlayerModel::Random);
+    for (const auto& answered : std::vector<std::vector<int>>{{30, 5}, {17, 30}, {5, 30, 17}}) {
+        GameRulesGame game;
+        for (int number : answered)
+            game.answered.emplace_back(number, 0);
+        game.endedBy = IndicatorType::Science;
+        report.Add(game);
+    }
+    struct Expected {
+        int number, appearances, gameOvers;
+    } expected[] = {{5, 2, 1}, {17, 2, 1}, {30, 3, 1}};
+    const auto cards = report.Cards();
+    ASSERT_EQ(cards.size(), std::size(expected));
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(expected[i].number);
+        EXPECT_EQ(cards[i].number, expected[i].number);
+        EXPECT_EQ(cards[i].appearances, expected[i].appearances);
+        EXPECT_EQ(cards[i].gameOvers, expected[i].gameOvers);
+        EXPECT_EQ(cards[i].endedBy[static_cast<std::size_t>(IndicatorType::Science)], expected[i].gameOvers);
+    }
 }
 
 TEST(GameRulesReport, CardRiskBoundsAreWilsonScoreBounds)
