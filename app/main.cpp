@@ -80,7 +80,8 @@ int RunWindowed(const DesktopModule::Entry& desktop, const CommandLine& options)
 {
     const std::string screenshot = options.screenshot ? options.screenshot->string() : std::string();
     DesktopModule::WindowRequest window{.frames = options.frames,
-                                        .screenshot = options.screenshot ? screenshot.c_str() : nullptr};
+                                        .screenshot = options.screenshot ? screenshot.c_str() : nullptr,
+                                        .steady = options.steady};
     if (options.windowSize) {
         window.width = options.windowSize->first;
         window.height = options.windowSize->second;

@@ -139,15 +139,14 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
             runs.push_back({size, renderer, data.Path() / (name + ".png"), data.Path() / (name + ".txt")});
         }
 
-    // Side by side, a few at a time: each run mostly waits for its frames. The auto-player takes the
-    // shortest way to the first card (Enter through the policy and the start dialog).
-    auto play = [&](GameRun& run, int attempt) {
-        const std::filesystem::path dataDir =
-            data.Path() / (run.shot.stem().string() + "-data-" + std::to_string(attempt));
+    // Side by side, a few at a time. The auto-player takes the shortest way to the first card (Enter
+    // through the policy and the start dialog); steady frames reach it at the same frame on any machine.
+    auto play = [&](GameRun& run) {
+        const std::filesystem::path dataDir = data.Path() / (run.shot.stem().string() + "-data");
         std::filesystem::create_directories(dataDir);
         const std::string command =
             "env DISPLAY=" + display.Name() + " " + run.renderer + " timeout 120 '" + QUORVANE_BINARY +
-            "' --autoplay --frames 420 --window " + std::to_string(run.size.width) + "x" +
+            "' --steady --autoplay --frames 390 --window " + std::to_string(run.size.width) + "x" +
             std::to_string(run.size.height) + " --screenshot '" + run.shot.string() + "' --data-dir '" +
             dataDir.string() + "' > '" + run.output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
@@ -156,7 +155,7 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < runs.size(); i = next++)
-            play(runs[i], 0);
+            play(runs[i]);
     };
     std::vector<std::thread> workers;
     for (int i = 0; i < 7; ++i)
@@ -164,28 +163,19 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
     for (std::thread& worker : workers)
         worker.join();
 
-    for (GameRun& run : runs) {
+    for (const GameRun& run : runs) {
         SCOPED_TRACE(run.shot.filename().string());
-        // The frames count real time: on a machine loaded past keeping pace the auto-player may
-        // already have answered the card, so a run that shows none is played once more alone.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (attempt > 0)
-                play(run, attempt);
-            ASSERT_EQ(run.status, 0) << ReadFile(run.output);
-            SDL_Surface* loaded = IMG_Load(run.shot.string().c_str());
-            ASSERT_NE(loaded, nullptr) << IMG_GetError() << "\n" << ReadFile(run.output);
-            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-            SDL_FreeSurface(loaded);
-            ASSERT_NE(rgb, nullptr);
-            EXPECT_EQ(rgb->w, run.size.width);
-            EXPECT_EQ(rgb->h, run.size.height);
-            const Paper paper = MeasurePaper(rgb);
-            SDL_FreeSurface(rgb);
-            if (attempt == 0 && paper.share <= 0.05)
-                continue;
-            EXPECT_GT(paper.share, 0.05) << "the card is not drawn";
-            EXPECT_GT(paper.middle, 0.9) << "the card's paper is broken up";
-            break;
-        }
+        ASSERT_EQ(run.status, 0) << ReadFile(run.output);
+        SDL_Surface* loaded = IMG_Load(run.shot.string().c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError() << "\n" << ReadFile(run.output);
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgb, nullptr);
+        EXPECT_EQ(rgb->w, run.size.width);
+        EXPECT_EQ(rgb->h, run.size.height);
+        const Paper paper = MeasurePaper(rgb);
+        SDL_FreeSurface(rgb);
+        EXPECT_GT(paper.share, 0.05) << "the card is not drawn";
+        EXPECT_GT(paper.middle, 0.9) << "the card's paper is broken up";
     }
 }
