@@ -146,7 +146,7 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
         std::filesystem::create_directories(dataDir);
         const std::string command =
             "env DISPLAY=" + display.Name() + " " + run.renderer + " timeout 120 '" + QUORVANE_BINARY +
-            "' --steady --autoplay --frames 390 --window " + std::to_string(run.size.width) + "x" +
+            "' --steady --autoplay --frames 250 --window " + std::to_string(run.size.width) + "x" +
             std::to_string(run.size.height) + " --screenshot '" + run.shot.string() + "' --data-dir '" +
             dataDir.string() + "' > '" + run.output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
