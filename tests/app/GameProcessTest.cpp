@@ -485,26 +485,43 @@ TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
     }
 }
 
-// Under a file-size limit the store's writes fail with EFBIG instead of a signal: the player is told
-// once, the log names the cause, the game plays on in memory and exits cleanly; so does a relaunch.
-TEST_F(GameProcess, AFileSizeLimitIsToldAndTheGameExitsCleanly)
+// Under a file-size limit the store's writes fail with EFBIG instead of a signal, and on a full disk
+// with ENOSPC: the player is told once, the log names the cause, the game plays on in memory and exits
+// cleanly; so does a relaunch.
+TEST_F(GameProcess, AFileSizeLimitOrAFullDiskIsToldAndTheGameExitsCleanly)
 {
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
-    for (int launch = 0; launch < 2; ++launch) {
-        SCOPED_TRACE("launch " + std::to_string(launch));
+    const struct {
+        const char* name;
+        std::vector<std::string> launcher;
+        const char* cause;
+    } cases[] = {
         // Room for the store and its shared-memory index (32 KB), not for the WAL of a few answers.
-        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, {"prlimit", "--fsize=65536"});
-        ASSERT_TRUE(game.Started());
-        const int status = game.Wait();
-        const std::string text = game.Output();
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-        EXPECT_NE(text.find("(disk I/O error: File too large); the changes stay pending"), std::string::npos) << text;
-        std::size_t told = 0;
-        for (auto at = text.find("The player is told that progress will not be saved: could not save "); at != std::string::npos;
-             at = text.find("The player is told that progress will not be saved", at + 1))
-            ++told;
-        EXPECT_EQ(told, 1u) << text;
+        {"a file-size limit", {"prlimit", "--fsize=65536"}, "(disk I/O error: File too large); the changes stay pending"},
+        // A 96 KB disk of its own, mounted where only the game sees it.
+        {"a full disk",
+         {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+          "mount -t tmpfs -o size=96k,mode=700 quorvane-full \"$0\" && exec \"$@\"", dataDir.Path().string()},
+         "(database or disk is full); the changes stay pending"},
+    };
+    for (const auto& testCase : cases) {
+        for (int launch = 0; launch < 2; ++launch) {
+            SCOPED_TRACE(std::string(testCase.name) + ", launch " + std::to_string(launch));
+            GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, testCase.launcher);
+            ASSERT_TRUE(game.Started());
+            const int status = game.Wait();
+            const std::string text = game.Output();
+            if (testCase.launcher[0] == "unshare" && text.rfind("unshare: ", 0) == 0)
+                GTEST_SKIP() << "no mount namespace here: " << text;
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+            EXPECT_NE(text.find(testCase.cause), std::string::npos) << text;
+            std::size_t told = 0;
+            for (auto at = text.find("The player is told that progress will not be saved: could not save ");
+                 at != std::string::npos; at = text.find("The player is told that progress will not be saved", at + 1))
+                ++told;
+            EXPECT_EQ(told, 1u) << text;
+        }
     }
 }
 
