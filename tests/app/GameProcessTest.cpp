@@ -411,10 +411,14 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
 {
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
     const std::vector<std::string> options = {"--autoplay", "--frames", "400"};
+    // The leak checker of a sanitized build cannot run under ptrace.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::map<std::string, std::string> traced = {
+        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") + "detect_leaks=0"}};
     // How many writes a first launch makes, counted by a launch under strace that is not killed.
     const auto countWrites = [&] {
         const auto trace = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".trace");
-        GameRun counted(dataDir.Path(), output, options, {},
+        GameRun counted(dataDir.Path(), output, options, traced,
                         {"strace", "-f", "-qq", "-o", trace.string(), "-e", "trace=pwrite64"});
         EXPECT_EQ(counted.ExitCode(), 0) << counted.Output();
         std::ifstream in(trace);
@@ -429,10 +433,15 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
         GTEST_SKIP() << "strace cannot trace the game here";
     ASSERT_GT(writes, 4);
 
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int OneWriteIn = 8; // each sanitized launch takes several times longer
+#else
+    constexpr int OneWriteIn = 3;
+#endif
     std::mt19937 random(20270102);
     std::vector<std::string> injections = {"fsync:signal=SIGKILL:when=1", "rename:signal=SIGKILL:when=1"};
     for (int write = 1; write <= std::min(writes, 40); ++write)
-        if (write <= 4 || std::uniform_int_distribution<int>(0, 2)(random) == 0)
+        if (write <= 4 || std::uniform_int_distribution<int>(1, OneWriteIn)(random) == 1)
             injections.push_back("pwrite64:signal=SIGKILL:when=" + std::to_string(write));
 
     for (const std::string& injection : injections) {
@@ -441,7 +450,7 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
         std::filesystem::remove_all(dataDir.Path());
         std::filesystem::create_directories(dataDir.Path());
         const std::string syscall = injection.substr(0, injection.find(':'));
-        GameRun first(dataDir.Path(), output, options, {},
+        GameRun first(dataDir.Path(), output, options, traced,
                       {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e", "inject=" + injection});
         EXPECT_NE(first.ExitCode(), 0) << "the first launch was not killed:\n" << first.Output();
 
@@ -460,11 +469,18 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
 TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
 {
     constexpr std::uintmax_t Bound = 700 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string frames = "20000"; // some hundred answers in a sanitized game's few seconds
+    constexpr int SeveralGames = 1;
+#else
+    const std::string frames = "150000"; // some 700 answers
+    constexpr int SeveralGames = 2;
+#endif
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
     const auto wal = dataDir.Path() / "preferences.sqlite-wal";
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "closed");
-        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : "150000"});
+        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : frames});
         ASSERT_TRUE(game.Started());
         std::uintmax_t largest = 0;
         const auto started = Clock::now();
@@ -481,7 +497,7 @@ TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
         EXPECT_LE(largest, Bound);
         EXPECT_LE(SizeOrZero(wal), killed ? Bound : 0u);
         const GameState stored = ReadStore();
-        EXPECT_GT(stored.games, killed ? 2 : 1) << "the session played several games";
+        EXPECT_GE(stored.games, killed ? SeveralGames + 1 : SeveralGames) << "the session played several games";
     }
 }
 
