@@ -597,7 +597,9 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         "day", "numbers", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
         "gameover_science", "copied",
         // the house ad network's banner and full-screen ad
-        "housead", "housebanner", "houseadreward"};
+        "housead", "housebanner", "houseadreward",
+        // the records server's public page
+        "records_page_name", "records_page_days", "records_page_empty"};
     return terms;
 }
 
