@@ -7,34 +7,20 @@
 #include <memory>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "core/NumberText.h"
+#include "data/BankJson.h"
 #include "data/QuestionsStorage.h"
+#include "data/StoryParser.h"
 #include "platform/services/Log.h"
 #include "platform/text/TextResources.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = BankJson;
 
 constexpr const char* BankResource = "state_questions";
 
-// The member of this name as written, else the first one whose name differs only in letter case;
-// nullptr when there is none or its value is null.
-const Json* Member(const Json& object, std::string_view name)
-{
-    const Json* match = nullptr;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key() == name) {
-            match = &it.value();
-            break;
-        }
-        if (!match && CORE::NumberText::EqualsIgnoringCase(it.key(), name))
-            match = &it.value();
-    }
-    return match && !match->is_null() ? match : nullptr;
-}
+const Json* Member(const Json& object, std::string_view name) { return BankMember(object, name); }
 
 [[noreturn]] void Fail(int number, const std::string& what)
 {
@@ -98,10 +84,19 @@ std::shared_ptr<const Question> ReadQuestion(const Json& value, int number)
         if (!answers->is_object())
             Fail(number, "\"answers\" is not an object");
         Question::AnswerList list;
-        for (auto it = answers->begin(); it != answers->end(); ++it)
+        std::vector<AnswerStory> stories;
+        bool anyStory = false;
+        for (auto it = answers->begin(); it != answers->end(); ++it) {
             list.emplace_back(it.key(), it.value().is_null() ? IndicatorsValues() : ReadValues(it.value(), number, it.key()));
+            stories.push_back(it.value().is_null() ? AnswerStory()
+                                                   : StoryParser::ReadAnswerStory(it.value(), number, it.key()));
+            anyStory = anyStory || !stories.back().Empty();
+        }
         question->SetAnswers(std::move(list));
+        if (anyStory)
+            question->SetAnswerStories(std::move(stories));
     }
+    question->SetStory(StoryParser::ReadQuestionStory(value, number));
     return question;
 }
 
@@ -162,6 +157,7 @@ QuestionMap Balance::Parse(std::string_view text)
     if (!bank.is_array())
         throw std::invalid_argument("question bank: the text is not a JSON array");
     QuestionMap questions;
+    std::shared_ptr<const StoryTable> story;
     std::size_t position = 0;
     for (const Json& element : bank) {
         ++position;
@@ -169,6 +165,13 @@ QuestionMap Balance::Parse(std::string_view text)
             continue;
         if (element.empty())
             throw std::invalid_argument("question bank: element " + std::to_string(position) + " has no members");
+        if (StoryParser::IsStoryElement(element)) {
+            if (story)
+                throw std::invalid_argument("question bank: element " + std::to_string(position) +
+                                            " is a second story element");
+            story = StoryParser::ReadStoryElement(element);
+            continue;
+        }
         const auto first = element.begin();
         int number = 0;
         try {
@@ -187,5 +190,8 @@ QuestionMap Balance::Parse(std::string_view text)
         if (!questions.Add(number, ReadQuestion(first.value(), number)))
             throw std::invalid_argument("question bank: question " + std::to_string(number) + " appears twice");
     }
+    if (story)
+        questions.SetStory(std::move(story));
+    StoryParser::CheckSpeakers(questions);
     return questions;
 }

@@ -6,7 +6,9 @@
 // language: "en", "ru", "de", "es", "fr", "pt_BR") and "answers" (term key -> the five integer deltas
 // "finance", "authority", "crime", "military", "science", in the order the card uses). Member names
 // match as written, else in another letter case; other members are ignored, missing ones keep their
-// defaults (no text, delta 0), and so does a member whose value is null.
+// defaults (no text, delta 0), and so does a member whose value is null. The story fields (a card's
+// speaker and conditions, an answer's marks and follow-ups, and one story element with the cast) are
+// described and read in StoryParser; a bank without them reads as it always did.
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,10 @@
 #include "data/PlayerData.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/DataStore.h"
+#include "data/StoryState.h"
 #include "game/ActionController.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Device.h"
@@ -19,15 +23,15 @@ bool GetBool(const char* name, bool absent)
 
 std::string StoreFile() { return Engine::Preferences::Default().File().string(); }
 
-// A stored integer that must be at least `lowest`; anything else (not a number included) is logged and
-// reads as `absent`, which is also stored so the next read is quiet.
-int GetCount(const char* name, int absent, int lowest)
+// A stored integer within lowest ... highest; anything else (not a number included) is logged and reads
+// as `absent`, which is also stored so the next read is quiet.
+int GetCount(const char* name, int absent, int lowest, long long highest = INT_MAX)
 {
     auto& store = Store();
     if (!store.ContainsKey(name))
         return absent;
     const auto value = store.TryGetInt(name);
-    if (value && *value >= lowest)
+    if (value && *value >= lowest && *value <= highest)
         return *value;
     Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " " +
                          (value ? std::to_string(*value) : std::string("(not a number)")) + " in " + StoreFile() +
@@ -48,6 +52,44 @@ LocalizationType LanguageOfSystem()
     case Engine::SystemLanguage::Portuguese: return LocalizationType::PT_BR;
     default: return LocalizationType::EN;
     }
+}
+
+std::vector<std::string> GetMarks(const char* name)
+{
+    auto& store = Store();
+    if (!store.ContainsKey(name))
+        return {};
+    std::optional<std::vector<std::string>> stored;
+    try {
+        stored = store.GetStringArray(name);
+    } catch (const std::exception&) {
+    }
+    if (!stored) {
+        Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() +
+                             " cannot be decoded; it is removed");
+        store.Delete(name);
+        return {};
+    }
+    std::vector<std::string> marks;
+    for (auto& mark : *stored) {
+        if (StoryState::ValidMarkName(mark))
+            marks.push_back(std::move(mark));
+        else
+            Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() + " holds \"" +
+                                 mark + "\", which is not a mark name; it is left out");
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    return marks;
+}
+
+void SetOrDelete(const char* name, const std::vector<std::string>& marks)
+{
+    auto& store = Store();
+    if (!marks.empty())
+        store.SetStringArray(name, marks);
+    else if (store.ContainsKey(name))
+        store.Delete(name);
 }
 
 } // namespace
@@ -127,11 +169,14 @@ void PlayerData::SetGamesCount(int value) { Store().SetInt("GamesCount", value);
 // Not a number would read as 0 leniently, which is a question number: such a game is not resumed.
 int PlayerData::CurrentQuestionID() { return GetCount("CurrentQuestionID", -1, -1); }
 void PlayerData::SetCurrentQuestionID(int value) { Store().SetInt("CurrentQuestionID", value); }
-int PlayerData::DaysPerGameCount() { return GetCount("DaysPerGameCount", 0, 0); }
+int PlayerData::DaysPerGameCount() { return GetCount("DaysPerGameCount", 0, 0, LongestReign); }
 void PlayerData::SetDaysPerGameCount(int value) { Store().SetInt("DaysPerGameCount", value); }
-int PlayerData::MaxDaysPerGameCount() { return GetCount("MaxDaysPerGameCount", 1, 0); }
+int PlayerData::MaxDaysPerGameCount() { return GetCount("MaxDaysPerGameCount", 1, 0, LongestReign); }
 void PlayerData::SetMaxDaysPerGameCount(int value) { Store().SetInt("MaxDaysPerGameCount", value); }
-int PlayerData::AllDaysCount() { return GetCount("AllDaysCount", 0, 0); }
+int PlayerData::AllDaysCount()
+{
+    return GetCount("AllDaysCount", 0, 0, static_cast<long long>(std::max(GamesCount(), 1)) * LongestReign);
+}
 void PlayerData::SetAllDaysCount(int value) { Store().SetInt("AllDaysCount", value); }
 
 std::optional<AnsweredQuestion> PlayerData::Answered()
@@ -144,7 +189,7 @@ std::optional<AnsweredQuestion> PlayerData::Answered()
         stored = store.GetIntArray("AnsweredQuestion");
     } catch (const std::exception&) {
     }
-    if (stored && stored->size() == 2 && (*stored)[0] >= 0 && (*stored)[1] >= 0)
+    if (stored && stored->size() == 2 && (*stored)[0] >= 0 && (*stored)[1] >= 0 && (*stored)[1] <= LongestReign)
         return AnsweredQuestion{(*stored)[0], (*stored)[1]};
     Engine::Log::Warning("PlayerData: the stored AnsweredQuestion in " + StoreFile() +
                          " cannot be decoded; it is removed");
@@ -196,6 +241,39 @@ void PlayerData::AddExcludedQuestion(int value)
         (void)ExcludedQuestions();
         store.AddToIntArray("ExcludedQuestions", value);
     }
+}
+
+std::vector<std::string> PlayerData::StoryMarks() { return GetMarks("StoryMarks"); }
+void PlayerData::SetStoryMarks(const std::vector<std::string>& value) { SetOrDelete("StoryMarks", value); }
+std::vector<std::string> PlayerData::KeptStoryMarks() { return GetMarks("KeptStoryMarks"); }
+void PlayerData::SetKeptStoryMarks(const std::vector<std::string>& value) { SetOrDelete("KeptStoryMarks", value); }
+
+std::vector<int> PlayerData::StorySchedule()
+{
+    auto& store = Store();
+    if (!store.ContainsKey("StorySchedule"))
+        return {};
+    std::optional<std::vector<int>> stored;
+    try {
+        stored = store.GetIntArray("StorySchedule");
+    } catch (const std::exception&) {
+    }
+    const bool valid = stored && stored->size() % 2 == 0 &&
+                       std::all_of(stored->begin(), stored->end(), [](int value) { return value >= 0; });
+    if (valid)
+        return *stored;
+    Engine::Log::Warning("PlayerData: the stored StorySchedule in " + StoreFile() +
+                         " cannot be decoded; it is removed, and no scheduled card will come");
+    store.Delete("StorySchedule");
+    return {};
+}
+void PlayerData::SetStorySchedule(const std::vector<int>& value)
+{
+    auto& store = Store();
+    if (!value.empty())
+        store.SetIntArray("StorySchedule", value);
+    else if (store.ContainsKey("StorySchedule"))
+        store.Delete("StorySchedule");
 }
 
 int PlayerData::GetIndicatorValue(IndicatorType type)

@@ -26,6 +26,9 @@ class PlayerData {
 public:
     PlayerData() = delete;
 
+    // No reign lasts longer: a stored day count or best result above it was not written by the game.
+    static constexpr int LongestReign = 100000;
+
     // True on the first read of the installation's lifetime; that read stores false.
     static bool FirstStart();
     static void SetFirstStart(bool value);
@@ -61,10 +64,11 @@ public:
     static void SetGamesCount(int value);
     static int CurrentQuestionID(); // -1: no game in progress; never below -1
     static void SetCurrentQuestionID(int value);
-    static int DaysPerGameCount();
+    static int DaysPerGameCount(); // 0 ... LongestReign
     static void SetDaysPerGameCount(int value);
-    static int MaxDaysPerGameCount(); // 1 until set
+    static int MaxDaysPerGameCount(); // 1 until set; 0 ... LongestReign
     static void SetMaxDaysPerGameCount(int value);
+    // 0 ... LongestReign for every finished game (GamesCount), since each adds at most that many.
     static int AllDaysCount();
     static void SetAllDaysCount(int value);
     // Stored as "AnsweredQuestion", the int array "question,days"; empty while no answer waits.
@@ -88,6 +92,16 @@ public:
     static std::vector<int> ExcludedQuestions();
     static void SetExcludedQuestions(const std::vector<int>& value);
     static void AddExcludedQuestion(int value);
+
+    // The story's state (StoryState): this reign's marks, the marks kept across reigns, and the scheduled
+    // cards as "card,day" pairs. Absent while empty, so a game that never meets a story field stores
+    // nothing new; names that are not mark names and an odd schedule are logged and dropped.
+    static std::vector<std::string> StoryMarks();
+    static void SetStoryMarks(const std::vector<std::string>& value);
+    static std::vector<std::string> KeptStoryMarks();
+    static void SetKeptStoryMarks(const std::vector<std::string>& value);
+    static std::vector<int> StorySchedule();
+    static void SetStorySchedule(const std::vector<int>& value);
 
     // The stored value of the indicator (Crime as stored, not negated); 0 for a type outside the five.
     static int GetIndicatorValue(IndicatorType type);

@@ -2,11 +2,15 @@
 // One question of the bank: its text per language and its answers in the bank's order. Each answer
 // is keyed by the localization term of its button label.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/AnswerStory.h"
 #include "data/IndicatorsValues.h"
+#include "data/QuestionStory.h"
 #include "data/QuestionText.h"
 
 class Question {
@@ -18,6 +22,17 @@ public:
     // The bank reader fills these.
     void SetQuestion(QuestionText text) { question = std::move(text); }
     void SetAnswers(AnswerList list) { answers = std::move(list); }
+    // The story fields: nullptr / empty for a card without them. answerStories runs parallel to the
+    // answers (or is empty when no answer has story fields).
+    void SetStory(std::shared_ptr<const QuestionStory> value) { story = std::move(value); }
+    void SetAnswerStories(std::vector<AnswerStory> value) { answerStories = std::move(value); }
+
+    const QuestionStory* Story() const { return story.get(); }
+    // The story of the answer at this index in the bank's order; nullptr when it has none.
+    const AnswerStory* AnswerStoryAt(std::size_t index) const
+    {
+        return index < answerStories.size() && !answerStories[index].Empty() ? &answerStories[index] : nullptr;
+    }
 
     // The sum of AbsSum over all answers; the card turns it into stars.
     int GetDifficulty() const;
@@ -27,4 +42,6 @@ public:
 private:
     QuestionText question;
     AnswerList answers;
+    std::shared_ptr<const QuestionStory> story;
+    std::vector<AnswerStory> answerStories;
 };

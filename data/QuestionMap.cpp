@@ -173,6 +173,31 @@ std::size_t QuestionMap::PositionAt(std::size_t index) const
     return word * WordBits + SelectBit(present[word], n);
 }
 
+std::size_t QuestionMap::RankOfPlace(std::size_t place) const
+{
+    const std::size_t places = Places();
+    if (place >= places)
+        return size;
+    const std::size_t word = place / WordBits;
+    const std::size_t group = word / GroupWords;
+    std::size_t rank = 0;
+    for (std::size_t k = group; k > 0; k -= LowestBit(k)) // the groups before this one
+        rank += static_cast<std::size_t>(counts[k]);
+    const std::size_t lanes = word % GroupWords;
+    if (lanes > 0) {
+        const std::uint64_t before = groups[group] & ((std::uint64_t{1} << (16 * lanes)) - 1);
+        rank += static_cast<std::size_t>((before * LaneOnes) >> 48);
+    }
+    const std::uint64_t below = present[word] & ((std::uint64_t{1} << (place % WordBits)) - 1);
+    return rank + static_cast<std::size_t>(std::popcount(below));
+}
+
+const StoryTable& QuestionMap::Story() const
+{
+    static const StoryTable empty;
+    return story ? *story : empty;
+}
+
 void QuestionMap::CheckIndex(std::size_t index) const
 {
     if (index >= size)

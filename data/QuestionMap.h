@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Question.h"
+#include "data/StoryTable.h"
 
 class QuestionMap {
 public:
@@ -31,6 +32,7 @@ public:
         groups = std::move(other.groups);
         counts = std::move(other.counts);
         size = std::exchange(other.size, 0);
+        story = std::move(other.story);
         other.present.clear();
         other.groups.clear();
         other.counts.clear();
@@ -43,6 +45,8 @@ public:
     const Question* Find(int number) const;
     std::shared_ptr<const Question> FindShared(int number) const;
     bool Contains(int number) const { return IndexOf(number) != npos; }
+    // Whether the entry at this place remains.
+    bool HasPlace(std::size_t place) const { return place < Places() && Present(place); }
     // Removes the entry, keeping the order of the rest; false when it was not there.
     bool Remove(int number);
     // Removes the i-th remaining entry and gives it back (the draw's step in one descent);
@@ -58,6 +62,13 @@ public:
     // Whether a place means the same entry in both maps: one is a copy of the other and neither has
     // been added to since.
     bool SharesPlacesWith(const QuestionMap& other) const { return entries && entries == other.entries; }
+
+    // How many remaining entries lie at places before this one (the entry's index when it remains).
+    std::size_t RankOfPlace(std::size_t place) const;
+
+    // The bank's cast and kept marks; copies share it. Never null in effect: an empty table by default.
+    const StoryTable& Story() const;
+    void SetStory(std::shared_ptr<const StoryTable> table) { story = std::move(table); }
 
     std::size_t Size() const { return size; }
     bool Empty() const { return size == 0; }
@@ -121,4 +132,5 @@ private:
     std::vector<std::uint64_t> groups;  // per four words, each one's set bits in a 16-bit lane
     std::vector<int> counts;            // Fenwick tree (1-based, 2^k + 1 long) of the groups' entries
     std::size_t size = 0;
+    std::shared_ptr<const StoryTable> story;
 };

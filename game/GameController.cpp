@@ -1,11 +1,16 @@
 #include "game/GameController.h"
 
+#include <array>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/DataStore.h"
 
 #include "data/PlayerData.h"
 #include "data/QuestionsStorage.h"
+#include "data/StoryState.h"
 #include "game/ActionController.h"
 #include "game/Indicator.h"
 #include "game/QuestionPanel.h"
@@ -73,7 +78,41 @@ std::string StoredState()
     const auto answered = PlayerData::Answered();
     text += answered ? ", answered " + std::to_string(answered->questionID) + " day " + std::to_string(answered->days)
                      : std::string(", not answered");
+    if (QuestionsStorage::StoryInBank())
+        if (const std::string story = StoryState::Stored().Text(); !story.empty())
+            text += "; story: " + story;
     return text;
+}
+
+// The stored story state with the indicators as the bars show them now.
+StoryState StoredStory()
+{
+    StoryState story = StoryState::Stored();
+    std::array<int, 5> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = PlayerData::GetIndicatorValue(static_cast<IndicatorType>(i));
+    story.indicators = values;
+    return story;
+}
+
+// The story of the answer that sends the card to this side: the card places its buttons in the
+// reverse of the bank's order, the first carrying direction 0.
+std::optional<AnswerStory> StoryOfAnswer(const Question& question, Direction direction, const IndicatorsValues& values)
+{
+    const auto& answers = question.Answers();
+    const auto side = static_cast<std::size_t>(direction);
+    if (side >= answers.size())
+        return std::nullopt;
+    const std::size_t index = answers.size() - 1 - side;
+    const AnswerStory* story = question.AnswerStoryAt(index);
+    if (!story)
+        return std::nullopt;
+    // An answer event that is not this button's (raised by other code) changes no story.
+    for (int type = 0; type < 5; ++type)
+        if (answers[index].second.GetIndicatorValue(static_cast<IndicatorType>(type)) !=
+            values.GetIndicatorValue(static_cast<IndicatorType>(type)))
+            return std::nullopt;
+    return *story;
 }
 
 } // namespace
@@ -104,6 +143,11 @@ void GameController::StartGame()
             days = 0;
             PlayerData::SetDaysPerGameCount(0);
             PlayerData::ClearAnswered();
+            StoryState story = StoryState::Stored();
+            if (!story.marks.empty() || !story.schedule.empty()) {
+                story.StartReign();
+                story.Store();
+            }
             question = DrawQuestion();
             Engine::Log::Info("GameController: a new game starts: " + StoredState());
         }
@@ -163,7 +207,33 @@ void GameController::RestartGame()
 
 std::shared_ptr<const Question> GameController::DrawQuestion()
 {
-    auto [number, question] = QuestionsStorage::GetRandomQuestion();
+    if (!QuestionsStorage::StoryInBank()) {
+        auto [number, question] = QuestionsStorage::GetRandomQuestion();
+        PlayerData::AddExcludedQuestion(number);
+        PlayerData::SetCurrentQuestionID(number);
+        return std::move(question);
+    }
+    StoryState story = StoredStory();
+    std::vector<int> dropped;
+    const auto due = story.TakeDue(days, [&](int card) {
+        const Question* question = QuestionsStorage::AllQuestions().Find(card);
+        return question && (!question->Story() || question->Story()->Hold(story));
+    }, &dropped);
+    for (int card : dropped)
+        Engine::Log::Info("GameController: the scheduled card " + std::to_string(card) +
+                          (QuestionsStorage::AllQuestions().Contains(card) ? " no longer fits the story; it is dropped"
+                                                                           : " is not in the question bank; it is dropped"));
+    if (due || !dropped.empty())
+        story.Store();
+    if (due) {
+        Engine::Log::Info("GameController: the scheduled card " + std::to_string(*due) + " takes day " +
+                          std::to_string(days) + "'s place");
+        if (QuestionsStorage::TakeFromPool(*due))
+            PlayerData::AddExcludedQuestion(*due);
+        PlayerData::SetCurrentQuestionID(*due);
+        return QuestionsStorage::GetQuestion(*due);
+    }
+    auto [number, question] = QuestionsStorage::GetRandomQuestion(story);
     PlayerData::AddExcludedQuestion(number);
     PlayerData::SetCurrentQuestionID(number);
     return std::move(question);
@@ -214,11 +284,14 @@ void GameController::OnAnswer(IndicatorsValues values, Direction direction)
     QuestionPanel* card = currentQuestion.Get();
     if (!card)
         return;
+    std::optional<AnswerStory> story;
+    if (const Question* question = card->CurrentQuestion())
+        story = StoryOfAnswer(*question, direction, values);
     card->HidePanel(direction);
-    StartRoutine(CheckGameProgress(values), "CheckGameProgress");
+    StartRoutine(CheckGameProgress(values, std::move(story)), "CheckGameProgress");
 }
 
-Engine::Routine GameController::CheckGameProgress(IndicatorsValues values)
+Engine::Routine GameController::CheckGameProgress(IndicatorsValues values, std::optional<AnswerStory> answerStory)
 {
     Engine::Log::Info("Answer Pressed = " + values.ToDebugString());
     {
@@ -227,6 +300,11 @@ Engine::Routine GameController::CheckGameProgress(IndicatorsValues values)
             indicator->ChangeValue(values.GetIndicatorValue(indicator->Type()), false);
         const int daysAfter = FirstEmptyIndicator() ? days : SaturatingAdd(days, 1);
         PlayerData::SetAnswered({PlayerData::CurrentQuestionID(), daysAfter});
+        if (answerStory) {
+            StoryState story = StoryState::Stored();
+            story.Apply(*answerStory, QuestionsStorage::AllQuestions().Story(), days, PlayerData::GamesCount());
+            story.Store();
+        }
         Engine::Log::Info("GameController: the card is answered: " + StoredState());
     }
     co_await Engine::WaitForSeconds(1.0f);

@@ -5,11 +5,16 @@
 // in one write batch: the answer (indicator values, the day count it earns and the mark that the card
 // was answered), the next draw, the game over. A game left between two of them resumes from the last:
 // after an answered card it goes on with the next card or the game over, never asking the card again.
+// The story state (marks, scheduled cards) is written in the answer's batch and in the draw's; a card
+// scheduled for the day takes the drawn card's place. A new game forgets the last reign's marks and
+// schedule (they stay stored until then), never the kept marks.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/SingletonGameObject.h"
+#include "data/AnswerStory.h"
 #include "data/Direction.h"
 #include "data/IndicatorsValues.h"
 #include "data/Question.h"
@@ -48,7 +53,7 @@ private:
     void NextDay();
     Indicator* FirstEmptyIndicator() const;
     void CreateQuestionPanel(std::shared_ptr<const Question> question);
-    Engine::Routine CheckGameProgress(IndicatorsValues values);
+    Engine::Routine CheckGameProgress(IndicatorsValues values, std::optional<AnswerStory> story);
     Engine::Routine gameOver(Engine::Handle<Indicator> emptyIndicator);
 
     Engine::Handle<Engine::Transform> m_QuestionParent;

@@ -3,6 +3,7 @@
 // returns at once; the receiver hears (true, body, id) on success or (false, "", id) on any failure —
 // no connection, a time-out, an HTTP error status, an answer too large to take in. It is called exactly
 // once per Get, on a later frame, in the order the requests complete. Several requests may run at once.
+// The body is handed on exactly as received; the log gets only its length and an escaped beginning.
 
 #include <functional>
 #include <string>

@@ -56,6 +56,8 @@ std::optional<std::int32_t> ParseInt32(const std::string& text)
 
 void ServerController::SetLocalServer(std::function<std::string()> starter) { LocalServer() = std::move(starter); }
 
+bool ServerController::UsesLocalServer() { return Engine::Settings::Get("RecordsServerRoot").empty(); }
+
 std::string ServerController::ServerRoot()
 {
     std::string root = Engine::Settings::Get("RecordsServerRoot");

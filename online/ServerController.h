@@ -42,6 +42,8 @@ public:
     // The starter of the local records server, used while no server root is configured; an empty
     // function removes it.
     static void SetLocalServer(std::function<std::string()> starter);
+    // True while no server root is configured: the table then holds only this computer's players.
+    static bool UsesLocalServer();
 
 private:
     static std::string ServerRoot();

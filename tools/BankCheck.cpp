@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/NumberText.h"
+#include "data/Balance.h"
+#include "data/StoryParser.h"
 #include "platform/text/Localization.h"
 #include "platform/text/RichTextMarkup.h"
 
@@ -222,6 +224,8 @@ std::optional<Effect> CheckAnswer(const std::string& where, const std::string& k
         bool known = false;
         for (const char* d : Deltas)
             known = known || name == d;
+        if (name == "set" || name == "clear" || name == "follow_up")
+            continue; // story fields, read by the game's bank reader (its faults are reported for the whole bank)
         if (!known) {
             result.problems.push_back(where + ": answer " + Quoted(key) + " has the member " + Quoted(name) +
                                       ", which is not an indicator");
@@ -307,7 +311,8 @@ void CheckQuestion(int number, const Json& question, BankCheck::Result& result, 
         return;
     }
     for (const auto& [name, value] : question.items())
-        if (name != "question" && name != "answers")
+        if (name != "question" && name != "answers" && name != "speaker" && name != "requires" && name != "excludes" &&
+            name != "range" && name != "scheduled_only")
             result.problems.push_back(where + ": the member " + Quoted(name) + " is not read by the game");
 
     if (!question.contains("question") || !question["question"].is_object()) {
@@ -399,6 +404,8 @@ void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<Ans
         }
         if (element.size() > 1)
             result.problems.push_back(where + ": members after the first are not read by the game");
+        if (StoryParser::IsStoryElement(element))
+            continue;
         const auto first = element.begin();
         const auto number = CORE::NumberText::TryParseInt(first.key());
         if (!number || first.key() != std::to_string(*number)) {
@@ -418,6 +425,14 @@ void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<Ans
     }
     if (result.questions == 0)
         result.problems.push_back("bank: no questions");
+    // The story fields as the game reads them: a fault there makes the game refuse the whole bank.
+    if (result.problems.empty()) {
+        try {
+            (void)Balance::Parse(text);
+        } catch (const std::exception& error) {
+            result.problems.push_back(std::string("bank: the game refuses it: ") + error.what());
+        }
+    }
 }
 
 void CheckTexts(const std::string& term, const Json& row, std::size_t maxLength, BankCheck::Result& result)
@@ -571,18 +586,20 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         "info", "warning", "start", "continue", "gameover", "dayspassed", "days", "best", "average", "submitrecord",
         "highscores", "restart",
         // name entry and records
-        "entername", "ok", "loading", "back",
+        "entername", "ok", "loading", "back", "recordsunreachable", "retry", "recordslocal",
         // settings, language, policy and rate dialogs
         "settings", "sounds", "music", "vibro", "on", "off", "newgame", "language", "rate", "share", "moregames",
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",
         std::string(PolicyTerm), "policytitle", "accept", "ratemessage", "notnow",
-        // the game scene's notice that the store cannot be written
-        "progress_not_saved",
+        // the game scene's notices that the store cannot be written, or was found older than saved
+        "progress_not_saved", "progress_restored_earlier",
         // the day counter's name, the indicators' numbers, what ended the reign, the note after sharing
         "day", "numbers", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
         "gameover_science", "copied",
         // the house ad network's banner and full-screen ad
-        "housead", "housebanner", "houseadreward"};
+        "housead", "housebanner", "houseadreward",
+        // the records server's public page
+        "records_page_name", "records_page_days", "records_page_empty"};
     return terms;
 }
 

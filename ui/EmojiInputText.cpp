@@ -6,8 +6,7 @@
 void EmojiInputText::Awake()
 {
     if (m_TextAsset)
-        if (const std::shared_ptr<const std::string> table = m_TextAsset())
-            RecordsTableRow::ReadEmojiTable(*table, emojiRects);
+        emojiRects = RecordsTableRow::SharedEmojiTable(m_TextAsset());
     if (Engine::InputField* field = m_InputField.Get())
         field->SetShownText([self = Engine::Handle<EmojiInputText>(this)](const std::string& value) {
             EmojiInputText* live = self.Get();
@@ -24,9 +23,9 @@ void EmojiInputText::OnDestroy()
 std::string EmojiInputText::ShownText(const std::string& value)
 {
     placeholders.clear();
-    if (emojiRects.empty())
+    if (!emojiRects || emojiRects->empty())
         return value;
-    return Engine::Utf16::ToUtf8(RecordsTableRow::ReplaceEmoji(emojiRects, Engine::Utf16::FromUtf8(value), placeholders));
+    return Engine::Utf16::ToUtf8(RecordsTableRow::ReplaceEmoji(*emojiRects, Engine::Utf16::FromUtf8(value), placeholders));
 }
 
 void EmojiInputText::Update() { placePictures(); }
@@ -35,7 +34,7 @@ void EmojiInputText::placePictures()
 {
     Engine::Text* label = m_Label.Get();
     std::size_t placed = 0;
-    if (label && m_RawImageToClone) {
+    if (label && m_RawImageToClone && emojiRects) {
         for (const RecordsTableRow::PosStringTuple& placeholder : placeholders) {
             if (placed == pictures.size())
                 pictures.emplace_back();
@@ -47,7 +46,7 @@ void EmojiInputText::placePictures()
             }
             Engine::GameObject* picture = pictures[placed].Get();
             if (!picture || !RecordsTableRow::PlaceEmojiPicture(*label, *picture, placeholder.pos,
-                                                                emojiRects.at(placeholder.emoji)))
+                                                                emojiRects->at(placeholder.emoji)))
                 break;
             picture->SetActive(true);
             ++placed;

@@ -43,7 +43,8 @@ private:
     std::function<std::shared_ptr<const std::string>()> m_TextAsset;
     Engine::TemplateRef m_RawImageToClone;
 
-    RecordsTableRow::EmojiRectMap emojiRects;
+    // The table the records rows share.
+    std::shared_ptr<const RecordsTableRow::EmojiRectMap> emojiRects;
     std::vector<RecordsTableRow::PosStringTuple> placeholders;
     // Made as needed and kept, shown or hidden, for the next text.
     std::vector<Engine::Handle<Engine::GameObject>> pictures;

@@ -1,10 +1,12 @@
 #include "ui/RecordsTableRow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
+#include "platform/text/Graphemes.h"
 #include "platform/text/Localization.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/RawImage.h"
@@ -36,7 +38,121 @@ float ParseFloat(std::string_view text)
     return value;
 }
 
+// The characters of a line: a line of one letter, whatever its length in bytes, ends the table.
+std::size_t CharacterCount(std::string_view line)
+{
+    std::size_t count = 0;
+    for (const char c : line)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+// Code points that would let a name break out of its line or reorder the row around it.
+enum class Shown { Keep, Drop, AsSpace };
+Shown ClassifyForName(char32_t c)
+{
+    if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029)
+        return Shown::AsSpace;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return Shown::Drop;
+    if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+        (c >= 0xFFF9 && c <= 0xFFFB))
+        return Shown::Drop;
+    return Shown::Keep;
+}
+
+void AppendCodePoint(std::u16string& text, char32_t c)
+{
+    if (c <= 0xFFFF) {
+        text.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+// At most `limit` UTF-16 units of `text`, cut at a character boundary and marked with an ellipsis.
+std::u16string CutWithEllipsis(std::u16string_view text, std::size_t limit)
+{
+    const std::string utf8 = Engine::Utf16::ToUtf8(text);
+    std::u16string cut = Engine::Utf16::FromUtf8(std::string_view(utf8).substr(0, Engine::Graphemes::FittingPrefix(utf8, limit)));
+    while (!cut.empty() && cut.back() == u' ')
+        cut.pop_back();
+    cut.push_back(RecordsTableRow::Ellipsis);
+    return cut;
+}
+
+// Whatever a server sends is cut to this many bytes before anything else looks at it.
+constexpr std::size_t MaxNameBytes = 1024;
+
+std::string_view Head(std::string_view text)
+{
+    if (text.size() <= MaxNameBytes)
+        return text;
+    std::size_t end = MaxNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// A name or a result from the server, made safe and capitalised, as the row's labels take it.
+std::u16string ShownText(std::string_view text)
+{
+    const std::string safe = Engine::Utf16::ToUtf8(RecordsTableRow::SafeName(Engine::Utf16::FromUtf8(Head(text))));
+    return Engine::Utf16::FromUtf8(Engine::Localization::ToUpper(safe));
+}
+
 } // namespace
+
+std::u16string RecordsTableRow::SafeName(std::u16string_view name)
+{
+    std::u16string safe;
+    safe.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t length = 1;
+        char32_t c = Engine::Utf16::CodePointAt(name, i, &length);
+        i += length == 0 ? 1 : length;
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        switch (ClassifyForName(c)) {
+        case Shown::Keep: AppendCodePoint(safe, c); break;
+        case Shown::AsSpace: safe.push_back(u' '); break;
+        case Shown::Drop: break;
+        }
+    }
+    if (safe.size() > MaxNameUnits)
+        return CutWithEllipsis(safe, MaxNameUnits - 1);
+    return safe;
+}
+
+std::shared_ptr<const RecordsTableRow::EmojiRectMap>
+RecordsTableRow::SharedEmojiTable(const std::shared_ptr<const std::string>& text)
+{
+    // One entry per table text: in the game there is one, the shipped table.
+    struct Read {
+        std::weak_ptr<const std::string> text;
+        std::shared_ptr<const EmojiRectMap> rects;
+    };
+    static std::vector<Read> tables;
+    if (!text)
+        return nullptr;
+    std::erase_if(tables, [](const Read& read) { return read.text.expired(); });
+    for (const Read& read : tables)
+        if (read.text.lock() == text)
+            return read.rects;
+    auto rects = std::make_shared<EmojiRectMap>();
+    ReadEmojiTable(*text, *rects);
+    tables.push_back({text, rects});
+    return rects;
+}
+
+const RecordsTableRow::EmojiRectMap& RecordsTableRow::EmojiRects() const
+{
+    static const EmojiRectMap none;
+    return emojiRects ? *emojiRects : none;
+}
 
 std::u16string RecordsTableRow::GetConvertedString(std::string_view code)
 {
@@ -63,7 +179,12 @@ std::u16string RecordsTableRow::GetConvertedString(std::string_view code)
     }
 }
 
-void RecordsTableRow::ParseEmojiInfo(std::string_view text) { ReadEmojiTable(text, emojiRects); }
+void RecordsTableRow::ParseEmojiInfo(std::string_view text)
+{
+    auto rects = std::make_shared<EmojiRectMap>();
+    ReadEmojiTable(text, *rects);
+    emojiRects = std::move(rects);
+}
 
 void RecordsTableRow::ReadEmojiTable(std::string_view text, EmojiRectMap& rects)
 {
@@ -77,7 +198,7 @@ void RecordsTableRow::ReadEmojiTable(std::string_view text, EmojiRectMap& rects)
         else
             start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         ++lineNumber;
-        if (line.size() <= 1)
+        if (CharacterCount(line) <= 1)
             return;
         try {
             const auto fields = Fields(line);
@@ -96,21 +217,98 @@ void RecordsTableRow::SetValues(const std::string&, const std::string& name, con
                                 Engine::TemplateRef imageTemplate)
 {
     rawImageToClone = std::move(imageTemplate);
+    // What this row showed before goes: its placing routine and its pictures.
+    StopRoutine("SetUITextThatHasEmoji");
+    for (const auto& picture : pictures)
+        if (Engine::GameObject* shown = picture.Get())
+            shown->SetActive(false);
     Engine::Text* userName = m_UserName.Get();
     Engine::Text* scoreLabel = m_Score.Get();
-    if (isMine) {
-        if (userName)
-            userName->SetColor(MineColor);
-        if (scoreLabel)
-            scoreLabel->SetColor(MineColor);
-    }
-    if (scoreLabel)
-        scoreLabel->SetText(score);
-    if (m_TextAsset)
-        ParseEmojiInfo(*m_TextAsset);
+    if (userName && !nameColor)
+        nameColor = userName->GetColor();
+    if (scoreLabel && !scoreColor)
+        scoreColor = scoreLabel->GetColor();
     if (userName)
-        StartRoutine(SetUITextThatHasEmoji(m_UserName, Engine::Utf16::FromUtf8(Engine::Localization::ToUpper(name))),
-                     "SetUITextThatHasEmoji");
+        userName->SetColor(isMine ? MineColor : *nameColor);
+    if (scoreLabel)
+        scoreLabel->SetColor(isMine ? MineColor : *scoreColor);
+    if (scoreLabel)
+        scoreLabel->SetText(Engine::Utf16::ToUtf8(ShownText(score)));
+    if (m_TextAsset)
+        emojiRects = SharedEmojiTable(m_TextAsset);
+    if (userName)
+        StartRoutine(SetUITextThatHasEmoji(m_UserName, ShownText(name)), "SetUITextThatHasEmoji");
+}
+
+void RecordsTableRow::FitToColumn(Engine::Text& label, std::u16string& text, std::vector<PosStringTuple>& placeholders)
+{
+    if (!bestFit)
+        bestFit = BestFitRange{label.BestFit(), label.BestFitMinSize(), label.BestFitMaxSize()};
+    label.SetBestFit(bestFit->enabled, bestFit->minSize, bestFit->maxSize);
+    label.SetHorizontalOverflow(Engine::HorizontalWrapMode::Overflow);
+    const float width = Engine::RectOf(label.gameObject()).Size().x;
+    // Layout's own fit leaves out white space at the end of a line, and em quads are white space.
+    auto fits = [&label, width] {
+        const Engine::TextLayoutResult& laidOut = label.Layout();
+        float left = 0, right = 0;
+        bool any = false;
+        for (const Engine::TextCharacter& character : laidOut.characters) {
+            if (character.line < 0)
+                return false;
+            left = any ? std::min(left, character.cursorX) : character.cursorX;
+            right = any ? std::max(right, character.cursorX + character.advance) : character.cursorX + character.advance;
+            any = true;
+        }
+        return laidOut.lines.size() <= 1 && right - left <= width + 0.01f;
+    };
+    label.SetText(Engine::Utf16::ToUtf8(text));
+    if (fits())
+        return;
+    // The largest size (at most the template's) at which the whole text fits; fitting only gets
+    // easier as the size goes down, so halving finds it.
+    if (bestFit->enabled && bestFit->maxSize > bestFit->minSize) {
+        int low = bestFit->minSize, high = bestFit->maxSize - 1;
+        label.SetBestFit(true, bestFit->minSize, low);
+        if (fits()) {
+            while (low < high) {
+                const int middle = low + (high - low + 1) / 2;
+                label.SetBestFit(true, bestFit->minSize, middle);
+                if (fits())
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            label.SetBestFit(true, bestFit->minSize, low);
+            return;
+        }
+    }
+    // Even the smallest size is too wide: the longest beginning that fits with the ellipsis behind it.
+    auto fitsWith = [&](std::size_t units) {
+        label.SetText(Engine::Utf16::ToUtf8(CutWithEllipsis(text, units)));
+        return fits();
+    };
+    std::size_t low = 0, high = text.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (fitsWith(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    text = CutWithEllipsis(text, low);
+    label.SetText(Engine::Utf16::ToUtf8(text));
+    // The ellipsis stands where the cut began; no em quad lies at or after it.
+    const int kept = static_cast<int>(text.size()) - 1;
+    std::erase_if(placeholders, [kept](const PosStringTuple& placeholder) { return placeholder.pos >= kept; });
+}
+
+std::vector<Engine::GameObject*> RecordsTableRow::ShownPictures() const
+{
+    std::vector<Engine::GameObject*> shown;
+    for (const auto& handle : pictures)
+        if (Engine::GameObject* picture = handle.Get(); picture && picture->ActiveSelf())
+            shown.push_back(picture);
+    return shown;
 }
 
 std::u16string RecordsTableRow::ReplaceEmoji(const EmojiRectMap& rects, std::u16string_view inputString,
@@ -168,13 +366,14 @@ bool RecordsTableRow::PlaceEmojiPicture(Engine::Text& label, Engine::GameObject&
 Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString)
 {
     std::vector<PosStringTuple> placeholders;
-    const std::u16string builder = ReplaceEmoji(emojiRects, inputString, placeholders);
+    std::u16string builder = ReplaceEmoji(EmojiRects(), inputString, placeholders);
     if (Engine::Text* label = textToEdit.Get())
-        label->SetText(Engine::Utf16::ToUtf8(builder));
+        FitToColumn(*label, builder, placeholders);
     co_await Engine::WaitForNextFrame();
 
     // Whatever goes wrong from here ends the placing quietly: the pictures placed so far stay.
     try {
+        std::size_t placed = 0;
         for (const PosStringTuple& placeholder : placeholders) {
             Engine::Text* label = textToEdit.Get();
             if (!label || !rawImageToClone)
@@ -182,9 +381,19 @@ Engine::Routine RecordsTableRow::SetUITextThatHasEmoji(Engine::Handle<Engine::Te
             const std::size_t vertex = 4 * static_cast<std::size_t>(placeholder.pos);
             if (vertex >= label->GeneratedVertices().size())
                 break;
-            Engine::GameObject* copy = rawImageToClone->Instantiate(&label->transform(), true);
-            if (!copy || !PlaceEmojiPicture(*label, *copy, placeholder.pos, emojiRects.at(placeholder.emoji)))
+            if (placed == pictures.size())
+                pictures.emplace_back();
+            Engine::GameObject* picture = pictures[placed].Get();
+            if (!picture) {
+                picture = rawImageToClone->Instantiate(&label->transform(), true);
+                if (!picture)
+                    break;
+                pictures[placed] = picture;
+            }
+            if (!PlaceEmojiPicture(*label, *picture, placeholder.pos, EmojiRects().at(placeholder.emoji)))
                 break;
+            picture->SetActive(true);
+            ++placed;
         }
     } catch (...) {
     }

@@ -6,10 +6,17 @@
 //
 // The emoji table is a text of lines "<code points in hex, joined by -> <x> <y> <width> <height>",
 // the UV rectangle of the emoji in the atlas; it ends at the first line shorter than two characters.
+// It is read once per table text and shared by every row and the name field.
+//
+// Names come from the server, so a row shows them safely: control characters and bidi formatting are
+// dropped (line breaks and tabs become spaces), the name keeps to one line, and a name too wide for
+// its column is shrunk and then cut with an ellipsis, emoji included. Rows are reused: SetValues on a
+// row that showed another entry leaves nothing of that entry behind.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +54,8 @@ public:
 
     // Reads the emoji table into emojiRects; a malformed line is logged and skipped.
     void ParseEmojiInfo(std::string_view text);
+    // The table read from `text`, read on the first call for that text and shared afterwards.
+    static std::shared_ptr<const EmojiRectMap> SharedEmojiTable(const std::shared_ptr<const std::string>& text);
     // The same into any map: a line's key replaces what `rects` held for it.
     static void ReadEmojiTable(std::string_view text, EmojiRectMap& rects);
     // The first pass: the text with every emoji of `rects` replaced by an em quad, longest match
@@ -57,18 +66,44 @@ public:
     // the em quad at UTF-16 unit `pos` of the label's text, letter-sized, showing `uvRect` of the
     // atlas. False when the label has not laid out that far or has no scale yet.
     static bool PlaceEmojiPicture(Engine::Text& label, Engine::GameObject& picture, int pos, Engine::Rect uvRect);
+    // A name as a row may show it: control characters, bidi overrides, embeddings, isolates and marks
+    // dropped, line and paragraph breaks and tabs turned into spaces, at most MaxNameUnits UTF-16
+    // units (cut at a character boundary, an ellipsis added).
+    static std::u16string SafeName(std::u16string_view name);
+    static constexpr std::size_t MaxNameUnits = 96;
+    static constexpr char16_t Ellipsis = u'\u2026';
+
     // The two passes over the label.
     Engine::Routine SetUITextThatHasEmoji(Engine::Handle<Engine::Text> textToEdit, std::u16string inputString);
 
-    const EmojiRectMap& EmojiRects() const { return emojiRects; }
+    const EmojiRectMap& EmojiRects() const;
+    // The emoji pictures shown now, in the order of their em quads.
+    std::vector<Engine::GameObject*> ShownPictures() const;
 
 private:
     friend struct SceneSetup;
+
+    // Sets the label's text on one line within the label's width: best fit shrinks it as far as its
+    // smallest size, and past that the text (with the em quads' places) is cut, an ellipsis marking
+    // the cut. Em quads count at their width, also at the end of the line.
+    void FitToColumn(Engine::Text& label, std::u16string& text, std::vector<PosStringTuple>& placeholders);
 
     Engine::Handle<Engine::Text> m_UserName;
     Engine::Handle<Engine::Text> m_Score;
     std::shared_ptr<const std::string> m_TextAsset;
 
     Engine::TemplateRef rawImageToClone;
-    EmojiRectMap emojiRects;
+    std::shared_ptr<const EmojiRectMap> emojiRects;
+    // The template's colours, taken before the first own row turns the labels orange, so that a row
+    // reused for another player's entry shows them again.
+    std::optional<Engine::Color> nameColor;
+    std::optional<Engine::Color> scoreColor;
+    // The name label's best-fit range as the template set it; a narrower largest size fits a wide name.
+    struct BestFitRange {
+        bool enabled = false;
+        int minSize = 0, maxSize = 0;
+    };
+    std::optional<BestFitRange> bestFit;
+    // Made as needed and kept, shown or hidden, for the next name.
+    std::vector<Engine::Handle<Engine::GameObject>> pictures;
 };

@@ -154,6 +154,8 @@ void BuildRecordsDialog(GameObject& canvas)
     auto* dialog = frame.root->AddComponent<RecordsDialog>();
 
     AddText(panel, "Header", {860, 120}, {0, -100}, T("highscores"), 60, Gold).SetFontStyle(FontStyle::Bold);
+    RichText& localNote = AddText(panel, "LocalNote", {860, 44}, {0, -158}, T("recordslocal"), 32, Faint);
+    localNote.gameObject().SetActive(false);
     RichText& loading = AddText(panel, "Loading", {860, 120}, {0, -700}, T("loading"), 46, Light);
 
     RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {880, 1200}, {0, -780}, Top);
@@ -175,6 +177,12 @@ void BuildRecordsDialog(GameObject& canvas)
     scroll->SetViewport(&viewport);
     scroll->SetHorizontal(false);
 
+    // Over the empty view, so that the Retry button takes the click.
+    GameObject& failure = UiBuilder::Rect(panel, "Failure", {860, 360}, {0, -640}, Top).gameObject();
+    AddText(failure, "Message", {820, 180}, {0, 0}, T("recordsunreachable"), 46, Light);
+    AddButton(failure, "Retry", {520, 110}, {0, -220}, Top, true, T("retry"), Bind(dialog, &RecordsDialog::Retry));
+    failure.SetActive(false);
+
     Button& back = AddButton(panel, "Back", {620, 100}, {0, 90}, Bottom, false, T("back"),
                              Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
     SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = &back, .backButton = &back});
@@ -185,7 +193,9 @@ void BuildRecordsDialog(GameObject& canvas)
                                     .content = &content,
                                     .loadingMessage = &loading,
                                     .tableRow = RecordsDialogs::RowTemplate(),
-                                    .rawImageToClone = RecordsDialogs::EmojiImageTemplate()});
+                                    .rawImageToClone = RecordsDialogs::EmojiImageTemplate(),
+                                    .failureMessage = &failure,
+                                    .localNote = &localNote.gameObject()});
 }
 
 } // namespace

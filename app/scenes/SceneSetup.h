@@ -374,9 +374,13 @@ struct SceneSetup {
         Engine::RichText* loadingMessage = nullptr;
         Engine::TemplateRef tableRow{};
         Engine::TemplateRef rawImageToClone{};
+        Engine::GameObject* failureMessage = nullptr;
+        Engine::GameObject* localNote = nullptr;
     };
     static void Configure(RecordsDialog& dialog, RecordsDialogFields fields)
     {
+        dialog.m_FailureMessage = fields.failureMessage;
+        dialog.m_LocalNote = fields.localNote;
         dialog.m_ScrollRect = fields.scrollRect;
         dialog.m_Content = fields.content;
         dialog.m_LoadingMessage = fields.loadingMessage;

@@ -63,6 +63,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
             line.demo = true;
         } else if (option == "--example") {
             line.example = true;
+        } else if (option == "--records") {
+            line.records = true;
         } else if (option == "--help" || option == "-h") {
             line.help = true;
         } else {
@@ -75,7 +77,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--autoplay] [--window WxH] [--verbose] [--demo] [--example]";
+           "[--autoplay] [--window WxH] [--verbose] [--demo] [--example] [--records]";
 }
 
 void CommandLine::Apply() const

@@ -10,6 +10,7 @@
 //   --verbose           show info lines on the terminal too (the log file always has them)
 //   --demo              show the engine's demo scene instead of the game
 //   --example           show the framework's example debug screen instead of the game
+//   --records           open the records table as soon as the game has loaded
 
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,7 @@ struct CommandLine {
     std::optional<std::pair<int, int>> windowSize;
     bool demo = false;
     bool example = false;
+    bool records = false;
     bool help = false;
     std::vector<std::string> errors;
 

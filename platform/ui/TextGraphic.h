@@ -32,6 +32,8 @@ public:
     VerticalWrapMode VerticalOverflow() const { return settings.verticalOverflow; }
     void SetVerticalOverflow(VerticalWrapMode mode);
     bool BestFit() const { return settings.bestFit; }
+    int BestFitMinSize() const { return settings.bestFitMinSize; }
+    int BestFitMaxSize() const { return settings.bestFitMaxSize; }
     void SetBestFit(bool enabled, int minSize = 10, int maxSize = 40);
     void SetColor(Color value) override;
 

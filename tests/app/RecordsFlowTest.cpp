@@ -94,6 +94,8 @@ TEST_F(RecordsFlowTest, FromGameOverThroughTheNameToTheTableWithTheOwnRowHighlig
 
     ASSERT_TRUE(Records().IsOpened());
     EXPECT_TRUE(Loading().ActiveSelf());
+    EXPECT_TRUE(At(RecordsRoot(), "Panel/LocalNote").ActiveSelf()) << "no records server is configured";
+    EXPECT_EQ(Label(RecordsRoot(), "Panel/LocalNote").GetText(), T("recordslocal"));
     ASSERT_TRUE(StepWhileServing([this] { return Records().Rows().size() == 2; }));
     driver.Step();
     EXPECT_FALSE(Loading().ActiveSelf());
@@ -112,20 +114,35 @@ TEST_F(RecordsFlowTest, FromGameOverThroughTheNameToTheTableWithTheOwnRowHighlig
     EXPECT_TRUE(GameOver().IsOpened()) << "the game-over dialog waits beneath";
 }
 
-TEST_F(RecordsFlowTest, OfflineTheLoadingMessageStaysAndNothingStoredChanges)
+TEST_F(RecordsFlowTest, OfflineTheFailureLineOffersARetryThatBringsTheTable)
 {
     environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), "http://127.0.0.1:9/");
     PlayerData::SetName("Anna");
     PlayerData::SetMaxDaysPerGameCount(8);
     CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    EXPECT_FALSE(At(RecordsRoot(), "Panel/LocalNote").ActiveSelf()) << "a records server is configured";
     ASSERT_TRUE(StepWhileServing([] { return Engine::WebRequest::InFlightCount() == 0; }));
     driver.Steps(30);
-    EXPECT_TRUE(Loading().ActiveSelf());
+    EXPECT_FALSE(Loading().ActiveSelf());
+    EXPECT_TRUE(Failure().ActiveSelf());
+    EXPECT_EQ(Label(RecordsRoot(), "Panel/Failure/Message").GetText(), T("recordsunreachable"));
+    EXPECT_EQ(Label(RecordsRoot(), "Panel/Failure/Retry/Label").GetText(), T("retry"));
     EXPECT_FALSE(Content().ActiveSelf());
     EXPECT_TRUE(Records().Rows().empty());
     EXPECT_EQ(PlayerData::Name(), "Anna");
     EXPECT_EQ(PlayerData::MaxDaysPerGameCount(), 8);
     EXPECT_FALSE(LocalRecordsServer::IsRunning());
+
+    // The network is back (here: the game's own server); Retry asks again and the table comes.
+    environment.Unset(Engine::Settings::EnvironmentName("RecordsServerRoot"));
+    ClickAt(At(RecordsRoot(), "Panel/Failure/Retry"));
+    EXPECT_TRUE(Loading().ActiveSelf());
+    EXPECT_FALSE(Failure().ActiveSelf());
+    ASSERT_TRUE(StepWhileServing([this] { return Records().Rows().size() == 1; }));
+    EXPECT_FALSE(Loading().ActiveSelf());
+    EXPECT_FALSE(Failure().ActiveSelf());
+    EXPECT_EQ(NameLabel(*Records().Rows()[0]).GetText(), "ANNA");
+    EXPECT_EQ(ScoreLabel(*Records().Rows()[0]).GetText(), "8");
 }
 
 } // namespace

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +13,7 @@
 #include "support/EngineTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SilentServer.h"
 
 namespace {
 
@@ -25,29 +21,6 @@ struct Answer {
     bool hasConnection;
     std::string answer;
     int id;
-};
-
-// A listening socket that takes connections into its backlog and never answers.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        socketFd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socketFd < 0 || bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(socketFd, 8) != 0 || getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no silent loopback socket");
-        port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(socketFd); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/never"; }
-
-private:
-    int socketFd = -1;
-    int port = 0;
 };
 
 class RemoteDataGetterTest : public TestSupport::EngineTest {
@@ -58,6 +31,16 @@ protected:
             res.set_content("<records>hello</records>", "text/xml");
         });
         server.Handle("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+        server.Handle("/spaced", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(" \n<records/>\r\n\t \n", "text/xml");
+        });
+        server.Handle("/hostile", [](const httplib::Request&, httplib::Response& res) {
+            std::string body = "\nerror: forged line\x1b[31m";
+            body += '\0';
+            body += "\"\\\xc3\xa9";
+            body += std::string(Engine::WebRequest::MaxResponseBytes - body.size(), 'y');
+            res.set_content(body, "text/plain");
+        });
         server.Handle("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such page", "text/plain");
@@ -120,6 +103,7 @@ TEST_F(RemoteDataGetterTest, EveryOutcomeReachesItsReceiverOnceOnALaterFrame)
     } cases[] = {
         {"/ok", true, "<records>hello</records>"},
         {"/empty", true, ""},
+        {"/spaced", true, " \n<records/>\r\n\t \n"},
         {"/missing", false, ""},
         {"/broken", false, ""},
         {"/moved", true, "<records>hello</records>"},
@@ -163,7 +147,7 @@ TEST_F(RemoteDataGetterTest, ServerThatNeverAnswersEndsInTheTimeOut)
 {
     TestSupport::ScopedEnvironment environment;
     environment.Set(Engine::Settings::EnvironmentName("HttpTimeoutSeconds"), "0.3");
-    SilentServer silent;
+    TestSupport::SilentServer silent;
     RemoteDataGetter::Instance().Get(silent.Url(), 7, Recorder());
     driver.Steps(10);
     EXPECT_TRUE(answers.empty());
@@ -173,15 +157,26 @@ TEST_F(RemoteDataGetterTest, ServerThatNeverAnswersEndsInTheTimeOut)
     EXPECT_EQ(answers[0].id, 7);
 }
 
-TEST_F(RemoteDataGetterTest, SuccessIsLoggedInFullBeforeTheReceiverRuns)
+TEST_F(RemoteDataGetterTest, SuccessIsLoggedAsABoundedEscapedSummaryBeforeTheReceiverRuns)
 {
-    bool loggedFirst = false;
-    RemoteDataGetter::Instance().Get(server.Url("/ok"), 3, [&](bool, const std::string& answer, int) {
-        loggedFirst = log.Contains(answer);
+    const std::string prefix = "RemoteDataGetter: request 3 to " + server.Url("/hostile") + " answered ";
+    std::vector<std::string> loggedFirst;
+    RemoteDataGetter::Instance().Get(server.Url("/hostile"), 3, [&](bool, const std::string& answer, int) {
+        loggedFirst = log.Texts(Engine::LogLevel::Info);
         answers.push_back({true, answer, 3});
     });
     ASSERT_TRUE(StepUntil([&] { return !answers.empty(); }));
-    EXPECT_TRUE(loggedFirst);
+    ASSERT_EQ(answers[0].answer.size(), Engine::WebRequest::MaxResponseBytes) << "the receiver gets the body whole";
+    std::vector<std::string> summaries;
+    for (const std::string& line : loggedFirst)
+        if (line.starts_with(prefix))
+            summaries.push_back(line.substr(prefix.size()));
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0], R"(1048576 bytes: "\nerror: forged line\x1b[31m\x00\"\\\xc3\xa9)" + std::string(64 - 29, 'y') +
+                                R"("...)");
+    for (const std::string& line : log.Texts(Engine::LogLevel::Info))
+        EXPECT_EQ(line.find("yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"), std::string::npos)
+            << "more of the body than its beginning was logged";
 }
 
 TEST_F(RemoteDataGetterTest, ReceiverThatThrowsStillReleasesItsRequest)

@@ -26,6 +26,7 @@ protected:
     Engine::GameObject& SubmitButton() { return At(NameRoot(), "Panel/Submit"); }
     Engine::GameObject& Loading() { return At(RecordsRoot(), "Panel/Loading"); }
     Engine::GameObject& Content() { return At(RecordsRoot(), "Panel/Scroll/Content"); }
+    Engine::GameObject& Failure() { return At(RecordsRoot(), "Panel/Failure"); }
 
     static Engine::Text& NameLabel(RecordsTableRow& row) { return *At(row.gameObject(), "UserName").GetComponent<Engine::Text>(); }
     static Engine::Text& ScoreLabel(RecordsTableRow& row) { return *At(row.gameObject(), "Score").GetComponent<Engine::Text>(); }

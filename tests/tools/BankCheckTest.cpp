@@ -257,3 +257,24 @@ TEST(BankCheck, PronounsThatFitAnyCardAndTermsOfOneCardPass)
     const auto result = content.Check();
     EXPECT_TRUE(result.Passed()) << Listed(result.problems);
 }
+
+TEST(BankCheck, StoryFieldsPassAndTheirFaultsAreReported)
+{
+    Content content;
+    content.bank.push_back(Json::parse(
+        R"({"story": {"cast": {"mott": {"name": "cast_mott", "portrait": "portrait_mott", "colour": "#C9A227"}}}})"));
+    content.bank[0]["1"]["speaker"] = "mott";
+    content.bank[0]["1"]["answers"]["tax"]["set"] = Json::parse(R"(["taxed"])");
+    content.bank[0]["1"]["answers"]["tax"]["follow_up"] = Json::parse(R"({"card": 2, "days": [2, 4]})");
+    content.bank[1]["2"]["requires"] = Json::parse(R"(["taxed"])");
+    content.bank[1]["2"]["range"] = Json::parse(R"({"finance": {"max": 6}})");
+    content.bank[1]["2"]["scheduled_only"] = true;
+    content.bank[1]["2"]["answers"]["refuse"]["clear"] = Json::parse(R"(["taxed"])");
+    const auto passed = content.Check();
+    EXPECT_TRUE(passed.Passed()) << Listed(passed.problems);
+
+    content.bank[0]["1"]["speaker"] = "lyss";
+    const auto failed = content.Check();
+    EXPECT_TRUE(HasProblem(failed, "bank: the game refuses it: question bank: question 1: the speaker \"lyss\""))
+        << Listed(failed.problems);
+}

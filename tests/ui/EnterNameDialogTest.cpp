@@ -210,4 +210,13 @@ TEST_F(EnterNameDialogTest, EveryRecordsButtonLeadsHere)
     EXPECT_TRUE(Start().IsOpened()) << "the start dialog stays beneath";
 }
 
+TEST_F(EnterNameDialogTest, ThePromptWaitsHalfASecondBeforeItIsTyped)
+{
+    CORE::UI::Dialog::OpenDialog(std::string(EnterNameDialog::Name));
+    driver.RunFor(0.45);
+    EXPECT_EQ(Label(NameRoot(), "Panel/Header").GetText(), "") << "the prompt began before half a second";
+    driver.RunFor(0.55);
+    EXPECT_NE(Label(NameRoot(), "Panel/Header").GetText(), "") << "the prompt never began";
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
@@ -8,6 +11,7 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/ScrollRect.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SilentServer.h"
 #include "support/RecordsDialogsTest.h"
 
 namespace {
@@ -44,8 +48,8 @@ class RecordsDialogTest : public TestSupport::RecordsDialogsTest {
 protected:
     RecordsDialogTest()
     {
-        // No server answers here: the store request fails on its own, later.
-        environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), "http://127.0.0.1:9/");
+        // A server that never answers: the only answers the dialog sees are those a test hands in.
+        environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), silent.Root().c_str());
     }
 
     std::vector<std::string> RowNames()
@@ -56,6 +60,19 @@ protected:
         return names;
     }
 
+    // Active children of the content that are rows (the spacers and the spare rows left out).
+    std::size_t ShownRowObjects()
+    {
+        std::size_t shown = 0;
+        Engine::Transform& content = Content().transform();
+        for (std::size_t i = 0; i < content.ChildCount(); ++i) {
+            Engine::GameObject& child = content.GetChild(i)->gameObject();
+            shown += child.ActiveSelf() && child.GetComponent<RecordsTableRow>() != nullptr;
+        }
+        return shown;
+    }
+
+    TestSupport::SilentServer silent;
     TestSupport::ScopedEnvironment environment;
 };
 
@@ -83,6 +100,13 @@ TEST_F(RecordsDialogTest, AnswersAreReadIntoEntriesOrRefusedWhole)
         {"not XML", "Service Unavailable", std::nullopt},
         {"cut short", "<records><record><username>A", std::nullopt},
         {"empty", "", std::nullopt},
+        // Not well-formed, however leniently a reader might take them.
+        {"two root elements", "<r>" + Record("A", "1", "true") + "</r><r/>", std::nullopt},
+        {"an entity never declared", "<r>" + Record("A&nbsp;B", "1", "true") + "</r>", std::nullopt},
+        {"an attribute given twice", "<r><record><username selected=\"true\" selected=\"false\">A</username></record></r>",
+         std::nullopt},
+        {"text after the root", "<r>" + Record("A", "1", "true") + "</r>trailing", std::nullopt},
+        {"a closing tag that does not match", "<r><record></r></record>", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -136,7 +160,7 @@ TEST_F(RecordsDialogTest, TableIsShownScrolledAndReplacedOnTheNextOne)
     Records().OnGetRecordsDone(true, "<records>" + Record("x", "9", "false") + Record("me", "8", "true") + "</records>", 0);
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"X", "ME"}));
     driver.Step();
-    EXPECT_EQ(Content().transform().ChildCount(), 2u) << "the earlier rows are gone";
+    EXPECT_EQ(ShownRowObjects(), 2u) << "the earlier rows are gone";
 }
 
 TEST_F(RecordsDialogTest, TableThatFitsTheViewStaysAtItsTop)
@@ -151,32 +175,132 @@ TEST_F(RecordsDialogTest, TableThatFitsTheViewStaysAtItsTop)
     EXPECT_EQ(Content().transform().LocalPosition(), top) << "the rows start at the view's top";
 }
 
-TEST_F(RecordsDialogTest, UnreadableOrMissingAnswersShowNoRows)
+TEST_F(RecordsDialogTest, FailedOrUnreadableAnswersShowTheFailureLineAndNoRows)
 {
     const struct {
         bool hasConnection;
         std::string answer;
-        bool loadingStays;
         bool errorLogged;
     } cases[] = {
-        {false, "", true, false},
-        {true, "not xml at all", false, true},
-        {true, "<r>" + Record("A", "1", "maybe") + "</r>", false, true},
+        {false, "", false},
+        {true, "not xml at all", true},
+        {true, "<r>" + Record("A", "1", "maybe") + "</r>", true},
+        {true, "<r>" + Repeated(Record("A", "1", "false"), 2000) + "</r><r/>", true}, // read over several frames
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer.substr(0, 40));
         log.Clear();
         Records().ShowTable(Entries({false, true, false}));
         CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
         EXPECT_TRUE(Loading().ActiveSelf());
+        EXPECT_FALSE(Failure().ActiveSelf());
         EXPECT_FALSE(Content().ActiveSelf());
         Records().OnGetRecordsDone(c.hasConnection, c.answer, 0);
-        EXPECT_EQ(Loading().ActiveSelf(), c.loadingStays);
+        driver.Steps(20);
+        EXPECT_FALSE(Loading().ActiveSelf());
+        EXPECT_TRUE(Failure().ActiveSelf());
         EXPECT_FALSE(Content().ActiveSelf());
         EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), c.errorLogged ? 1u : 0u);
         Records().CloseDialog();
         driver.RunFor(0.5);
     }
+}
+
+TEST_F(RecordsDialogTest, OnlyTheRowsInViewAreBuiltAndTheyFollowTheScroll)
+{
+    constexpr std::size_t Count = 1000, Mine = 700;
+    std::vector<ScoreItem> records;
+    for (std::size_t i = 0; i < Count; ++i)
+        records.push_back({std::to_string(i + 1), "p" + std::to_string(i), "", std::to_string(Count - i), i == Mine || i == Count - 1});
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    Records().ShowTable(records);
+    driver.Steps(3);
+
+    auto& scroll = *At(RecordsRoot(), "Panel/Scroll").GetComponent<Engine::ScrollRect>();
+    Engine::RectTransform& viewport = Engine::RectOf(At(RecordsRoot(), "Panel/Scroll"));
+    // Each built row is where the whole table would put it, and shows its own entry.
+    auto checkRows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto rows = Records().Rows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LE(rows.size(), 30u) << "far more rows built than the view shows";
+        EXPECT_EQ(ShownRowObjects(), rows.size());
+        const float pitch = 96 + 8;
+        const float viewTop = viewport.GetRect().Max().y, viewBottom = viewport.GetRect().Min().y;
+        bool coversTop = false, coversBottom = false;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const std::size_t index = Records().FirstRowIndex() + k;
+            EXPECT_EQ(NameLabel(*rows[k]).GetText(), "P" + std::to_string(index));
+            EXPECT_EQ(NameLabel(*rows[k]).GetColor() == RecordsTableRow::MineColor, index == Mine || index == Count - 1) << index;
+            Engine::RectTransform& row = Engine::RectOf(rows[k]->gameObject());
+            float top = -1e30f, bottom = 1e30f, topInContent = -1e30f;
+            for (const Engine::Vector3& corner : row.GetWorldCorners()) {
+                topInContent = std::max(topInContent, Content().transform().InverseTransformPoint(corner).y);
+                top = std::max(top, viewport.InverseTransformPoint(corner).y);
+                bottom = std::min(bottom, viewport.InverseTransformPoint(corner).y);
+            }
+            EXPECT_NEAR(topInContent, -static_cast<float>(index) * pitch, 0.01f) << index;
+            coversTop |= top >= viewTop - 0.5f && bottom <= viewTop;
+            coversBottom |= top >= viewBottom && bottom <= viewBottom + 0.5f;
+        }
+        EXPECT_TRUE(coversTop && coversBottom) << "the view shows a gap";
+        EXPECT_NEAR(Engine::RectOf(Content()).Size().y, Count * pitch - 8, 0.01f) << "the content is as tall as the table";
+    };
+    checkRows("scrolled to the player's row");
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1.0f - 700.0f / 999.0f, 1e-4f);
+
+    for (const float position : {1.0f, 0.5f, 0.0f, 0.9995f}) {
+        scroll.SetVerticalNormalizedPosition(position);
+        driver.Steps(2);
+        checkRows(("at " + std::to_string(position)).c_str());
+    }
+}
+
+TEST_F(RecordsDialogTest, TheAnswerThatArrivesLastIsShownEvenIfAnEarlierOneReadsLonger)
+{
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    const std::string large = "<r>" + Repeated(Record("old", "1", "false"), 3000) + "</r>";
+    ASSERT_GT(large.size(), 2 * RecordsDialog::ReadBytesPerFrame);
+    Records().OnGetRecordsDone(true, large, 0);
+    EXPECT_TRUE(Loading().ActiveSelf()) << "a large answer is still being read";
+    Records().OnGetRecordsDone(true, "<r>" + Record("new", "2", "true") + "</r>", 0);
+    driver.Steps(20);
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"NEW"});
+    EXPECT_EQ(Records().Records().size(), 1u);
+}
+
+TEST_F(RecordsDialogTest, ServerThatNeverAnswersShowsTheFailureLineAfterTheTimeOut)
+{
+    environment.Set(Engine::Settings::EnvironmentName("HttpTimeoutSeconds"), "0.3");
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    driver.Steps(6);
+    EXPECT_TRUE(Loading().ActiveSelf());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Engine::WebRequest::InFlightCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        driver.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    driver.Step();
+    EXPECT_FALSE(Loading().ActiveSelf());
+    EXPECT_TRUE(Failure().ActiveSelf());
+}
+
+TEST_F(RecordsDialogTest, AFailureOfARequestThatARetryReplacedIsNotShown)
+{
+    // The first request goes where nothing listens and fails at once; the retry's never comes back.
+    environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), "http://127.0.0.1:9/");
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), silent.Root().c_str());
+    Records().Retry();
+    ASSERT_EQ(Engine::WebRequest::InFlightCount(), 2u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Engine::WebRequest::InFlightCount() > 1 && std::chrono::steady_clock::now() < deadline) {
+        driver.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    driver.Steps(3);
+    EXPECT_TRUE(Loading().ActiveSelf()) << "the retry is still on its way";
+    EXPECT_FALSE(Failure().ActiveSelf());
 }
 
 TEST_F(RecordsDialogTest, OpeningSubmitsTheBestResult)

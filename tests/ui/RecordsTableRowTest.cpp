@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/scenes/RecordsDialogs.h"
 #include "app/scenes/SceneSetup.h"
 #include "platform/text/Localization.h"
@@ -96,6 +98,10 @@ TEST_F(RecordsTableRowTest, TableEndsAtTheFirstShortLineAndSkipsBadOnes)
     RecordsTableRow& other = MakeRow();
     other.ParseEmojiInfo("1f600 0.1 0.2 0.3 0.4\n\n1f604 0 0 1 1\n");
     EXPECT_EQ(other.EmojiRects().size(), 1u) << "an empty line ends the table";
+    other.ParseEmojiInfo("1f600 0.1 0.2 0.3 0.4\n\xc3\xa9\n1f604 0 0 1 1\n");
+    EXPECT_EQ(other.EmojiRects().size(), 1u) << "a line of one letter ends the table, however many bytes it takes";
+    other.ParseEmojiInfo("1f600 0.1 0.2 0.3 0.4\n\xc3\xa9\xc3\xa9\n1f604 0 0 1 1\n");
+    EXPECT_EQ(other.EmojiRects().size(), 2u) << "two letters do not end it (the line is skipped)";
 }
 
 TEST_F(RecordsTableRowTest, EmojiBecomeEmQuadsLongestMatchFirst)
@@ -139,6 +145,109 @@ TEST_F(RecordsTableRowTest, EmojiBecomeEmQuadsLongestMatchFirst)
         }
         EXPECT_EQ(Score(row).GetText(), "12");
     }
+}
+
+TEST_F(RecordsTableRowTest, RowsShareOneReadingOfTheirEmojiTable)
+{
+    const auto table = std::make_shared<const std::string>(Table);
+    RecordsTableRow& first = MakeRow();
+    RecordsTableRow& second = MakeRow();
+    for (RecordsTableRow* row : {&first, &second}) {
+        SceneSetup::Configure(*row, {.userName = &Name(*row), .score = &Score(*row), .textAsset = table});
+        row->SetValues("", Smile, "1", false, RecordsDialogs::EmojiImageTemplate());
+    }
+    EXPECT_EQ(first.EmojiRects().size(), 5u);
+    EXPECT_EQ(&first.EmojiRects(), &second.EmojiRects()) << "each row read the table for itself";
+    EXPECT_EQ(RecordsTableRow::SharedEmojiTable(table).get(), &first.EmojiRects());
+}
+
+TEST_F(RecordsTableRowTest, NamesLoseControlsAndBidiFormattingAndKeepToOneLine)
+{
+    const struct {
+        std::u16string name;
+        std::u16string shown;
+    } cases[] = {
+        {u"two\nlines", u"two lines"},
+        {u"tab\tand\r\nbreak\u2028sep", u"tab and  break sep"},
+        {u"\u202Eesrever", u"esrever"},
+        {u"a\u202Ab\u202Bc\u202Cd\u202De", u"abcde"},
+        {u"x\u2066y\u2067z\u2068w\u2069", u"xyzw"},
+        {u"\u200Emark\u200F\u061C", u"mark"},
+        {std::u16string(u"nul\u0000bell\u0007esc\u001b[31mdel\u007f\u0085c1\u009b", 26), u"nulbellesc[31mdel c1"},
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467 family", u"\U0001F468\u200D\U0001F469\u200D\U0001F467 family"},
+        {u"\u05E9\u05DC\u05D5\u05DD Zo\u00EB", u"\u05E9\u05DC\u05D5\u05DD Zo\u00EB"},
+        {std::u16string(1, u'\xD83D') + u"lone", u"\uFFFDlone"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordsTableRow::SafeName(c.name), c.shown) << Engine::Utf16::ToUtf8(c.name);
+
+    const std::u16string tooLong = RecordsTableRow::SafeName(std::u16string(500, u'w'));
+    EXPECT_EQ(tooLong.size(), RecordsTableRow::MaxNameUnits);
+    EXPECT_EQ(tooLong.back(), RecordsTableRow::Ellipsis);
+
+    RecordsTableRow& row = MakeRow();
+    row.SetValues("", "\xe2\x80\xae" "abc\ndef", "1\n2", false, RecordsDialogs::EmojiImageTemplate());
+    EXPECT_EQ(Name(row).GetText(), "ABC DEF");
+    EXPECT_EQ(Name(row).Layout().lines.size(), 1u);
+    EXPECT_EQ(Score(row).GetText(), "1 2");
+}
+
+TEST_F(RecordsTableRowTest, OverWideNamesShrinkThenAreCutWithinTheirColumnEmojiIncluded)
+{
+    std::string emoji32;
+    for (int i = 0; i < 32; ++i)
+        emoji32 += Smile;
+    const struct {
+        const char* title;
+        std::string name;
+        bool cut;
+    } cases[] = {
+        {"32 emoji", emoji32, true},
+        {"a word without spaces", std::string(60, 'w'), true},
+        {"just too wide for the largest size", "wwwwwwwwwwwwwwwwwwww" + std::string(Smile), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        RecordsTableRow& row = MakeRow();
+        row.SetValues("", c.name, "12", false, RecordsDialogs::EmojiImageTemplate());
+        driver.Step();
+        Engine::Text& label = Name(row);
+        const float width = Engine::RectOf(label.gameObject()).Size().x;
+        ASSERT_EQ(label.Layout().lines.size(), 1u);
+        const Engine::Vector3 scale = label.transform().LossyScale();
+        for (const Engine::Vector2& vertex : label.GeneratedVertices())
+            EXPECT_LE(std::abs(vertex.x / scale.x), width / 2 + 0.01f) << "a letter drawn past its column";
+        EXPECT_LT(label.FontSizeUsed(), label.FontSize()) << "shrunk first";
+        const std::u16string shown = FromUtf8(label.GetText());
+        EXPECT_EQ(!shown.empty() && shown.back() == RecordsTableRow::Ellipsis, c.cut);
+        const auto pictures = row.ShownPictures();
+        EXPECT_EQ(pictures.size(), static_cast<std::size_t>(std::count(shown.begin(), shown.end(), Em)));
+        for (Engine::GameObject* picture : pictures) {
+            const float size = Engine::RectOf(*picture).Size().x;
+            EXPECT_FLOAT_EQ(size, label.FontSizeUsed()) << "sized as the letters are drawn, not by the nominal size";
+            EXPECT_LE(picture->transform().LocalPosition().x + size, width / 2 + 0.01f) << "a picture past the column";
+        }
+    }
+}
+
+TEST_F(RecordsTableRowTest, ReusedRowShowsNothingOfItsEarlierEntry)
+{
+    RecordsTableRow& row = MakeRow();
+    const Engine::Color nameColour = Name(row).GetColor();
+    const Engine::Color scoreColour = Score(row).GetColor();
+    row.SetValues("", std::string("me") + Smile + Ball, "30", true, RecordsDialogs::EmojiImageTemplate());
+    driver.Step();
+    EXPECT_EQ(row.ShownPictures().size(), 2u);
+    row.SetValues("", std::string("you") + Smile, "20", false, RecordsDialogs::EmojiImageTemplate());
+    EXPECT_TRUE(row.ShownPictures().empty()) << "the earlier name's pictures stay until the new ones are placed";
+    driver.Step();
+    EXPECT_EQ(FromUtf8(Name(row).GetText()), u"YOU\u2001");
+    EXPECT_EQ(Score(row).GetText(), "20");
+    EXPECT_EQ(Name(row).GetColor(), nameColour);
+    EXPECT_EQ(Score(row).GetColor(), scoreColour);
+    ASSERT_EQ(row.ShownPictures().size(), 1u);
+    EXPECT_EQ(row.ShownPictures()[0]->GetComponent<Engine::RawImage>()->UVRect(), row.EmojiRects().at(FromUtf8(Smile)));
+    EXPECT_EQ(Pictures(row).size(), 2u) << "pictures are kept for the next name, not made anew";
 }
 
 TEST_F(RecordsTableRowTest, OwnRowIsOrangeOthersKeepTheTemplateColours)

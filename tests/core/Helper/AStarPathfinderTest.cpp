@@ -170,3 +170,15 @@ TEST(AStarPathfinder, HScoreIsTheManhattanDistance)
     EXPECT_EQ(AStarPathfinder::ComputeHScore(-2, 5, 1, 1), 7);
     EXPECT_EQ(AStarPathfinder::ComputeHScore(2, 2, 2, 2), 0);
 }
+
+TEST(AStarPathfinder, GCountsExpansionsSoAPathMayBeLongerThanTheShortest)
+{
+    // Every node first reached from the k-th expansion gets G = k, not its steps from the start: the
+    // search here reaches the corner by a detour of 11 cells, where 9 would do.
+    const Int2DArray map = MapOf({".....", ".....", ".....", "....#", "..#.."});
+    const auto path = AStarPathfinder::Find(map, {0, 0, 0}, {4, 4, 0}, false);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->size(), 11u) << PathText(*path);
+    for (std::size_t i = 1; i < path->size(); ++i)
+        EXPECT_TRUE(Adjacent((*path)[i - 1], (*path)[i], false)) << PathText(*path);
+}

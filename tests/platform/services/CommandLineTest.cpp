@@ -7,7 +7,7 @@ using Engine::CommandLine;
 TEST(CommandLine, ReadsEveryOption)
 {
     const char* argv[] = {"quorvane", "--data-dir", "/tmp/q", "--headless", "--frames", "30",
-                          "--screenshot", "shot.png", "--autoplay", "--assets", "/a", "--example"};
+                          "--screenshot", "shot.png", "--autoplay", "--assets", "/a", "--example", "--records"};
     const auto line = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
     EXPECT_TRUE(line.errors.empty());
     EXPECT_EQ(line.dataDir->string(), "/tmp/q");
@@ -17,6 +17,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(line.screenshot->string(), "shot.png");
     EXPECT_TRUE(line.autoplay);
     EXPECT_TRUE(line.example);
+    EXPECT_TRUE(line.records);
     EXPECT_FALSE(line.demo);
     EXPECT_FALSE(line.verbose);
     EXPECT_FALSE(line.windowSize);
@@ -30,6 +31,7 @@ TEST(CommandLine, ReadsTheWindowSizeAndVerbose)
     ASSERT_TRUE(line.windowSize);
     EXPECT_EQ(*line.windowSize, (std::pair{720, 480}));
     EXPECT_TRUE(line.verbose);
+    EXPECT_FALSE(line.records);
 }
 
 TEST(CommandLine, ReportsBadOptionsInsteadOfGuessing)
