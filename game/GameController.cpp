@@ -144,7 +144,7 @@ void GameController::StartGame()
             PlayerData::SetDaysPerGameCount(0);
             PlayerData::ClearAnswered();
             StoryState story = StoryState::Stored();
-            if (!story.marks.empty() || !story.schedule.empty()) {
+            if (!story.Marks().empty() || !story.schedule.empty()) {
                 story.StartReign();
                 story.Store();
             }
