@@ -2,7 +2,8 @@
 // Checks the shipped content before it goes out: the question bank and the localization table.
 // Every question has its six texts and two to four answers with sane deltas, numbers are unique,
 // every answer key and every interface term has a text in all six languages, and nothing is longer
-// than a phone card or button holds. Problems fail the check; notes (a term nothing uses) do not.
+// than a phone card or button holds; the story layer holds together (StoryCheck). Problems fail the
+// check; notes (a term nothing uses) do not.
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
         int questions = 0;
         int answers = 0;
         int answerTerms = 0; // distinct answer keys
+        std::vector<std::string> chains;    // the story's links, for reading
+        std::vector<std::string> portraits; // the cast's portrait sprites, which the assets must hold
 
         bool Passed() const { return problems.empty(); }
     };
