@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
 #include "platform/services/StopRequest.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
@@ -111,6 +113,9 @@ int main(int argc, char** argv)
     // The terminal gets what needs a person's eye; the log file keeps every line.
     Log::SetTerminalLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
     StopRequest::Install();
+    // A file-size limit would otherwise kill the process at the write that crosses it; ignored, that
+    // write fails with EFBIG like a full disk, and the store and the log go on in memory.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Every file the game creates (store, logs, settings) is the player's alone.
     ::umask(077);
     if (const auto problem = Paths::PrepareDataDir()) {
@@ -126,9 +131,20 @@ int main(int argc, char** argv)
     }
     if (!Log::OpenFile(Paths::DataDir() / "logs" / "quorvane.log", ReadFileLimits("LogFileMaxKilobytes", "LogFilesKept")))
         Log::Warning("Cannot write the log file in " + Paths::DataDir().string());
+    // Without a key nothing can be read or written; the store is not even opened, so no file is made.
+    const auto keyCheck = CORE::DataStore::CheckCipherKey();
+    if (keyCheck == CORE::DataStore::KeyCheck::NoKey) {
+        Log::Error("Quorvane: the setting PreferenceCipherKey is empty or missing (" +
+                   (Paths::AssetsDir() / "settings.json").string() + " missing or unreadable, or the key set empty in " +
+                   (Paths::DataDir() / "settings.json").string() + " or " +
+                   Settings::EnvironmentName("PreferenceCipherKey") +
+                   "); without it the player's store can be neither read nor written, so the game does not start "
+                   "and opens no store.");
+        return 4;
+    }
     // A store written under another cipher key would read as a first launch, and writing to it would
     // mix two keys in one file: refuse to start and leave it as it is.
-    if (CORE::DataStore::CheckCipherKey() == CORE::DataStore::KeyCheck::Mismatch) {
+    if (keyCheck == CORE::DataStore::KeyCheck::Mismatch) {
         Log::Error("Quorvane: " + Preferences::Default().File().string() +
                    " was written under another preference cipher key (PreferenceCipherKey in the settings or the "
                    "environment); the game does not start and leaves it untouched. Start with the key it was "

@@ -1,10 +1,16 @@
 // What one answer costs the disk, beside the floor it stands on: one SQLite WAL commit of six upserts
 // (the answer writes five indicator values and the answered mark) on the same disk, in the same run.
+// The store folds its WAL back as it goes; "wal_kb" is the largest WAL seen, which shows it did. Back to
+// back, no writer pauses and the store's own thread sometimes waits for the fold; at the game's pace (a
+// pause after each answer, as the game's second between answers, shortened here) it never does.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "bench/ScratchDataDir.h"
 
@@ -28,22 +34,50 @@ void FillLikeAPlayedStore()
     PlayerData::SetCurrentQuestionID(121);
 }
 
+constexpr auto Pause = std::chrono::microseconds(300);
+
+std::uintmax_t WalBytes(const std::filesystem::path& dataDir)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(dataDir / "preferences.sqlite-wal", error);
+    return error ? 0 : size;
+}
+
+// state.range(0): 1 pauses after each answer (outside the measured time).
 void OneAnswerPersisted(benchmark::State& state)
 {
     ScratchDataDir dataDir;
     Engine::CapturingLogSink quiet;
     FillLikeAPlayedStore();
+    const bool paced = state.range(0) != 0;
+    std::uintmax_t largestWal = 0;
     int value = 10;
     for (auto _ : state) {
         value = value == 10 ? 11 : 10;
-        CORE::DataStore::WriteBatch batch;
-        for (IndicatorType type : {IndicatorType::Finance, IndicatorType::Authority, IndicatorType::Crime,
-                                   IndicatorType::Military, IndicatorType::Science})
-            PlayerData::SetIndicatorValue(type, value);
-        PlayerData::SetAnswered({121, value});
+        const auto started = std::chrono::steady_clock::now();
+        {
+            CORE::DataStore::WriteBatch batch;
+            for (IndicatorType type : {IndicatorType::Finance, IndicatorType::Authority, IndicatorType::Crime,
+                                       IndicatorType::Military, IndicatorType::Science})
+                PlayerData::SetIndicatorValue(type, value);
+            PlayerData::SetAnswered({121, value});
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        largestWal = std::max(largestWal, WalBytes(dataDir.Path()));
+        if (paced)
+            std::this_thread::sleep_for(Pause);
     }
+    state.counters["wal_kb"] = static_cast<double>(largestWal) / 1024;
 }
-BENCHMARK(OneAnswerPersisted)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(OneAnswerPersisted)
+    ->ArgName("paced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void SqliteWalCommitOfSixUpserts(benchmark::State& state)
 {
@@ -64,9 +98,11 @@ void SqliteWalCommitOfSixUpserts(benchmark::State& state)
     const std::string keys[] = {"RmluYW5jZUNvdW50", "QXV0aG9yaXR5Q291bnQ=", "Q3JpbWVDb3VudA==",
                                 "TWlsaXRhcnlDb3VudA==", "U2NpZW5jZUNvdW50", "QW5zd2VyZWRRdWVzdGlvbg=="};
     const std::string values[] = {"MTA=", "MTE="};
+    const bool paced = state.range(0) != 0;
     int turn = 0;
     for (auto _ : state) {
         turn ^= 1;
+        const auto started = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const std::string& key : keys) {
             sqlite3_bind_text(upsert, 1, key.c_str(), -1, SQLITE_STATIC);
@@ -76,10 +112,21 @@ void SqliteWalCommitOfSixUpserts(benchmark::State& state)
         }
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             state.SkipWithError("commit failed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (paced)
+            std::this_thread::sleep_for(Pause);
     }
     sqlite3_finalize(upsert);
     sqlite3_close(db);
 }
-BENCHMARK(SqliteWalCommitOfSixUpserts)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SqliteWalCommitOfSixUpserts)
+    ->ArgName("paced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

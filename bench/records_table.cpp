@@ -2,7 +2,8 @@
 // getter's 1 MiB answer limit), as the game's own dialog on a phone-sized canvas: the answer arrives in
 // one frame, is read, the rows are built and the view scrolls to the player's entry; then the player
 // flicks through the table to its top. Reports the longest frame (wall time and the thread's processor
-// time) and how far the resident memory grew, beside what the answer and the entries' text take.
+// time) and how far the resident memory grew, beside what the answer and the entries' text take. The
+// most entries an answer can hold (116,000 empty ones in 1 MiB) are measured the same way.
 //
 // Anchors measured in the same run: the same dialog given a table of no entries (what a frame of the
 // dialog costs anyway), and one reading of the shipped emoji table, which every row paid for itself
@@ -105,9 +106,34 @@ struct Frame {
     double wall = 0, cpu = 0;
 };
 
+// The most entries an answer the getter takes can hold: empty ones.
+std::string EmptyEntries(int count)
+{
+    std::string answer = "<records>";
+    for (int i = 0; i < count; ++i)
+        answer += "<record/>";
+    return answer + "</records>";
+}
+
+void FillDialog(benchmark::State& state, int count, const std::string& answer);
+
 void RecordsDialogFilled(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    FillDialog(state, count, Answer(count));
+}
+// Each size on its own iteration, largest last, so the resident memory of one does not hide another's.
+BENCHMARK(RecordsDialogFilled)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void RecordsDialogFilledWithEmptyEntries(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    FillDialog(state, count, EmptyEntries(count));
+}
+BENCHMARK(RecordsDialogFilledWithEmptyEntries)->Arg(116000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void FillDialog(benchmark::State& state, int count, const std::string& answer)
+{
     ScratchDataDir dataDir;
     SilentServer silent;
     CapturingLogSink quiet;
@@ -119,7 +145,6 @@ void RecordsDialogFilled(benchmark::State& state)
     driver.Step();
     auto* dialog = canvas->GetComponentInChildren<RecordsDialog>(true);
     auto* scroll = dialog->gameObject().GetComponentInChildren<ScrollRect>(true);
-    const std::string answer = Answer(count);
     if (answer.size() > (1u << 20))
         state.SkipWithError("the answer is larger than the getter takes");
 
@@ -148,7 +173,7 @@ void RecordsDialogFilled(benchmark::State& state)
         // The answer is handed over inside a frame, as the getter does, and the frames after it read,
         // build, scroll and place the emoji pictures.
         measure(longestArrival, [&] { dialog->OnGetRecordsDone(true, answer, 0); });
-        for (int frame = 0; frame < 40; ++frame) {
+        for (int frame = 0; frame < 60; ++frame) {
             measure(longestArrival, [] {});
             peak = std::max(peak, ResidentBytes());
         }
@@ -187,8 +212,6 @@ void RecordsDialogFilled(benchmark::State& state)
     if (count > 0)
         state.counters["kept_bytes_per_entry_beyond_text"] = (growth - textBytes) / count;
 }
-// Each size on its own iteration, largest last, so the resident memory of one does not hide another's.
-BENCHMARK(RecordsDialogFilled)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The anchor of the old cost: one reading of the shipped emoji table, which every row used to make.
 void EmojiTableReadOnce(benchmark::State& state)

@@ -115,7 +115,7 @@ DataStore::KeyCheck DataStore::CheckCipherKey()
 {
     const std::string key = Engine::Settings::Get(CipherKeySetting);
     if (key.empty())
-        return KeyCheck::Mismatch;
+        return KeyCheck::NoKey;
     return CheckKeyOf(Engine::Preferences::Default(), key);
 }
 

@@ -42,8 +42,10 @@ public:
         Matches,       // the store was written under this key
         NothingStored, // a fresh store: the check is written with the first save
         Mismatch,      // the store was written under another key
+        NoKey,         // the settings hold no key: nothing can be read or written
     };
-    // Compares the key of the settings with the store in the data directory; only reads.
+    // Compares the key of the settings with the store in the data directory; only reads. Without a key
+    // it does not open the store at all.
     static KeyCheck CheckCipherKey();
 
     // Writes made while a batch lives (on any store instance) are saved once, when the outermost batch

@@ -1,6 +1,7 @@
 #include "data/PlayerData.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/DataStore.h"
 #include "data/StoryState.h"
@@ -22,15 +23,15 @@ bool GetBool(const char* name, bool absent)
 
 std::string StoreFile() { return Engine::Preferences::Default().File().string(); }
 
-// A stored integer that must be at least `lowest`; anything else (not a number included) is logged and
-// reads as `absent`, which is also stored so the next read is quiet.
-int GetCount(const char* name, int absent, int lowest)
+// A stored integer within lowest ... highest; anything else (not a number included) is logged and reads
+// as `absent`, which is also stored so the next read is quiet.
+int GetCount(const char* name, int absent, int lowest, long long highest = INT_MAX)
 {
     auto& store = Store();
     if (!store.ContainsKey(name))
         return absent;
     const auto value = store.TryGetInt(name);
-    if (value && *value >= lowest)
+    if (value && *value >= lowest && *value <= highest)
         return *value;
     Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " " +
                          (value ? std::to_string(*value) : std::string("(not a number)")) + " in " + StoreFile() +
@@ -168,11 +169,14 @@ void PlayerData::SetGamesCount(int value) { Store().SetInt("GamesCount", value);
 // Not a number would read as 0 leniently, which is a question number: such a game is not resumed.
 int PlayerData::CurrentQuestionID() { return GetCount("CurrentQuestionID", -1, -1); }
 void PlayerData::SetCurrentQuestionID(int value) { Store().SetInt("CurrentQuestionID", value); }
-int PlayerData::DaysPerGameCount() { return GetCount("DaysPerGameCount", 0, 0); }
+int PlayerData::DaysPerGameCount() { return GetCount("DaysPerGameCount", 0, 0, LongestReign); }
 void PlayerData::SetDaysPerGameCount(int value) { Store().SetInt("DaysPerGameCount", value); }
-int PlayerData::MaxDaysPerGameCount() { return GetCount("MaxDaysPerGameCount", 1, 0); }
+int PlayerData::MaxDaysPerGameCount() { return GetCount("MaxDaysPerGameCount", 1, 0, LongestReign); }
 void PlayerData::SetMaxDaysPerGameCount(int value) { Store().SetInt("MaxDaysPerGameCount", value); }
-int PlayerData::AllDaysCount() { return GetCount("AllDaysCount", 0, 0); }
+int PlayerData::AllDaysCount()
+{
+    return GetCount("AllDaysCount", 0, 0, static_cast<long long>(std::max(GamesCount(), 1)) * LongestReign);
+}
 void PlayerData::SetAllDaysCount(int value) { Store().SetInt("AllDaysCount", value); }
 
 std::optional<AnsweredQuestion> PlayerData::Answered()
@@ -185,7 +189,7 @@ std::optional<AnsweredQuestion> PlayerData::Answered()
         stored = store.GetIntArray("AnsweredQuestion");
     } catch (const std::exception&) {
     }
-    if (stored && stored->size() == 2 && (*stored)[0] >= 0 && (*stored)[1] >= 0)
+    if (stored && stored->size() == 2 && (*stored)[0] >= 0 && (*stored)[1] >= 0 && (*stored)[1] <= LongestReign)
         return AnsweredQuestion{(*stored)[0], (*stored)[1]};
     Engine::Log::Warning("PlayerData: the stored AnsweredQuestion in " + StoreFile() +
                          " cannot be decoded; it is removed");

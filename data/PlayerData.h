@@ -26,6 +26,9 @@ class PlayerData {
 public:
     PlayerData() = delete;
 
+    // No reign lasts longer: a stored day count or best result above it was not written by the game.
+    static constexpr int LongestReign = 100000;
+
     // True on the first read of the installation's lifetime; that read stores false.
     static bool FirstStart();
     static void SetFirstStart(bool value);
@@ -61,10 +64,11 @@ public:
     static void SetGamesCount(int value);
     static int CurrentQuestionID(); // -1: no game in progress; never below -1
     static void SetCurrentQuestionID(int value);
-    static int DaysPerGameCount();
+    static int DaysPerGameCount(); // 0 ... LongestReign
     static void SetDaysPerGameCount(int value);
-    static int MaxDaysPerGameCount(); // 1 until set
+    static int MaxDaysPerGameCount(); // 1 until set; 0 ... LongestReign
     static void SetMaxDaysPerGameCount(int value);
+    // 0 ... LongestReign for every finished game (GamesCount), since each adds at most that many.
     static int AllDaysCount();
     static void SetAllDaysCount(int value);
     // Stored as "AnsweredQuestion", the int array "question,days"; empty while no answer waits.

@@ -25,9 +25,17 @@ void SaveProblemNotice::Update()
         return;
     }
     auto& preferences = Engine::Preferences::Default();
-    if (!label || !preferences.TakeSaveProblemNotice())
+    if (!label)
         return;
-    label->SetText(Engine::Localization::Translate("progress_not_saved"));
+    if (preferences.TakeSaveProblemNotice()) {
+        label->SetText(Engine::Localization::Translate("progress_not_saved"));
+        Engine::Log::Warning("The player is told that progress will not be saved: " + preferences.SaveProblem());
+    } else if (preferences.TakeRestoreProblemNotice()) {
+        label->SetText(Engine::Localization::Translate("progress_restored_earlier"));
+        Engine::Log::Warning("The player is told that the game goes on from an earlier save: " +
+                             preferences.RestoreProblem());
+    } else {
+        return;
+    }
     remaining = ShowSeconds;
-    Engine::Log::Warning("The player is told that progress will not be saved: " + preferences.SaveProblem());
 }

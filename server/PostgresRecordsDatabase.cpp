@@ -167,6 +167,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The connection to the server was lost (a restart, a killed backend): worth one more try on a new one.
+class BrokenConnection : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Owns one PGresult.
 class Result {
 public:
@@ -246,6 +252,8 @@ private:
         const std::string message = std::string("PostgreSQL ") + what + ": " + PQerrorMessage(connection);
         if (state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01"))
             throw RetryableError(message);
+        if (PQstatus(connection) != CONNECTION_OK)
+            throw BrokenConnection(message);
         throw std::runtime_error(message);
     }
 
@@ -348,6 +356,23 @@ PostgresRecordsDatabase::PostgresRecordsDatabase(std::string url) : url(std::mov
 
 PostgresRecordsDatabase::~PostgresRecordsDatabase() = default;
 
+template <typename Work>
+auto PostgresRecordsDatabase::Retrying(Work work)
+{
+    try {
+        return work();
+    } catch (const BrokenConnection&) {
+        // After a restart of the database every pooled connection is dead, though none knows it
+        // yet: drop them all, so the retry and the requests after it connect afresh.
+        std::vector<std::unique_ptr<Connection>> dropped;
+        {
+            std::lock_guard lock(poolMutex);
+            dropped.swap(idle);
+        }
+        return work();
+    }
+}
+
 PostgresRecordsDatabase::Lease PostgresRecordsDatabase::Borrow()
 {
     {
@@ -365,121 +390,127 @@ PostgresRecordsDatabase::Lease PostgresRecordsDatabase::Borrow()
 
 void PostgresRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmission& submission)
 {
-    const std::string score = std::to_string(submission.score);
-    for (int attempt = 1;; ++attempt) {
-        auto lease = Borrow();
-        Connection& connection = *lease;
-        try {
-            // Most stores repeat the player's best under the same name: a read without a lock, and so
-            // without a commit to wait for, settles those.
-            if (attempt == 1) {
-                const Result known = connection.Run(SelectBest, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
-                if (known.Rows() == 1 && submission.score <= known.Integer(0, 0) && submission.userName == known.Text(0, 1))
-                    return;
-            }
-            Transaction transaction(connection, "BEGIN");
-            const Result best = connection.Run(SelectBestForUpdate, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
-            // Counts are locked in ascending order of score (score_counts, then tie_counts, for each
-            // score), then the bands in ascending order, so two stores never wait for each other in a
-            // circle.
-            if (best.Rows() == 0) {
-                const Result inserted = connection.Run(InsertRecord, std::array<std::string, 6>{
-                    board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
-                // Another store of the same new player got in first: start over and update its row.
-                if (inserted.Rows() != 1)
-                    throw RetryableError("PostgreSQL: concurrent first store");
-                connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
-                connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(inserted.Integer(0, 0)), "1"});
-                connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, BandOf(submission.score), "1"});
-                connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, score});
-            } else if (submission.score > best.Integer(0, 0)) {
-                const Result updated = connection.Run(UpdateBest, std::array<std::string, 6>{
-                    board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
-                connection.Run(CountDown, std::array<std::string, 3>{board.gameName, board.gameType, best.Text(0, 0)});
-                connection.Run(TieDown, std::array<std::string, 4>{board.gameName, board.gameType, best.Text(0, 0), BlockOf(best.Integer(0, 2))});
-                connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
-                connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(updated.Integer(0, 0)), "1"});
-                const auto oldScore = static_cast<std::int32_t>(best.Integer(0, 0));
-                if (BandOf(oldScore) != BandOf(submission.score)) {
-                    connection.Run(BandDown, std::array<std::string, 3>{board.gameName, board.gameType, BandOf(oldScore)});
-                    connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, BandOf(submission.score), "1"});
+    return Retrying([&] {
+        const std::string score = std::to_string(submission.score);
+        for (int attempt = 1;; ++attempt) {
+            auto lease = Borrow();
+            Connection& connection = *lease;
+            try {
+                // Most stores repeat the player's best under the same name: a read without a lock, and so
+                // without a commit to wait for, settles those.
+                if (attempt == 1) {
+                    const Result known = connection.Run(SelectBest, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
+                    if (known.Rows() == 1 && submission.score <= known.Integer(0, 0) && submission.userName == known.Text(0, 1))
+                        return;
                 }
-                connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, score});
-            } else if (submission.userName != best.Text(0, 1)) {
-                connection.Run(UpdateName, std::array<std::string, 4>{board.gameName, board.gameType, submission.userId, submission.userName});
-                connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, best.Text(0, 0)});
+                Transaction transaction(connection, "BEGIN");
+                const Result best = connection.Run(SelectBestForUpdate, std::array<std::string, 3>{board.gameName, board.gameType, submission.userId});
+                // Counts are locked in ascending order of score (score_counts, then tie_counts, for each
+                // score), then the bands in ascending order, so two stores never wait for each other in a
+                // circle.
+                if (best.Rows() == 0) {
+                    const Result inserted = connection.Run(InsertRecord, std::array<std::string, 6>{
+                        board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
+                    // Another store of the same new player got in first: start over and update its row.
+                    if (inserted.Rows() != 1)
+                        throw RetryableError("PostgreSQL: concurrent first store");
+                    connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
+                    connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(inserted.Integer(0, 0)), "1"});
+                    connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, BandOf(submission.score), "1"});
+                    connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, score});
+                } else if (submission.score > best.Integer(0, 0)) {
+                    const Result updated = connection.Run(UpdateBest, std::array<std::string, 6>{
+                        board.gameName, board.gameType, submission.userId, submission.userName, submission.description, score});
+                    connection.Run(CountDown, std::array<std::string, 3>{board.gameName, board.gameType, best.Text(0, 0)});
+                    connection.Run(TieDown, std::array<std::string, 4>{board.gameName, board.gameType, best.Text(0, 0), BlockOf(best.Integer(0, 2))});
+                    connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, score, "1"});
+                    connection.Run(TieUp, std::array<std::string, 5>{board.gameName, board.gameType, score, BlockOf(updated.Integer(0, 0)), "1"});
+                    const auto oldScore = static_cast<std::int32_t>(best.Integer(0, 0));
+                    if (BandOf(oldScore) != BandOf(submission.score)) {
+                        connection.Run(BandDown, std::array<std::string, 3>{board.gameName, board.gameType, BandOf(oldScore)});
+                        connection.Run(BandUp, std::array<std::string, 4>{board.gameName, board.gameType, BandOf(submission.score), "1"});
+                    }
+                    connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, score});
+                } else if (submission.userName != best.Text(0, 1)) {
+                    connection.Run(UpdateName, std::array<std::string, 4>{board.gameName, board.gameType, submission.userId, submission.userName});
+                    connection.Run(BumpTopVersion, std::array<std::string, 3>{board.gameName, board.gameType, best.Text(0, 0)});
+                }
+                transaction.Commit();
+                return;
+            } catch (const RetryableError&) {
+                if (attempt >= 5)
+                    throw;
             }
-            transaction.Commit();
-            return;
-        } catch (const RetryableError&) {
-            if (attempt >= 5)
-                throw;
         }
-    }
+    });
 }
 
 std::vector<RecordEntry> PostgresRecordsDatabase::Top(const RecordsBoard& board, int count)
 {
-    auto lease = Borrow();
-    return ReadTop(*lease, board, count);
+    return Retrying([&] {
+        auto lease = Borrow();
+        return ReadTop(*lease, board, count);
+    });
 }
 
 RecordsTable PostgresRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
 {
-    // Other servers change the table too: the first rows are kept only with the top version they were
-    // read at, and the database leaves them out of its answer while that version is current.
-    const bool keep = count <= WatchedRows;
-    const TopKey key{board.gameName, board.gameType, count};
-    KeptTop kept;
-    if (keep) {
-        std::lock_guard lock(topMutex);
-        if (const auto found = tops.find(key); found != tops.end())
-            kept = found->second;
-    }
-    auto lease = Borrow();
-    const Result rows = (*lease).Run(SelectTable, std::array<std::string, 5>{board.gameName, board.gameType, userId,
-                                                                             std::to_string(count), std::to_string(kept.version)});
-    RecordsTable table;
-    std::vector<RecordEntry> top;
-    std::optional<RecordEntry> own;
-    std::int64_t version = -1;
-    for (int row = 0; row < rows.Rows(); ++row) {
-        const std::int64_t part = rows.Integer(row, 0);
-        if (part == 2) {
-            version = rows.Integer(row, 6);
-            continue;
-        }
-        RecordEntry entry;
-        entry.userId = rows.Text(row, 2);
-        entry.userName = rows.Text(row, 3);
-        entry.description = rows.Text(row, 4);
-        entry.score = static_cast<std::int32_t>(rows.Integer(row, 5));
-        if (part == 0) {
-            entry.position = static_cast<std::int64_t>(top.size()) + 1;
-            top.push_back(std::move(entry));
-        } else {
-            entry.position = rows.Integer(row, 6) + 1;
-            own = std::move(entry);
-        }
-    }
-    if (version < 0)
-        throw std::runtime_error("PostgreSQL select_table: no top version in the answer");
-    if (kept.top && version == kept.version) {
-        table.top = kept.top;
-    } else {
-        table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
+    return Retrying([&] {
+        // Other servers change the table too: the first rows are kept only with the top version they were
+        // read at, and the database leaves them out of its answer while that version is current.
+        const bool keep = count <= WatchedRows;
+        const TopKey key{board.gameName, board.gameType, count};
+        KeptTop kept;
         if (keep) {
             std::lock_guard lock(topMutex);
-            KeptTop& slot = tops[key];
-            if (!slot.top || version > slot.version)
-                slot = KeptTop{version, table.top};
+            if (const auto found = tops.find(key); found != tops.end())
+                kept = found->second;
         }
-    }
-    for (const auto& entry : *table.top)
-        table.requesterInTop = table.requesterInTop || entry.userId == userId;
-    if (!table.requesterInTop)
-        table.own = std::move(own);
-    return table;
+        auto lease = Borrow();
+        const Result rows = (*lease).Run(SelectTable, std::array<std::string, 5>{board.gameName, board.gameType, userId,
+                                                                                 std::to_string(count), std::to_string(kept.version)});
+        RecordsTable table;
+        std::vector<RecordEntry> top;
+        std::optional<RecordEntry> own;
+        std::int64_t version = -1;
+        for (int row = 0; row < rows.Rows(); ++row) {
+            const std::int64_t part = rows.Integer(row, 0);
+            if (part == 2) {
+                version = rows.Integer(row, 6);
+                continue;
+            }
+            RecordEntry entry;
+            entry.userId = rows.Text(row, 2);
+            entry.userName = rows.Text(row, 3);
+            entry.description = rows.Text(row, 4);
+            entry.score = static_cast<std::int32_t>(rows.Integer(row, 5));
+            if (part == 0) {
+                entry.position = static_cast<std::int64_t>(top.size()) + 1;
+                top.push_back(std::move(entry));
+            } else {
+                entry.position = rows.Integer(row, 6) + 1;
+                own = std::move(entry);
+            }
+        }
+        if (version < 0)
+            throw std::runtime_error("PostgreSQL select_table: no top version in the answer");
+        if (kept.top && version == kept.version) {
+            table.top = kept.top;
+        } else {
+            table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
+            if (keep) {
+                std::lock_guard lock(topMutex);
+                KeptTop& slot = tops[key];
+                if (!slot.top || version > slot.version)
+                    slot = KeptTop{version, table.top};
+            }
+        }
+        for (const auto& entry : *table.top)
+            table.requesterInTop = table.requesterInTop || entry.userId == userId;
+        if (!table.requesterInTop)
+            table.own = std::move(own);
+        return table;
+    });
 }
 
 RecordsTable PostgresRecordsDatabase::StoreAndTable(const RecordsBoard& board, const RecordSubmission& submission, int count)
@@ -499,18 +530,22 @@ RecordsTable PostgresRecordsDatabase::StoreAndTable(const RecordsBoard& board, c
 
 std::optional<std::int32_t> PostgresRecordsDatabase::BestScore(const RecordsBoard& board, const std::string& userId)
 {
-    auto lease = Borrow();
-    const Result best = (*lease).Run(SelectBest, std::array<std::string, 3>{board.gameName, board.gameType, userId});
-    if (best.Rows() == 0)
-        return std::nullopt;
-    return static_cast<std::int32_t>(best.Integer(0, 0));
+    return Retrying([&]() -> std::optional<std::int32_t> {
+        auto lease = Borrow();
+        const Result best = (*lease).Run(SelectBest, std::array<std::string, 3>{board.gameName, board.gameType, userId});
+        if (best.Rows() == 0)
+            return std::nullopt;
+        return static_cast<std::int32_t>(best.Integer(0, 0));
+    });
 }
 
 std::int64_t PostgresRecordsDatabase::Place(const RecordsBoard& board, std::int32_t score)
 {
-    auto lease = Borrow();
-    const Result count = (*lease).Run(PlayersAtOrAbove, std::array<std::string, 3>{board.gameName, board.gameType, std::to_string(score)});
-    return count.Integer(0, 0) + 1;
+    return Retrying([&] {
+        auto lease = Borrow();
+        const Result count = (*lease).Run(PlayersAtOrAbove, std::array<std::string, 3>{board.gameName, board.gameType, std::to_string(score)});
+        return count.Integer(0, 0) + 1;
+    });
 }
 
 void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players)

@@ -31,6 +31,9 @@ public:
 private:
     class Lease;
     Lease Borrow();
+    // Runs the work again once when the connection it used turned out to be broken.
+    template <typename Work>
+    auto Retrying(Work work);
 
     std::string url;
     std::mutex poolMutex;

@@ -3,14 +3,39 @@
 namespace RecordsPage {
 namespace {
 
+// The labels of one language's section, written in that language; the same texts are the terms
+// "records_page_name", "records_page_days" and "records_page_empty" of the game's localization table.
+struct SectionLabels {
+    const char* gameType;
+    const char* languageTag;
+    const char* languageName;
+    const char* name;
+    const char* days;
+    const char* empty;
+};
+
+constexpr SectionLabels AllLabels[] = {
+    {"EN", "en", "English", "Name", "Days", "No records yet."},
+    {"RU", "ru", "Русский", "Имя", "Дни", "Рекордов пока нет."},
+    {"DE", "de", "Deutsch", "Name", "Tage", "Noch keine Rekorde."},
+    {"ES", "es", "Español", "Nombre", "Días", "Aún no hay récords."},
+    {"PT_BR", "pt-BR", "Português (Brasil)", "Nome", "Dias", "Ainda não há recordes."},
+    {"FR", "fr", "Français", "Nom", "Jours", "Aucun record pour l’instant."},
+};
+
+const SectionLabels& LabelsOf(std::string_view gameType)
+{
+    for (const auto& labels : AllLabels)
+        if (gameType == labels.gameType)
+            return labels;
+    return AllLabels[0];
+}
+
 std::string LanguageName(std::string_view gameType)
 {
-    static const std::pair<const char*, const char*> Names[] = {
-        {"EN", "English"}, {"RU", "Русский"}, {"DE", "Deutsch"},
-        {"ES", "Español"}, {"PT_BR", "Português (Brasil)"}, {"FR", "Français"}};
-    for (const auto& [type, name] : Names)
-        if (gameType == type)
-            return name;
+    for (const auto& labels : AllLabels)
+        if (gameType == labels.gameType)
+            return labels.languageName;
     return std::string(gameType);
 }
 
@@ -52,6 +77,14 @@ std::string Escape(std::string_view text)
     return escaped;
 }
 
+std::vector<PageLabels> Labels()
+{
+    std::vector<PageLabels> all;
+    for (const auto& labels : AllLabels)
+        all.push_back({labels.gameType, labels.name, labels.days, labels.empty});
+    return all;
+}
+
 std::string Render(const std::vector<Section>& sections)
 {
     std::string html =
@@ -64,12 +97,15 @@ std::string Render(const std::vector<Section>& sections)
         html += "<a href=\"#" + Escape(section.gameType) + "\">" + Escape(LanguageName(section.gameType)) + "</a>";
     html += "</nav><main>";
     for (const auto& section : sections) {
-        html += "<section id=\"" + Escape(section.gameType) + "\"><h2>" + Escape(LanguageName(section.gameType)) + "</h2>";
+        const SectionLabels& labels = LabelsOf(section.gameType);
+        html += "<section id=\"" + Escape(section.gameType) + "\" lang=\"" + labels.languageTag + "\"><h2>" +
+                Escape(LanguageName(section.gameType)) + "</h2>";
         if (section.entries.empty()) {
-            html += "<p class=\"empty\">No records yet.</p></section>";
+            html += "<p class=\"empty\">" + Escape(labels.empty) + "</p></section>";
             continue;
         }
-        html += "<table><thead><tr><th class=\"place\">#</th><th>Name</th><th class=\"days\">Days</th></tr></thead><tbody>";
+        html += "<table><thead><tr><th class=\"place\">#</th><th>" + Escape(labels.name) + "</th><th class=\"days\">" +
+                Escape(labels.days) + "</th></tr></thead><tbody>";
         for (const auto& entry : section.entries) {
             html += "<tr><td class=\"place\">" + std::to_string(entry.position) + "</td><td class=\"name\">" +
                     Escape(entry.userName) + "</td><td class=\"days\">" + std::to_string(entry.score) + "</td></tr>";

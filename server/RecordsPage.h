@@ -16,7 +16,16 @@ struct Section {
     std::vector<RecordEntry> entries;
 };
 
+struct PageLabels {
+    std::string gameType;
+    std::string name;
+    std::string days;
+    std::string empty;
+};
+
 std::string Escape(std::string_view text);
+// Each language's labels of the table, as its section shows them.
+std::vector<PageLabels> Labels();
 std::string Render(const std::vector<Section>& sections);
 
 } // namespace RecordsPage

@@ -12,6 +12,10 @@ namespace RecordsQuery {
 // byte. A key may occur more than once; a pair without "=" is a key with an empty value.
 std::multimap<std::string, std::string> Decode(std::string_view target);
 
+// %xx as a byte and %uxxxx as the UTF-8 of that code point, with "+" as a space when asked; a "%"
+// not followed by hexadecimal digits stays as it is.
+std::string DecodeText(std::string_view text, bool plusAsSpace);
+
 // The target as it may be logged: every "hash" pair shown as "hash=-", anything
 // unprintable as %XX, and cut short past LoggedLength, so a log line can neither carry the signature
 // nor be forged or flooded by a client.

@@ -49,7 +49,32 @@ bool IsRefusedCodePoint(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF;
 }
 
+bool IsBidiControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool IsSpace(char32_t c)
+{
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000 || c == 0xFEFF;
+}
+
 } // namespace
+
+bool IsValidUserName(std::string_view text)
+{
+    if (!IsValidDisplayText(text, MaxUserNameCodePoints))
+        return false;
+    bool visible = false;
+    for (std::size_t index = 0; index < text.size();) {
+        const char32_t c = *NextCodePoint(text, index);
+        if (IsBidiControl(c))
+            return false;
+        visible = visible || !IsSpace(c);
+    }
+    return visible;
+}
 
 bool IsKnownGameName(std::string_view name)
 {
@@ -192,6 +217,8 @@ std::variant<RecordsRequest, std::string> RecordsRequest::Parse(const std::multi
         return reason;
     if (!IsValidDisplayText(request.userName, MaxUserNameCodePoints))
         return std::string("username must be 1 to 32 characters of UTF-8 text without control characters");
+    if (!IsValidUserName(request.userName))
+        return std::string("username must have a letter or sign besides spaces and no direction controls");
     if (!take("hash", request.hash))
         return reason;
 

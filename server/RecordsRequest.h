@@ -46,5 +46,8 @@ std::optional<std::int32_t> ParseScore(std::string_view text);
 // Valid UTF-8 of 1..maxCodePoints code points, none of them a control character or a non-character
 // that XML cannot carry.
 bool IsValidDisplayText(std::string_view text, std::size_t maxCodePoints);
+// A name shown to other players: display text with at least one character that is not a space and
+// no bidirectional controls, which would turn the rows around it.
+bool IsValidUserName(std::string_view text);
 
 } // namespace RecordsRules

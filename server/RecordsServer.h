@@ -2,10 +2,12 @@
 // The records server: answers the game's records protocol (store, table, place, time) and a public
 // records page over HTTP, keeping one best result per player in SQLite or PostgreSQL.
 //
-// It runs on its own threads. Start() opens the database, binds the socket and returns once requests
-// are being served; the caller's thread is never used to serve them, so the game can embed the server
-// and keep drawing frames. Stop() stops accepting, lets requests in flight finish and joins the
-// threads. Nothing here touches the game's engine: the server links no SDL.
+// It runs on its own threads: a few that read and write every connection, and a small pool that does
+// the database work, so idle connections cost no thread and a slow database never stalls the others.
+// Start() opens the database, binds the socket and returns once requests are being served; the
+// caller's thread is never used to serve them, so the game can embed the server and keep drawing
+// frames. Stop() stops accepting, lets requests in flight finish and joins the threads. Nothing here
+// touches the game's engine: the server links no SDL.
 //
 //     RecordsServerConfig config;
 //     config.database = "sqlite:" + (dataDir / "records.sqlite").string();
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct RecordsServerConfig {
     // Loopback unless told otherwise; "0.0.0.0" serves every interface.
@@ -37,10 +40,18 @@ struct RecordsServerConfig {
     int addressBurst = 100;
     double userRequestsPerSecond = 5.0;
     int userBurst = 20;
-    // Worker threads; each open keep-alive connection holds one while it is open.
+    // Threads for the database work of requests; PostgreSQL gets up to one connection each.
     int threads = 8;
-    // Idle keep-alive connections are closed after this; Stop() may wait this long for them.
+    // Threads reading and writing connections; 0 picks up to 4 by the machine's cores.
+    int ioThreads = 0;
+    // Idle keep-alive connections are closed after this.
     int keepAliveSeconds = 2;
+    // A request's head must arrive within this, counted from the connection's start or from the
+    // first byte of a later request; slower connections are closed.
+    int headMilliseconds = 5000;
+    // Proxies (addresses or networks such as "10.0.0.0/8") whose X-Forwarded-For names the client
+    // for the limits and the log; from any other peer the header is ignored.
+    std::vector<std::string> trustedProxies;
     // Requests served on one connection before the server closes it.
     int keepAliveMaxRequests = 1000;
     // One line per request (no salt, no signature) and one per server error. Called on server

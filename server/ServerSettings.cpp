@@ -32,6 +32,11 @@ std::optional<std::string> ServerSettings::Get(std::string_view name) const
 {
     if (const char* environment = std::getenv(EnvironmentName(name).c_str()))
         return std::string(environment);
+    return FromFiles(name);
+}
+
+std::optional<std::string> ServerSettings::FromFiles(std::string_view name) const
+{
     const auto found = values.find(name);
     if (found == values.end())
         return std::nullopt;

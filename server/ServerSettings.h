@@ -18,6 +18,8 @@ public:
     void MergeFile(const std::filesystem::path& file, bool required);
 
     std::optional<std::string> Get(std::string_view name) const;
+    // The value the merged files give, whatever the environment says.
+    std::optional<std::string> FromFiles(std::string_view name) const;
     const std::vector<std::string>& Warnings() const { return warnings; }
 
     static std::string EnvironmentName(std::string_view name);

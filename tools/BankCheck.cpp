@@ -594,13 +594,15 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         "settings", "sounds", "music", "vibro", "on", "off", "newgame", "language", "rate", "share", "moregames",
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",
         std::string(PolicyTerm), "policytitle", "accept", "ratemessage", "notnow",
-        // the game scene's notice that the store cannot be written
-        "progress_not_saved",
+        // the game scene's notices that the store cannot be written, or was found older than saved
+        "progress_not_saved", "progress_restored_earlier",
         // the day counter's name, the indicators' numbers, what ended the reign, the note after sharing
         "day", "numbers", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
         "gameover_science", "copied",
         // the house ad network's banner and full-screen ad
-        "housead", "housebanner", "houseadreward"};
+        "housead", "housebanner", "houseadreward",
+        // the records server's public page
+        "records_page_name", "records_page_days", "records_page_empty"};
     return terms;
 }
 

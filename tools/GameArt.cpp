@@ -166,7 +166,59 @@ ArtRaster Splash(Fonts& fonts)
     return splash;
 }
 
+// A gold crown on the night-blue court, drawn in a 512 square and scaled: shapes, not a bitmap, so it
+// is as crisp at 512 pixels as at 16.
+ArtRaster AppIcon(int size)
+{
+    ArtRaster icon(size, size);
+    const float k = size / 512.0f;
+    const auto at = [k](float v) { return v * k; };
+    const float soft = std::max(1.0f, at(2));
+    Body(icon, at(22), at(96), S::VerticalGradient(at(22), NavyLight, at(490), NavyDeep));
+    icon.Stroke(S::RoundedRect(at(256), at(256), at(214), at(214), at(78)), std::max(1.0f, at(10)), S::Solid(Gold));
+    icon.Fill(S::Circle(at(256), at(262), at(200)),
+              S::RadialGradient(at(256), at(262), at(200), Gold.WithAlpha(0.4f), Gold.WithAlpha(0.0f)));
+
+    std::vector<std::pair<float, float>> outline;
+    for (const auto& [x, y] : {std::pair{132.0f, 352.0f}, {108.0f, 178.0f}, {194.0f, 262.0f}, {256.0f, 140.0f},
+                              {318.0f, 262.0f}, {404.0f, 178.0f}, {380.0f, 352.0f}})
+        outline.emplace_back(at(x), at(y));
+    const auto crown = S::Polygon(std::move(outline));
+    icon.Fill(S::Moved(crown, 0, at(10)), S::Solid(Shadow), std::max(1.0f, at(14)));
+    icon.Fill(crown, S::VerticalGradient(at(140), GoldLight, at(352), Gold), soft);
+    icon.Stroke(crown, std::max(1.0f, at(5)), S::Solid(GoldDark));
+    for (const auto& [x, y] : {std::pair{108.0f, 178.0f}, {256.0f, 140.0f}, {404.0f, 178.0f}}) {
+        icon.Fill(S::Circle(at(x), at(y), at(22)), S::Solid(GoldLight), soft);
+        icon.Stroke(S::Circle(at(x), at(y), at(22)), std::max(1.0f, at(4)), S::Solid(GoldDark));
+    }
+    const auto band = S::RoundedRect(at(256), at(374), at(142), at(30), at(12));
+    icon.Fill(band, S::VerticalGradient(at(344), Gold, at(404), GoldDark), soft);
+    icon.Stroke(band, std::max(1.0f, at(4)), S::Solid(GoldDark));
+    // Jewels only where there are pixels enough to show them.
+    if (size >= 32) {
+        icon.Fill(S::Circle(at(256), at(374), at(16)), S::Solid(Crimson), soft);
+        for (const float x : {186.0f, 326.0f})
+            icon.Fill(S::Circle(at(x), at(374), at(11)), S::Solid(NavyLight), soft);
+    }
+    return icon;
+}
+
 } // namespace
+
+std::vector<GameArt::Written> GameArt::WriteIcons(const std::filesystem::path& folder)
+{
+    std::vector<Written> written;
+    for (const int size : IconSizes) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const auto file = std::filesystem::path(name) / "apps" / "quorvane.png";
+        std::filesystem::create_directories(folder / file.parent_path());
+        std::string error;
+        if (!PngFile::Write(folder / file, AppIcon(size), error))
+            throw std::runtime_error(file.string() + ": " + error);
+        written.push_back({file.string(), size, size});
+    }
+    return written;
+}
 
 std::vector<GameArt::Written> GameArt::WriteAll(const std::filesystem::path& folder)
 {

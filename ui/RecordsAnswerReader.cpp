@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -44,7 +45,7 @@ struct RecordsAnswerReader::State {
     ScoreItem item;
     std::array<bool, FieldNames.size()> seen{};
     int field = -1;
-    std::vector<ScoreItem> records;
+    std::deque<ScoreItem> records;
     std::string error;
     bool done = false;
     bool refused = false;
@@ -160,7 +161,7 @@ bool RecordsAnswerReader::Feed(std::string_view piece, bool last)
 
 bool RecordsAnswerReader::Done() const { return state->done; }
 
-std::optional<std::vector<ScoreItem>> RecordsAnswerReader::Take(std::string& error)
+std::optional<std::deque<ScoreItem>> RecordsAnswerReader::TakeEntries(std::string& error)
 {
     assert(state->done && "RecordsAnswerReader::Take before the last piece was fed");
     if (state->refused) {
@@ -168,6 +169,14 @@ std::optional<std::vector<ScoreItem>> RecordsAnswerReader::Take(std::string& err
         return std::nullopt;
     }
     return std::move(state->records);
+}
+
+std::optional<std::vector<ScoreItem>> RecordsAnswerReader::Take(std::string& error)
+{
+    auto entries = TakeEntries(error);
+    if (!entries)
+        return std::nullopt;
+    return std::vector<ScoreItem>(std::make_move_iterator(entries->begin()), std::make_move_iterator(entries->end()));
 }
 
 std::optional<std::vector<ScoreItem>> RecordsAnswerReader::Read(std::string_view answer, std::string& error)

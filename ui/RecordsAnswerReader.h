@@ -9,6 +9,7 @@
 //   std::string error;
 //   if (auto records = reader.Take(error)) show(*records);
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,9 @@ public:
     bool Feed(std::string_view piece, bool last);
     // True after the last piece or a refusal.
     bool Done() const;
-    // The entries in table order, or nullopt with the reason in `error`. Only once Done.
+    // The entries in table order, or nullopt with the reason in `error`. Only once Done. Kept in a
+    // deque while read, so that a long table never moves all its entries at once as it grows.
+    std::optional<std::deque<ScoreItem>> TakeEntries(std::string& error);
     std::optional<std::vector<ScoreItem>> Take(std::string& error);
 
     // The whole answer at once.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Extensions/MonoBeheviourExtensions.h"
 #include "data/PlayerData.h"
@@ -40,6 +41,16 @@ void SetSpacerHeight(Engine::GameObject* spacer, float height)
         spacer->GetComponent<Engine::LayoutElement>()->SetPreferredHeight(height);
         spacer->GetComponent<Engine::LayoutElement>()->SetMinHeight(height);
     }
+}
+
+template <class Entries> std::optional<float> FirstOwnTarget(const Entries& records)
+{
+    if (records.size() < 2)
+        return std::nullopt;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].IsMine)
+            return 1.0f - static_cast<float>(i) / static_cast<float>(records.size() - 1);
+    return std::nullopt;
 }
 
 } // namespace
@@ -99,8 +110,10 @@ void RecordsDialog::OnGetRecordsDone(bool hasConnection, const std::string& answ
     }
     // A short answer is read at once; a long one a piece per frame, so no frame waits for all of it.
     if (answer.size() <= ReadBytesPerFrame) {
+        RecordsAnswerReader reader;
+        reader.Feed(answer, true);
         std::string error;
-        auto read = ReadRecords(answer, error);
+        auto read = reader.TakeEntries(error);
         showRead(std::move(read), error, arrival);
         return;
     }
@@ -118,11 +131,11 @@ Engine::Routine RecordsDialog::readAnswer(std::string answer, unsigned long arri
             co_await Engine::WaitForNextFrame();
     }
     std::string error;
-    auto read = reader.Take(error);
+    auto read = reader.TakeEntries(error);
     showRead(std::move(read), error, arrival);
 }
 
-void RecordsDialog::showRead(std::optional<std::vector<ScoreItem>> read, const std::string& error, unsigned long arrival)
+void RecordsDialog::showRead(std::optional<std::deque<ScoreItem>> read, const std::string& error, unsigned long arrival)
 {
     // Of two answers the one that arrived last is the table: an earlier one read more slowly is dropped.
     if (arrival < arrivalShown)
@@ -137,7 +150,7 @@ void RecordsDialog::showRead(std::optional<std::vector<ScoreItem>> read, const s
     }
     SetActive(m_FailureMessage, false);
     Engine::Log::Info("RecordsDialog: showing a table of " + std::to_string(read->size()) + " entries");
-    ShowTable(std::move(*read));
+    showEntries(std::move(*read));
 }
 
 void RecordsDialog::measureRows()
@@ -181,6 +194,11 @@ RecordsTableRow* RecordsDialog::takeRow()
 
 void RecordsDialog::ShowTable(std::vector<ScoreItem> shown)
 {
+    showEntries(std::deque<ScoreItem>(std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end())));
+}
+
+void RecordsDialog::showEntries(std::deque<ScoreItem> shown)
+{
     Engine::GameObject* content = m_Content.Get();
     if (content)
         content->SetActive(true);
@@ -204,7 +222,7 @@ void RecordsDialog::ShowTable(std::vector<ScoreItem> shown)
         rowsBelow = &MakeSpacer(*content, "RowsBelow");
     measureRows();
 
-    const auto target = ScrollTarget(records);
+    const auto target = FirstOwnTarget(records);
     // The rows for where the view will be once scrolled, so they are built once.
     const float pitch = rowHeight + rowSpacing;
     const float tableHeight = records.empty() ? 0 : static_cast<float>(records.size()) * pitch - rowSpacing + paddingTop;
@@ -314,15 +332,7 @@ void RecordsDialog::Update()
         buildRows(window);
 }
 
-std::optional<float> RecordsDialog::ScrollTarget(const std::vector<ScoreItem>& records)
-{
-    if (records.size() < 2)
-        return std::nullopt;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].IsMine)
-            return 1.0f - static_cast<float>(i) / static_cast<float>(records.size() - 1);
-    return std::nullopt;
-}
+std::optional<float> RecordsDialog::ScrollTarget(const std::vector<ScoreItem>& records) { return FirstOwnTarget(records); }
 
 std::vector<RecordsTableRow*> RecordsDialog::Rows() const
 {

@@ -11,6 +11,7 @@
 // same per frame. A large answer is read over several frames.
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ class RecordsDialog : public CORE::UI::ComeOutDialog {
 public:
     static constexpr const char* Name = "RecordsDialog";
     // Bytes of an answer read per frame.
-    static constexpr std::size_t ReadBytesPerFrame = 64 * 1024;
+    static constexpr std::size_t ReadBytesPerFrame = 32 * 1024;
     // Rows built beyond each edge of the view, so a scroll never shows a gap before they are filled.
     static constexpr std::size_t RowsBeyondView = 2;
 
@@ -57,7 +58,7 @@ public:
     std::vector<RecordsTableRow*> Rows() const;
     std::size_t FirstRowIndex() const { return firstRow; }
     // The entries of the table shown.
-    const std::vector<ScoreItem>& Records() const { return records; }
+    const std::deque<ScoreItem>& Records() const { return records; }
 
 protected:
     void Update() override;
@@ -69,7 +70,8 @@ private:
     void sendRequest();
     void showFailure();
     Engine::Routine readAnswer(std::string answer, unsigned long arrival);
-    void showRead(std::optional<std::vector<ScoreItem>> read, const std::string& error, unsigned long arrival);
+    void showRead(std::optional<std::deque<ScoreItem>> read, const std::string& error, unsigned long arrival);
+    void showEntries(std::deque<ScoreItem> entries);
 
     struct Window {
         std::size_t first = 0, end = 0;
@@ -94,7 +96,7 @@ private:
     Engine::Handle<Engine::GameObject> m_LocalNote;
 
     std::optional<std::vector<Engine::Handle<RecordsTableRow>>> tableRows;
-    std::vector<ScoreItem> records;
+    std::deque<ScoreItem> records;
     std::size_t firstRow = 0;
     std::vector<Engine::Handle<RecordsTableRow>> spareRows;
     Engine::Handle<Engine::GameObject> rowsAbove;

@@ -8,15 +8,24 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/services/Paths.h"
+
 namespace Engine::DesktopModule {
 
 std::string ModulePath()
 {
-    std::error_code error;
-    const auto binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
+    const auto program = Paths::ProgramDir();
+    if (program.empty())
         return FileName; // not Linux's /proc: the loader's own search
-    return (binary.parent_path() / FileName).string();
+    const auto beside = program / FileName;
+#ifdef QUORVANE_INSTALLED_MODULE_DIR
+    // The installed game keeps its module in a private library folder; one beside the binary still wins.
+    std::error_code error;
+    const auto installed = (program / QUORVANE_INSTALLED_MODULE_DIR / FileName).lexically_normal();
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed.string();
+#endif
+    return beside.string();
 }
 
 const Entry* Load(std::string& problem)

@@ -1,9 +1,10 @@
 #pragma once
-// The desktop backend is a module of its own, quorvane-desktop.so beside the game binary, that the game
-// loads only when it opens a window. SDL and the libraries behind it (X11, Wayland, the sound servers,
-// the image and music decoders: some sixty shared objects) then stay out of every headless process,
-// whose start-up they would otherwise dominate. The module brings no copy of the engine: it uses the
-// one in the game binary, which exports its symbols for it.
+// The desktop backend is a module of its own, quorvane-desktop.so beside the game binary (or in the
+// installed game's library folder), that the game loads only when it opens a window. SDL and the
+// libraries behind it (X11, Wayland, the sound servers, the image and music decoders: some sixty
+// shared objects) then stay out of every headless process, whose start-up they would otherwise
+// dominate. The module brings no copy of the engine: it uses the one in the game binary, which exports
+// its symbols for it.
 //
 //     std::string problem;
 //     const DesktopModule::Entry* desktop = DesktopModule::Load(problem);
@@ -45,7 +46,8 @@ struct Entry {
     int (*runWindow)(const WindowRequest* request);
 };
 
-// Where the module is looked for: beside the running binary (as /proc/self/exe names it).
+// Where the module is looked for: beside the running binary (as /proc/self/exe names it), else in the
+// installed game's library folder relative to it (/usr/games -> /usr/lib/quorvane).
 std::string ModulePath();
 
 // Loads the module (once; later calls return the same table). nullptr, with the reason in `problem`,

@@ -36,13 +36,41 @@ std::optional<std::filesystem::path> AccountHome()
     return std::filesystem::path(found->pw_dir);
 }
 
+// Looked up once: the program does not move while it runs, and the assets folder is asked for often.
+const std::filesystem::path& InstalledAssetsDir()
+{
+    static const std::filesystem::path dir = [] {
+#ifdef QUORVANE_INSTALLED_ASSETS
+        const auto program = ProgramDir();
+        std::error_code error;
+        if (!program.empty()) {
+            const auto candidate = (program / QUORVANE_INSTALLED_ASSETS).lexically_normal();
+            if (std::filesystem::is_directory(candidate / "resources", error))
+                return candidate;
+        }
+#endif
+        return std::filesystem::path();
+    }();
+    return dir;
+}
+
 } // namespace
+
+std::filesystem::path ProgramDir()
+{
+    std::error_code error;
+    const auto binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return binary.parent_path();
+}
 
 std::filesystem::path DataDir()
 {
     if (DataOverride())
         return *DataOverride();
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored, not taken from the current folder.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "quorvane";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "quorvane";
@@ -90,6 +118,8 @@ std::filesystem::path AssetsDir()
         return *AssetsOverride();
     if (const char* env = std::getenv("QUORVANE_ASSETS"); env && *env)
         return env;
+    if (const auto& installed = InstalledAssetsDir(); !installed.empty())
+        return installed;
     return QUORVANE_ASSETS_DIR;
 }
 

@@ -2,8 +2,10 @@
 // The platform preferences: string entries by key that survive the process. Reads are served from
 // memory. Set and DeleteKey change the memory at once; Save makes every earlier change durable, so a
 // process killed at any moment after Save returned finds all of it again on the next start.
-// Backed by one SQLite database in WAL mode. The WAL is folded back into the database by a thread of
-// its own, so no save on the caller's thread ever pays for a checkpoint.
+// Backed by one SQLite database in WAL mode, set up whole under another name and then renamed, so a
+// process killed during a first launch never leaves half a store. The WAL is folded back into the
+// database by a thread of its own, so it stays within a few hundred KB and a save on the caller's thread
+// pays for a checkpoint only when the writes never pause.
 
 #include <filesystem>
 #include <memory>
@@ -48,6 +50,11 @@ public:
     const std::string& SaveProblem() const;
     // True the first time it is asked after a save problem arose, so the player is told only once.
     bool TakeSaveProblemNotice();
+    // Why the store was found older than it was last saved (a damaged WAL, of which a copy is kept), or
+    // empty. Saving goes on.
+    const std::string& RestoreProblem() const;
+    // True the first time it is asked after the store was found older, so the player is told only once.
+    bool TakeRestoreProblemNotice();
     // Asks the background thread to fold the WAL into the database now.
     void RequestCheckpoint();
 

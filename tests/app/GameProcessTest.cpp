@@ -48,11 +48,16 @@ std::vector<std::string> Lines(const std::string& text)
 // The game started headless on a data directory, its standard output and error going to a file.
 class GameRun {
 public:
+    // A launcher (prlimit, strace) runs the game as its own child with its own arguments before it.
     GameRun(const std::filesystem::path& dataDir, const std::filesystem::path& output, std::vector<std::string> options,
-            const std::map<std::string, std::string>& environment = {})
+            const std::map<std::string, std::string>& environment = {}, std::vector<std::string> launcher = {})
         : output(output)
     {
-        std::vector<std::string> arguments = {QUORVANE_BINARY, "--headless", "--data-dir", dataDir.string()};
+        std::vector<std::string> arguments = launcher;
+        arguments.push_back(QUORVANE_BINARY);
+        arguments.push_back("--headless");
+        arguments.push_back("--data-dir");
+        arguments.push_back(dataDir.string());
         arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& argument : arguments)
@@ -77,7 +82,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid, QUORVANE_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -390,6 +395,130 @@ TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
         EXPECT_GT(model.gamesOver, 1) << "the kills should span several games";
     }
     EXPECT_GT(model.resumedAfterAnswer, 0);
+}
+
+std::uintmax_t SizeOrZero(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// Killed inside the writes of its very first launch (at a seeded sample of its SQLite writes, at the
+// sync and at the rename that give the new store its name), the game leaves a data directory whose
+// next launch saves: no launch ever meets a half-made store it refuses.
+TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
+{
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    const std::vector<std::string> options = {"--autoplay", "--frames", "400"};
+    // How many writes a first launch makes, counted by a launch under strace that is not killed.
+    const auto countWrites = [&] {
+        const auto trace = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".trace");
+        GameRun counted(dataDir.Path(), output, options, {},
+                        {"strace", "-f", "-qq", "-o", trace.string(), "-e", "trace=pwrite64"});
+        EXPECT_EQ(counted.ExitCode(), 0) << counted.Output();
+        std::ifstream in(trace);
+        int writes = 0;
+        for (std::string line; std::getline(in, line);)
+            writes += line.find("pwrite64(") != std::string::npos;
+        std::filesystem::remove(trace);
+        return writes;
+    };
+    const int writes = countWrites();
+    if (writes == 0 && ReadStore().current < 0)
+        GTEST_SKIP() << "strace cannot trace the game here";
+    ASSERT_GT(writes, 4);
+
+    std::mt19937 random(20270102);
+    std::vector<std::string> injections = {"fsync:signal=SIGKILL:when=1", "rename:signal=SIGKILL:when=1"};
+    for (int write = 1; write <= std::min(writes, 40); ++write)
+        if (write <= 4 || std::uniform_int_distribution<int>(0, 2)(random) == 0)
+            injections.push_back("pwrite64:signal=SIGKILL:when=" + std::to_string(write));
+
+    for (const std::string& injection : injections) {
+        SCOPED_TRACE(injection);
+        Engine::Preferences::ResetDefault();
+        std::filesystem::remove_all(dataDir.Path());
+        std::filesystem::create_directories(dataDir.Path());
+        const std::string syscall = injection.substr(0, injection.find(':'));
+        GameRun first(dataDir.Path(), output, options, {},
+                      {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e", "inject=" + injection});
+        EXPECT_NE(first.ExitCode(), 0) << "the first launch was not killed:\n" << first.Output();
+
+        GameRun next(dataDir.Path(), output, options);
+        EXPECT_EQ(next.ExitCode(), 0) << next.Output();
+        const std::string text = next.Output();
+        EXPECT_EQ(text.find("kept in memory only"), std::string::npos) << text;
+        EXPECT_EQ(text.find("progress will not be saved"), std::string::npos) << text;
+        const GameState stored = ReadStore();
+        EXPECT_TRUE(stored.days > 0 || stored.answered) << "the next launch saved nothing: " << stored.Text();
+    }
+}
+
+// A long autoplay session, closed and killed: the WAL stays within a few hundred KB all along, and a
+// clean exit leaves none.
+TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
+{
+    constexpr std::uintmax_t Bound = 700 * 1024;
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    const auto wal = dataDir.Path() / "preferences.sqlite-wal";
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : "150000"});
+        ASSERT_TRUE(game.Started());
+        std::uintmax_t largest = 0;
+        const auto started = Clock::now();
+        while (!game.Ended()) {
+            largest = std::max(largest, SizeOrZero(wal));
+            if (killed && Clock::now() - started > std::chrono::milliseconds(800))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        if (killed)
+            game.Kill();
+        else
+            EXPECT_EQ(game.ExitCode(), 0) << game.Output();
+        EXPECT_LE(largest, Bound);
+        EXPECT_LE(SizeOrZero(wal), killed ? Bound : 0u);
+        const GameState stored = ReadStore();
+        EXPECT_GT(stored.games, killed ? 2 : 1) << "the session played several games";
+    }
+}
+
+// Under a file-size limit the store's writes fail with EFBIG instead of a signal: the player is told
+// once, the log names the cause, the game plays on in memory and exits cleanly; so does a relaunch.
+TEST_F(GameProcess, AFileSizeLimitIsToldAndTheGameExitsCleanly)
+{
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        // Room for the store and its shared-memory index (32 KB), not for the WAL of a few answers.
+        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, {"prlimit", "--fsize=65536"});
+        ASSERT_TRUE(game.Started());
+        const int status = game.Wait();
+        const std::string text = game.Output();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+        EXPECT_NE(text.find("(disk I/O error: File too large); the changes stay pending"), std::string::npos) << text;
+        std::size_t told = 0;
+        for (auto at = text.find("The player is told that progress will not be saved: could not save "); at != std::string::npos;
+             at = text.find("The player is told that progress will not be saved", at + 1))
+            ++told;
+        EXPECT_EQ(told, 1u) << text;
+    }
+}
+
+// Without a cipher key the game says so, not that the store belongs to another key, and makes no store.
+TEST_F(GameProcess, AnEmptyCipherKeyIsNamedAndNoStoreIsMade)
+{
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    std::ofstream(dataDir.Path() / "settings.json") << R"({"PreferenceCipherKey": ""})";
+    GameRun game(dataDir.Path(), output, {"--frames", "30"});
+    EXPECT_EQ(game.ExitCode(), 4);
+    const std::string text = game.Output();
+    EXPECT_NE(text.find("the setting PreferenceCipherKey is empty or missing"), std::string::npos) << text;
+    EXPECT_EQ(text.find("another preference cipher key"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(dataDir.Path() / "preferences.sqlite"));
 }
 
 TEST_F(GameProcess, RecordsOptionOpensTheTableRightAfterLoadingWithoutAWindow)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <regex>
 
@@ -206,4 +207,53 @@ TEST_F(PlayerRecord, AddExcludedQuestionAppends)
     PlayerData::AddExcludedQuestion(40);
     EXPECT_EQ(PlainText("ExcludedQuestions"), "12,40");
     EXPECT_EQ(PlayerData::ExcludedQuestions(), (Ints{12, 40}));
+}
+
+// A count the game could not have written reads as its default with one warning naming the value, and
+// the default is stored so the next read is quiet; the largest plausible values are kept.
+TEST_F(PlayerRecord, DayCountsBeyondTheLongestReignAreResetWithAWarning)
+{
+    const struct {
+        const char* name;
+        int games;
+        int stored;
+        int read;
+        int (*get)();
+    } cases[] = {
+        {"DaysPerGameCount", 0, PlayerData::LongestReign, PlayerData::LongestReign, &PlayerData::DaysPerGameCount},
+        {"DaysPerGameCount", 0, PlayerData::LongestReign + 1, 0, &PlayerData::DaysPerGameCount},
+        {"DaysPerGameCount", 0, INT_MAX, 0, &PlayerData::DaysPerGameCount},
+        {"MaxDaysPerGameCount", 3, PlayerData::LongestReign, PlayerData::LongestReign, &PlayerData::MaxDaysPerGameCount},
+        {"MaxDaysPerGameCount", 3, INT_MAX, 1, &PlayerData::MaxDaysPerGameCount},
+        {"AllDaysCount", 3, 3 * PlayerData::LongestReign, 3 * PlayerData::LongestReign, &PlayerData::AllDaysCount},
+        {"AllDaysCount", 3, 3 * PlayerData::LongestReign + 1, 0, &PlayerData::AllDaysCount},
+        {"AllDaysCount", INT_MAX, INT_MAX, INT_MAX, &PlayerData::AllDaysCount},
+        {"AllDaysCount", 0, INT_MAX, 0, &PlayerData::AllDaysCount},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.name) + " " + std::to_string(testCase.stored) + " after " +
+                     std::to_string(testCase.games) + " games");
+        Store().SetInt("GamesCount", testCase.games);
+        Store().SetInt(testCase.name, testCase.stored);
+        log.Clear();
+        EXPECT_EQ(testCase.get(), testCase.read);
+        const bool reset = testCase.read != testCase.stored;
+        ASSERT_EQ(log.Texts(Engine::LogLevel::Warning).size(), reset ? 1u : 0u);
+        if (reset) {
+            EXPECT_NE(log.Texts(Engine::LogLevel::Warning)[0].find("the stored " + std::string(testCase.name) + " " +
+                                                                     std::to_string(testCase.stored) + " in "),
+                      std::string::npos)
+                << log.Texts(Engine::LogLevel::Warning)[0];
+            EXPECT_EQ(Store().GetInt(testCase.name), testCase.read) << "the default is stored";
+        }
+    }
+}
+
+TEST_F(PlayerRecord, AnAnsweredMarkBeyondTheLongestReignIsRemoved)
+{
+    PlayerData::SetAnswered({4, PlayerData::LongestReign});
+    EXPECT_EQ(PlayerData::Answered(), (AnsweredQuestion{4, PlayerData::LongestReign}));
+    PlayerData::SetAnswered({4, PlayerData::LongestReign + 1});
+    EXPECT_EQ(PlayerData::Answered(), std::nullopt);
+    EXPECT_FALSE(Store().ContainsKey("AnsweredQuestion"));
 }

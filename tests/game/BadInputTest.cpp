@@ -182,11 +182,18 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
          [](BadInput& test, auto&) {
              test.StoreAGameOnQuestionOne();
              PlayerData::SetFinanceCount(0); // the game left after its fatal answer ends on resuming
-             PlayerData::SetDaysPerGameCount(INT_MAX);
+             PlayerData::SetDaysPerGameCount(PlayerData::LongestReign);
              PlayerData::SetAllDaysCount(INT_MAX - 1);
              PlayerData::SetGamesCount(INT_MAX);
          },
          "has an empty indicator; it ends now", Outcome::CountersSaturate},
+        {"a day count and a best result beyond the longest reign",
+         [](BadInput& test, auto&) {
+             test.StoreAGameOnQuestionOne();
+             PlayerData::SetDaysPerGameCount(INT_MAX);
+             PlayerData::SetMaxDaysPerGameCount(INT_MAX);
+         },
+         "the stored DaysPerGameCount 2147483647 in", Outcome::Playable},
         {"a current question that is not a number",
          [](BadInput& test, auto&) { test.SetPlainText("CurrentQuestionID", "twelve"); },
          "the stored CurrentQuestionID (not a number) in", Outcome::Playable},
@@ -242,7 +249,7 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
         case Outcome::CountersSaturate:
             EXPECT_EQ(PlayerData::AllDaysCount(), INT_MAX);
             EXPECT_EQ(PlayerData::GamesCount(), INT_MAX);
-            EXPECT_EQ(PlayerData::MaxDaysPerGameCount(), INT_MAX);
+            EXPECT_EQ(PlayerData::MaxDaysPerGameCount(), PlayerData::LongestReign);
             EXPECT_EQ(PlayerData::CurrentQuestionID(), -1);
             Controller().StartGame();
             driver.RunFor(0.6);

@@ -178,9 +178,18 @@ PostgresCluster::PostgresCluster()
     fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
     GiveTo(folder, runAs);
 
+    Launch(true);
+}
+
+void PostgresCluster::Launch(bool newPort)
+{
+    const fs::path bin = BinDir();
+    const RunAs runAs = Unprivileged();
+    const fs::path data = fs::path(folder) / "data";
     const fs::path log = fs::path(folder) / "postgres.log";
-    for (int attempt = 0; attempt < 3 && serverPid < 0; ++attempt) {
-        port = FreeLoopbackPort();
+    for (int attempt = 0; attempt < (newPort ? 3 : 1) && serverPid < 0; ++attempt) {
+        if (newPort)
+            port = FreeLoopbackPort();
         const pid_t pid = Spawn({(bin / "postgres").string(), "-D", data.string(), "-c", "listen_addresses=127.0.0.1",
                                  "-c", "port=" + std::to_string(port), "-c", "unix_socket_directories=" + folder,
                                  "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off",
@@ -204,9 +213,20 @@ PostgresCluster::PostgresCluster()
     }
     if (serverPid < 0) {
         const std::string text = ReadFile(log);
-        fs::remove_all(folder);
+        if (newPort)
+            fs::remove_all(folder);
         throw std::runtime_error("PostgreSQL did not start:\n" + text);
     }
+}
+
+void PostgresCluster::Restart()
+{
+    if (serverPid > 0) {
+        ::kill(serverPid, SIGINT); // fast shutdown: every client connection is cut
+        Wait(serverPid);
+        serverPid = -1;
+    }
+    Launch(false);
 }
 
 PostgresCluster::~PostgresCluster()

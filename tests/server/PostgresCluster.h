@@ -16,6 +16,8 @@ public:
     // A database URL whose tables live in a new, empty schema.
     std::string FreshSchemaUrl();
     std::string AdminUrl() const;
+    // A fast shutdown, which cuts every client's connection, and a start on the same port.
+    void Restart();
 
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
@@ -23,6 +25,7 @@ public:
 
 private:
     PostgresCluster();
+    void Launch(bool newPort);
 
     std::string folder;
     int port = 0;

@@ -89,6 +89,11 @@ std::vector<RefusalCase> RefusalCases()
         {"user name with a line break", Target(With(ValidStore(), "username", "Pat%0Aadmin")), 400},
         {"user name with a C1 control", Target(With(ValidStore(), "username", "Pat%C2%85")), 400},
         {"empty user name", Target(With(ValidStore(), "username", "")), 400},
+        {"user name of spaces only", Target(With(ValidStore(), "username", "+++")), 400},
+        {"user name of no-break and ideographic spaces", Target(With(ValidStore(), "username", "%C2%A0%E3%80%80")), 400},
+        {"user name with a right-to-left override", Target(With(ValidStore(), "username", "Pat%E2%80%AEnimda")), 400},
+        {"user name with a right-to-left isolate", Target(With(ValidStore(), "username", "%E2%81%A7Pat")), 400},
+        {"user name with an Arabic letter mark", Target(With(ValidStore(), "username", "Pat%D8%9C")), 400},
         {"description with a control", Target(With(ValidStore(), "description", "1%002")), 400},
         {"user id given twice", Target([] { auto q = ValidStore(); q.emplace_back("userid", "p2"); return q; }()), 400},
         {"two actions at once", Target([] { auto q = ValidStore(); q.emplace_back("getplace", "1"); return q; }()), 400},
@@ -140,6 +145,8 @@ TEST_P(RecordsRefusal, ValuesAtTheLimitsAreAccepted)
         {"a 32-character name", "p3", std::string(32, 'n'), "4"},
         {"the largest 32-bit score", "p4", "Max", "2147483647"},
         {"a zero score", "p5", "Zero", "0"},
+        {"a name with spaces around a letter", "p6", " P ", "1"},
+        {"a name in a right-to-left script", "p7", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "2"},
     };
     for (const auto& c : cases) {
         const auto [status, body] = Get(StoreTarget(c.userId, c.name, c.score));

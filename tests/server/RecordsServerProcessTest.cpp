@@ -164,6 +164,22 @@ TEST(RecordsServerProcess, SigtermStopsAfterTheRequestsAndExitsZeroWithAnAccessL
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "records.sqlite"));
 }
 
+// Each request's line is written out as it is answered, so a server killed at once has logged it.
+TEST(RecordsServerProcess, TheAccessLogIsWrittenLineByLine)
+{
+    TempFolder folder;
+    ServerProcess process(Arguments(folder), {SaltEnvironment});
+    const int port = process.Port();
+    ASSERT_GT(port, 0) << process.Text();
+    httplib::Client client("127.0.0.1", port);
+    ASSERT_EQ(client.Get("/time/")->status, 200);
+    ASSERT_EQ(client.Get("/nowhere")->status, 404);
+    EXPECT_FALSE(process.WaitFor(std::regex("GET /nowhere 404 10B [0-9]+us\n"), std::chrono::seconds(5)).empty())
+        << "the lines are there while the server runs:\n" << process.Text();
+    process.Signal(SIGKILL);
+    EXPECT_EQ(process.Wait(), 128 + SIGKILL);
+}
+
 TEST(RecordsServerProcess, RefusesToStartWithoutASalt)
 {
     TempFolder folder;
@@ -171,6 +187,71 @@ TEST(RecordsServerProcess, RefusesToStartWithoutASalt)
     process.ReadToEnd();
     EXPECT_EQ(process.Wait(), 2);
     EXPECT_NE(process.Text().find("no SignatureSalt setting"), std::string::npos) << process.Text();
+}
+
+// The installed service runs with --refuse-development-salt: the salt of the shipped defaults is refused,
+// wherever it comes from, and any other salt serves; without the option the development salt still serves.
+TEST(RecordsServerProcess, TheDevelopmentSaltIsRefusedOnlyWhenAsked)
+{
+    const std::string developmentSalt = "97e80e7af382bfaf2325d46cd5779b6f1a4df97b";
+    struct Case {
+        const char* name;
+        bool refuse;
+        std::string environmentSalt; // "" leaves the salt to the files
+        bool starts;
+    };
+    const Case cases[] = {
+        {"the shipped salt, refused", true, "", false},
+        {"the shipped salt again from the environment, refused", true, developmentSalt, false},
+        {"an own salt, served", true, Salt, true},
+        {"the shipped salt without the option, served", false, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::ofstream(folder.Path() / "settings.json") << R"({"SignatureSalt": ")" << developmentSalt << R"("})";
+        auto arguments = Arguments(folder);
+        if (c.refuse)
+            arguments.push_back("--refuse-development-salt");
+        std::vector<std::string> environment;
+        if (!c.environmentSalt.empty())
+            environment.push_back("QUORVANE_SIGNATURE_SALT=" + c.environmentSalt);
+        ServerProcess process(arguments, environment);
+        if (!c.starts) {
+            process.ReadToEnd(std::chrono::seconds(10));
+            if (process.Text().find("listening on") != std::string::npos) {
+                ADD_FAILURE() << "the server started: " << process.Text();
+                process.Signal(SIGKILL);
+                process.Wait();
+                continue;
+            }
+            EXPECT_EQ(process.Wait(), 2);
+            EXPECT_NE(process.Text().find("SignatureSalt is still the development value of " +
+                                          (folder.Path() / "settings.json").string()),
+                      std::string::npos) << process.Text();
+            EXPECT_EQ(process.Text().find(developmentSalt), std::string::npos) << "the salt is not logged";
+            continue;
+        }
+        ASSERT_GT(process.Port(), 0) << process.Text();
+        process.Signal(SIGTERM);
+        process.ReadToEnd();
+        EXPECT_EQ(process.Wait(), 0) << process.Text();
+    }
+}
+
+// Under systemd the access log is the journal: each line must leave while the server runs, not at exit.
+TEST(RecordsServerProcess, EachAccessLogLineLeavesAtOnce)
+{
+    TempFolder folder;
+    ServerProcess process(Arguments(folder), {SaltEnvironment});
+    const int port = process.Port();
+    ASSERT_GT(port, 0) << process.Text();
+    httplib::Client client("127.0.0.1", port);
+    for (const char* target : {"/time/", "/nowhere"}) {
+        ASSERT_TRUE(client.Get(target));
+        EXPECT_FALSE(process.WaitFor(std::regex(std::string("GET ") + target + " [0-9]{3}"), std::chrono::seconds(10)).empty())
+            << target << " is not in the log yet:\n" << process.Text();
+    }
 }
 
 TEST(RecordsServerProcess, SettingsFileAndEnvironmentAreRead)

@@ -100,3 +100,26 @@ TEST(GameArt, EveryMemberOfTheCastHasAPortraitOfTheirOwn)
         EXPECT_TRUE(seen.insert(portrait.rgba).second) << "the same picture as another member's";
     }
 }
+
+TEST(GameArt, TheMenuIconIsPaintedAtEveryHicolorSize)
+{
+    TempDirectory folder("quorvane-icons-test");
+    const auto written = GameArt::WriteIcons(folder.Path());
+    ASSERT_EQ(written.size(), std::size(GameArt::IconSizes));
+    for (const int size : GameArt::IconSizes) {
+        SCOPED_TRACE(size);
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const auto icon = Read(folder.Path() / name / "apps" / "quorvane.png");
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const auto pixel = [&](int x, int y) { return &icon.rgba[(static_cast<std::size_t>(y) * size + x) * 4]; };
+        EXPECT_LT(pixel(0, 0)[3], 40) << "the rounded corners are clear";
+        // The crown's band, below the middle: gold, so red well above blue, and opaque.
+        const unsigned char* band = pixel(size / 2, size * 73 / 100);
+        EXPECT_EQ(band[3], 255);
+        EXPECT_GT(band[0], band[2] + 60) << "gold at the crown's band";
+        // The court's night blue beside the crown.
+        const unsigned char* court = pixel(size * 16 / 100, size * 60 / 100);
+        EXPECT_GT(court[2], court[0]) << "blue beside the crown";
+    }
+}

@@ -285,6 +285,24 @@ TEST_F(RecordsDialogTest, ServerThatNeverAnswersShowsTheFailureLineAfterTheTimeO
     EXPECT_TRUE(Failure().ActiveSelf());
 }
 
+TEST_F(RecordsDialogTest, AFailureOfARequestThatARetryReplacedIsNotShown)
+{
+    // The first request goes where nothing listens and fails at once; the retry's never comes back.
+    environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), "http://127.0.0.1:9/");
+    CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
+    environment.Set(Engine::Settings::EnvironmentName("RecordsServerRoot"), silent.Root().c_str());
+    Records().Retry();
+    ASSERT_EQ(Engine::WebRequest::InFlightCount(), 2u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Engine::WebRequest::InFlightCount() > 1 && std::chrono::steady_clock::now() < deadline) {
+        driver.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    driver.Steps(3);
+    EXPECT_TRUE(Loading().ActiveSelf()) << "the retry is still on its way";
+    EXPECT_FALSE(Failure().ActiveSelf());
+}
+
 TEST_F(RecordsDialogTest, OpeningSubmitsTheBestResult)
 {
     PlayerData::SetMaxDaysPerGameCount(17);

@@ -38,6 +38,25 @@ TEST_F(DataDirTest, WithoutHomeOrXdgTheAccountsHomeFolderIsUsedNeverASharedOne)
     EXPECT_NE(chosen.string().rfind(temp.string(), 0), 0u) << chosen;
 }
 
+TEST_F(DataDirTest, OnlyAnAbsoluteXdgDataHomeIsUsed)
+{
+    const auto home = dir.Path() / "home";
+    environment.Set("HOME", home.c_str());
+    const struct {
+        const char* xdg;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"/srv/data", std::filesystem::path("/srv/data") / "quorvane"},
+        {"relative/data", home / ".local" / "share" / "quorvane"},
+        {"./data", home / ".local" / "share" / "quorvane"},
+        {"", home / ".local" / "share" / "quorvane"},
+    };
+    for (const auto& testCase : cases) {
+        environment.Set("XDG_DATA_HOME", testCase.xdg);
+        EXPECT_EQ(Paths::DataDir(), testCase.expected) << "XDG_DATA_HOME=" << testCase.xdg;
+    }
+}
+
 TEST_F(DataDirTest, PreparingMakesPrivateFoldersAndRefusesLinksAndFiles)
 {
     const auto fresh = dir.Path() / "a" / "b";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,8 @@ TEST_F(PreferencesTest, AFileThatIsNotOursIsLeftUntouchedAndTheStoreWorksInMemor
          [](const auto& path) {
              ExecSql(path, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('ada', 12);");
          }},
+        {"one empty page of another program",
+         [](const auto& path) { ExecSql(path, "PRAGMA application_id=7; PRAGMA user_version=3;"); }},
         {"foreign table under our name",
          [](const auto& path) { ExecSql(path, "CREATE TABLE preferences (id INTEGER); INSERT INTO preferences VALUES (1);"); }},
     };
@@ -316,6 +319,277 @@ TEST_F(PreferencesTest, DefaultOpensInTheDataDirectoryAndReopensAfterReset)
     EXPECT_EQ(Preferences::Default().File(), dataDir.Path() / "moved" / "preferences.sqlite");
     EXPECT_FALSE(Preferences::Default().HasKey("a"));
     Preferences::ResetDefault();
+}
+
+std::uintmax_t SizeOrZero(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// A file that never held a table of ours (what a first launch of an earlier build left when it was
+// killed between its first write and its first commit) is set up as a store, with a warning.
+TEST_F(PreferencesTest, AFileThatNeverHeldAStoreBecomesAStoreWithAWarning)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* logged;
+    } cases[] = {
+        {"an empty file", [](const auto& path) { WriteBytes(path, ""); }, "is empty (0 bytes)"},
+        {"one page in WAL mode and nothing committed",
+         [](const auto& path) { ExecSql(path, "PRAGMA journal_mode=WAL;"); }, "holds no preferences table"},
+        {"one page with our application id", [](const auto& path) { ExecSql(path, "PRAGMA application_id=1364218438;"); },
+         "holds no preferences table"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        for (const char* companion : {"", "-wal", "-shm"})
+            std::filesystem::remove(file.string() + companion);
+        testCase.make(file);
+        {
+            CapturingLogSink log;
+            Preferences store(file);
+            EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+            ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+            EXPECT_NE(log.Texts(LogLevel::Warning)[0].find(file.string() + " "), std::string::npos);
+            EXPECT_NE(log.Texts(LogLevel::Warning)[0].find(testCase.logged), std::string::npos)
+                << log.Texts(LogLevel::Warning)[0];
+            EXPECT_EQ(store.SaveProblem(), "");
+            store.SetString("a", "1");
+            EXPECT_TRUE(store.Save());
+        }
+        CapturingLogSink log;
+        EXPECT_EQ(Preferences(file).GetString("a"), "1");
+        EXPECT_TRUE(log.Lines().empty()) << "the second launch meets a store";
+    }
+}
+
+// Killed while the first launch sets the store up, a process leaves at most the file it was making
+// under another name; the next launch makes the store anew, quietly.
+TEST_F(PreferencesTest, AStoreIsCreatedWholeOrNotAtAll)
+{
+    {
+        CapturingLogSink log;
+        Preferences store(file);
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_TRUE(std::filesystem::exists(file)) << "created before the first save";
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".new"));
+    }
+    std::filesystem::remove(file);
+    WriteBytes(file.string() + ".new", std::string("SQLite format 3\0", 16) + std::string(100, 'x'));
+    WriteBytes(file.string() + ".new-journal", "half a journal");
+    CapturingLogSink log;
+    Preferences store(file);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    store.SetString("a", "1");
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".new-journal"));
+}
+
+// Six values a save, as one answer writes them, saved without a pause: the WAL is folded back as it
+// goes, in a process that closes its store and in one that is killed.
+TEST_F(PreferencesTest, TheWalStaysWithinAFewHundredKilobytesHoweverManySaves)
+{
+    constexpr std::uintmax_t Bound = 700 * 1024;
+    constexpr int Saves = 3000;
+    const auto save = [](Preferences& store, int turn) {
+        for (const char* key : {"FinanceCount", "AuthorityCount", "CrimeCount", "MilitaryCount", "ScienceCount"})
+            store.SetString(key, std::to_string(turn % 97));
+        store.SetString("AnsweredQuestion", std::to_string(turn) + std::string(300, 'q'));
+        return store.Save();
+    };
+    std::uintmax_t largest = 0;
+    {
+        Preferences store(file);
+        for (int turn = 0; turn < Saves; ++turn) {
+            ASSERT_TRUE(save(store, turn));
+            largest = std::max(largest, SizeOrZero(file.string() + "-wal"));
+        }
+        EXPECT_LE(largest, Bound);
+    }
+    EXPECT_EQ(SizeOrZero(file.string() + "-wal"), 0u) << "a closed store folds its WAL back";
+
+    // A reader of the database file alone sees what was saved: the checkpoints really copied it.
+    const auto sawLastTurn = [&](int turn) {
+        const auto copy = dataDir.Path() / "copy.sqlite";
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(copy.string().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = 'FinanceCount'", -1, &statement, nullptr);
+        const bool found = sqlite3_step(statement) == SQLITE_ROW;
+        const std::string value = found ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value == std::to_string(turn % 97);
+    };
+    EXPECT_TRUE(sawLastTurn(Saves - 1));
+
+    EXPECT_EQ(RunInChild([&] {
+                  Preferences store(file);
+                  std::uintmax_t most = 0;
+                  for (int turn = 0; turn < Saves; ++turn) {
+                      if (!save(store, turn))
+                          _exit(2);
+                      most = std::max(most, SizeOrZero(file.string() + "-wal"));
+                  }
+                  _exit(most <= Bound ? 0 : 1); // killed: nothing is closed
+              }),
+              0);
+    EXPECT_LE(SizeOrZero(file.string() + "-wal"), Bound);
+    EXPECT_GT(SizeOrZero(file), 4096u);
+    Preferences reopened(file);
+    EXPECT_EQ(reopened.GetString("FinanceCount"), std::to_string((Saves - 1) % 97));
+}
+
+// File modes stop only a user other than root, so as root the child runs as "nobody".
+void BecomeAnOrdinaryUser(const std::filesystem::path& folder)
+{
+    if (geteuid() != 0)
+        return;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (chown(entry.path().c_str(), 65534, 65534) != 0)
+            _exit(20);
+    if (chown(folder.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(21);
+}
+
+// SQLite makes the -shm with the store's mode; a store that was read-only for one launch left a
+// read-only -shm that failed every save once the store was writable again.
+TEST_F(PreferencesTest, AStoreWritableAgainSavesThoughItsShmWasLeftReadOnly)
+{
+    const std::string shm = file.string() + "-shm";
+    EXPECT_EQ(RunInChild([&] {
+                  BecomeAnOrdinaryUser(dataDir.Path());
+                  {
+                      Preferences store(file);
+                      store.SetString("a", "1");
+                      if (!store.Save())
+                          _exit(10);
+                  }
+                  chmod(file.c_str(), 0400);
+                  {
+                      CapturingLogSink log;
+                      Preferences store(file);
+                      if (store.GetString("a") != "1" || store.SaveProblem() != file.string() + " is read-only")
+                          _exit(11);
+                  }
+                  if (access(shm.c_str(), F_OK) != 0 || access(shm.c_str(), W_OK) == 0)
+                      _exit(12); // the fixture no longer shows the fault
+                  chmod(file.c_str(), 0600);
+                  {
+                      CapturingLogSink log;
+                      Preferences store(file);
+                      store.SetString("a", "2");
+                      if (!store.Save() || !store.SaveProblem().empty() || !log.Texts(LogLevel::Error).empty())
+                          _exit(13);
+                  }
+                  _exit(Preferences(file).GetString("a") == "2" ? 0 : 14);
+              }),
+              0);
+
+    if (geteuid() != 0)
+        return;
+    // A -shm of another user cannot get its mode back: the store is read, and the -shm is named.
+    {
+        Preferences store(file);
+        store.SetString("b", "1");
+        ASSERT_TRUE(store.Save());
+    }
+    WriteBytes(shm, std::string(32768, '\0'));
+    ASSERT_EQ(chown(shm.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(shm.c_str(), 0444), 0);
+    EXPECT_EQ(RunInChild([&] {
+                  if (chown(dataDir.Path().c_str(), 65534, 65534) != 0 || chown(file.c_str(), 65534, 65534) != 0 ||
+                      setgid(65534) != 0 || setuid(65534) != 0)
+                      _exit(21);
+                  CapturingLogSink log;
+                  Preferences store(file);
+                  const auto errors = log.Texts(LogLevel::Error);
+                  if (errors.size() != 1 || errors[0].find(shm + " is read-only") == std::string::npos)
+                      _exit(30);
+                  if (store.SaveProblem().find(shm + " is read-only") != 0)
+                      _exit(31);
+                  store.SetString("b", "2");
+                  _exit(store.Save() ? 32 : 0);
+              }),
+              0);
+}
+
+// Commits written by a process that is then killed, so they stay in the WAL.
+void CommitInChild(const std::filesystem::path& file, int commits)
+{
+    ASSERT_EQ(RunInChild([&] {
+                  sqlite3* db = nullptr;
+                  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK ||
+                      sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) != SQLITE_OK)
+                      _exit(1);
+                  for (int count = 1; count <= commits; ++count) {
+                      const std::string sql = "INSERT INTO preferences VALUES ('GamesCount', '" + std::to_string(count) +
+                                              "') ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+                      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                          _exit(1);
+                  }
+                  _exit(0);
+              }),
+              0);
+}
+
+TEST_F(PreferencesTest, AWalDamagedInTheMiddleIsKeptAsideAndToldWhileATornTailIsNot)
+{
+    constexpr int Commits = 25;
+    constexpr std::size_t Frame = 24 + 4096;
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool told;
+    } cases[] = {
+        {"a byte flipped in frame 10", [](std::string& wal) { wal[32 + 9 * Frame + 24 + 100] ^= 0x5a; }, true},
+        {"a damaged header checksum", [](std::string& wal) { wal[28] ^= 0x01; }, true},
+        {"a torn last frame", [](std::string& wal) { wal.resize(wal.size() - 1000); }, false},
+        {"a last commit frame whose page never arrived",
+         [](std::string& wal) { std::fill(wal.end() - 4096, wal.end(), '\0'); }, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir.Path()))
+            std::filesystem::remove(entry.path());
+        { Preferences(file).SetString("GamesCount", "0"); }
+        CommitInChild(file, Commits);
+        const std::filesystem::path walFile = file.string() + "-wal";
+        std::string wal = ReadBytes(walFile);
+        ASSERT_EQ(wal.size(), 32 + Commits * Frame) << "one frame a commit";
+        testCase.damage(wal);
+        WriteBytes(walFile, wal);
+
+        CapturingLogSink log;
+        Preferences store(file);
+        const int found = std::stoi(store.GetString("GamesCount", "-1"));
+        const auto errors = log.Texts(LogLevel::Error);
+        if (!testCase.told) {
+            EXPECT_EQ(found, Commits - 1);
+            EXPECT_TRUE(errors.empty()) << errors[0];
+            EXPECT_EQ(store.RestoreProblem(), "");
+            EXPECT_FALSE(store.TakeRestoreProblemNotice());
+            EXPECT_FALSE(std::filesystem::exists(walFile.string() + ".damaged"));
+            continue;
+        }
+        EXPECT_LT(found, Commits - 1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(walFile.string() + " is damaged at frame "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::to_string(Commits - std::max(found, 0)) + " later commits"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(ReadBytes(walFile.string() + ".damaged"), wal) << "the WAL as it was found is kept";
+        EXPECT_NE(store.RestoreProblem(), "");
+        EXPECT_TRUE(store.TakeRestoreProblemNotice());
+        EXPECT_FALSE(store.TakeRestoreProblemNotice()) << "told once";
+        EXPECT_EQ(store.SaveProblem(), "") << "saving goes on";
+        store.SetString("GamesCount", "26");
+        EXPECT_TRUE(store.Save());
+    }
 }
 
 // Kills and reaps the child if the test stops early, so no writer is left looping.
