@@ -19,7 +19,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/text/FontLibrary.h"
 
 using namespace Engine;
 
@@ -112,9 +111,6 @@ std::vector<TemplateRef> ServiceTemplates()
 
 void Build()
 {
-    // Reading fontconfig's configuration takes milliseconds: here, while the scene is built, and not in
-    // the frame that lays out the first text.
-    FontLibrary::Shared();
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>()->SetMatchMode(Canvas::ScreenMatchMode::Expand);
     UiBuilder::AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
