@@ -84,34 +84,33 @@ std::string StoredState()
     return text;
 }
 
-// The stored story state with the indicators as the bars show them now.
-StoryState StoredStory()
+bool SameValues(const IndicatorsValues& a, const IndicatorsValues& b)
 {
-    StoryState story = StoryState::Stored();
-    std::array<int, 5> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = PlayerData::GetIndicatorValue(static_cast<IndicatorType>(i));
-    story.indicators = values;
-    return story;
+    for (int type = 0; type < 5; ++type)
+        if (a.GetIndicatorValue(static_cast<IndicatorType>(type)) != b.GetIndicatorValue(static_cast<IndicatorType>(type)))
+            return false;
+    return true;
 }
 
-// The story of the answer that sends the card to this side: the card places its buttons in the
-// reverse of the bank's order, the first carrying direction 0.
+// The story of the answer given. The card places its buttons in the reverse of the bank's order, the
+// first carrying direction 0, so the direction names the button; an answer event raised by other code
+// with another direction is matched by its values (no two answers of a card are alike, which the bank
+// check asks), the first such answer when they are.
 std::optional<AnswerStory> StoryOfAnswer(const Question& question, Direction direction, const IndicatorsValues& values)
 {
     const auto& answers = question.Answers();
+    std::optional<std::size_t> index;
     const auto side = static_cast<std::size_t>(direction);
-    if (side >= answers.size())
+    if (side < answers.size() && SameValues(answers[answers.size() - 1 - side].second, values))
+        index = answers.size() - 1 - side;
+    for (std::size_t i = 0; i < answers.size() && !index; ++i)
+        if (SameValues(answers[i].second, values))
+            index = i;
+    if (!index)
         return std::nullopt;
-    const std::size_t index = answers.size() - 1 - side;
-    const AnswerStory* story = question.AnswerStoryAt(index);
+    const AnswerStory* story = question.AnswerStoryAt(*index);
     if (!story)
         return std::nullopt;
-    // An answer event that is not this button's (raised by other code) changes no story.
-    for (int type = 0; type < 5; ++type)
-        if (answers[index].second.GetIndicatorValue(static_cast<IndicatorType>(type)) !=
-            values.GetIndicatorValue(static_cast<IndicatorType>(type)))
-            return std::nullopt;
     return *story;
 }
 
@@ -144,7 +143,7 @@ void GameController::StartGame()
             PlayerData::SetDaysPerGameCount(0);
             PlayerData::ClearAnswered();
             StoryState story = StoryState::Stored();
-            if (!story.marks.empty() || !story.schedule.empty()) {
+            if (!story.Marks().empty() || !story.schedule.empty()) {
                 story.StartReign();
                 story.Store();
             }
@@ -213,7 +212,13 @@ std::shared_ptr<const Question> GameController::DrawQuestion()
         PlayerData::SetCurrentQuestionID(number);
         return std::move(question);
     }
-    StoryState story = StoredStory();
+    StoryState story = StoryState::Stored();
+    // The bars' values, which each answer stored as it changed them.
+    std::array<int, 5> values{};
+    for (Indicator* indicator : Indicators())
+        if (const auto type = static_cast<std::size_t>(indicator->Type()); type < values.size())
+            values[type] = indicator->CurrentValue();
+    story.indicators = values;
     std::vector<int> dropped;
     const auto due = story.TakeDue(days, [&](int card) {
         const Question* question = QuestionsStorage::AllQuestions().Find(card);

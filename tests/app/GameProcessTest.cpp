@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/DataStore.h"
+#include "data/StoryState.h"
 #include "data/PlayerData.h"
 #include "platform/services/DataDirLock.h"
 #include "platform/services/Paths.h"
@@ -92,6 +93,8 @@ public:
             ::kill(pid, SIGKILL);
             Wait();
         }
+        std::error_code error;
+        std::filesystem::remove(output, error); // it lies beside the data directory, outside its clean-up
     }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -157,6 +160,7 @@ struct GameState {
     int days = 0;
     std::array<int, 5> values{};
     std::optional<std::pair<int, int>> answered;
+    std::string story; // the marks and the schedule, as the log line's "; story: " part
     int games = 0, best = 1, total = 0;
 
     bool operator==(const GameState&) const = default;
@@ -167,6 +171,8 @@ struct GameState {
             text += (i ? "," : "") + std::to_string(values[i]);
         text += answered ? ", answered " + std::to_string(answered->first) + " day " + std::to_string(answered->second)
                          : std::string(", not answered");
+        if (!story.empty())
+            text += "; story: " + story;
         return text + "; games " + std::to_string(games) + ", best " + std::to_string(best) + ", total days " +
                std::to_string(total);
     }
@@ -191,6 +197,8 @@ bool ParseGame(const std::string& text, GameState& state)
         state.answered.reset();
     else
         return false;
+    const auto story = rest.find("; story: ");
+    state.story = story == std::string::npos ? std::string() : rest.substr(story + 9);
     return true;
 }
 
@@ -218,6 +226,7 @@ protected:
             if (answered && answered->size() == 2)
                 state.answered = std::pair{(*answered)[0], (*answered)[1]};
         }
+        state.story = StoryState::Stored().Text();
         state.games = number("GamesCount", 0);
         state.best = number("MaxDaysPerGameCount", 1);
         state.total = number("AllDaysCount", 0);
@@ -232,7 +241,7 @@ protected:
 // step could not follow the state before it.
 struct Model {
     std::vector<GameState> steps; // the state before the launch, then after each logged step
-    int answers = 0, gamesOver = 0, resumes = 0, resumedAfterAnswer = 0;
+    int answers = 0, gamesOver = 0, resumes = 0, resumedAfterAnswer = 0, resumedWithMarks = 0, resumedWithSchedule = 0;
 
     void Apply(const std::string& line)
     {
@@ -252,6 +261,8 @@ struct Model {
             ++resumes;
             if (state.answered && state.answered->first == state.current)
                 ++resumedAfterAnswer;
+            resumedWithMarks += state.story.find("marks ") != std::string::npos;
+            resumedWithSchedule += state.story.find("due ") != std::string::npos;
             return;
         }
         if (kind == "a new game starts") {
@@ -302,8 +313,9 @@ struct Model {
 
 // Killed with SIGKILL at random moments, most of them in the second after an answer (while the answer
 // is stored and the next card not yet drawn), and relaunched each time: every relaunch finds the
-// store open, resumes exactly the state of the last step that reached it, never applies an answer
-// twice, and the statistics move only with finished games.
+// store open, resumes exactly the state of the last step that reached it (the story's marks and
+// scheduled cards included: the shipped bank's chains), never applies an answer twice, and the
+// statistics move only with finished games.
 TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -388,9 +400,9 @@ TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::printf("kill test: seed %u, %d kills (%d in the second after an answer, %d at random moments, %d overran) "
                 "in %.1f s; %d answers, %d games over, %d resumes (%d after an answered card), %d kills took "
-                "the last step back\n",
+                "the last step back; %d resumes with the reign's marks, %d with a scheduled card\n",
                 seed, Kills, afterAnswer, atRandom, overrun, seconds, model.answers, model.gamesOver, model.resumes,
-                model.resumedAfterAnswer, lastStepLost);
+                model.resumedAfterAnswer, lastStepLost, model.resumedWithMarks, model.resumedWithSchedule);
     if (Kills >= 200) { // the sanitized run is too short for that
         EXPECT_GT(model.gamesOver, 1) << "the kills should span several games";
     }
@@ -411,10 +423,14 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
 {
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
     const std::vector<std::string> options = {"--autoplay", "--frames", "400"};
+    // The leak checker of a sanitized build cannot run under ptrace.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::map<std::string, std::string> traced = {
+        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") + "detect_leaks=0"}};
     // How many writes a first launch makes, counted by a launch under strace that is not killed.
     const auto countWrites = [&] {
         const auto trace = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".trace");
-        GameRun counted(dataDir.Path(), output, options, {},
+        GameRun counted(dataDir.Path(), output, options, traced,
                         {"strace", "-f", "-qq", "-o", trace.string(), "-e", "trace=pwrite64"});
         EXPECT_EQ(counted.ExitCode(), 0) << counted.Output();
         std::ifstream in(trace);
@@ -429,10 +445,15 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
         GTEST_SKIP() << "strace cannot trace the game here";
     ASSERT_GT(writes, 4);
 
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int OneWriteIn = 8; // each sanitized launch takes several times longer
+#else
+    constexpr int OneWriteIn = 3;
+#endif
     std::mt19937 random(20270102);
     std::vector<std::string> injections = {"fsync:signal=SIGKILL:when=1", "rename:signal=SIGKILL:when=1"};
     for (int write = 1; write <= std::min(writes, 40); ++write)
-        if (write <= 4 || std::uniform_int_distribution<int>(0, 2)(random) == 0)
+        if (write <= 4 || std::uniform_int_distribution<int>(1, OneWriteIn)(random) == 1)
             injections.push_back("pwrite64:signal=SIGKILL:when=" + std::to_string(write));
 
     for (const std::string& injection : injections) {
@@ -441,7 +462,7 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
         std::filesystem::remove_all(dataDir.Path());
         std::filesystem::create_directories(dataDir.Path());
         const std::string syscall = injection.substr(0, injection.find(':'));
-        GameRun first(dataDir.Path(), output, options, {},
+        GameRun first(dataDir.Path(), output, options, traced,
                       {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e", "inject=" + injection});
         EXPECT_NE(first.ExitCode(), 0) << "the first launch was not killed:\n" << first.Output();
 
@@ -460,11 +481,18 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
 TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
 {
     constexpr std::uintmax_t Bound = 700 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string frames = "20000"; // some hundred answers in a sanitized game's few seconds
+    constexpr int SeveralGames = 1;
+#else
+    const std::string frames = "150000"; // some 700 answers
+    constexpr int SeveralGames = 2;
+#endif
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
     const auto wal = dataDir.Path() / "preferences.sqlite-wal";
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "closed");
-        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : "150000"});
+        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : frames});
         ASSERT_TRUE(game.Started());
         std::uintmax_t largest = 0;
         const auto started = Clock::now();
@@ -481,30 +509,47 @@ TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
         EXPECT_LE(largest, Bound);
         EXPECT_LE(SizeOrZero(wal), killed ? Bound : 0u);
         const GameState stored = ReadStore();
-        EXPECT_GT(stored.games, killed ? 2 : 1) << "the session played several games";
+        EXPECT_GE(stored.games, killed ? SeveralGames + 1 : SeveralGames) << "the session played several games";
     }
 }
 
-// Under a file-size limit the store's writes fail with EFBIG instead of a signal: the player is told
-// once, the log names the cause, the game plays on in memory and exits cleanly; so does a relaunch.
-TEST_F(GameProcess, AFileSizeLimitIsToldAndTheGameExitsCleanly)
+// Under a file-size limit the store's writes fail with EFBIG instead of a signal, and on a full disk
+// with ENOSPC: the player is told once, the log names the cause, the game plays on in memory and exits
+// cleanly; so does a relaunch.
+TEST_F(GameProcess, AFileSizeLimitOrAFullDiskIsToldAndTheGameExitsCleanly)
 {
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
-    for (int launch = 0; launch < 2; ++launch) {
-        SCOPED_TRACE("launch " + std::to_string(launch));
+    const struct {
+        const char* name;
+        std::vector<std::string> launcher;
+        const char* cause;
+    } cases[] = {
         // Room for the store and its shared-memory index (32 KB), not for the WAL of a few answers.
-        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, {"prlimit", "--fsize=65536"});
-        ASSERT_TRUE(game.Started());
-        const int status = game.Wait();
-        const std::string text = game.Output();
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-        EXPECT_NE(text.find("(disk I/O error: File too large); the changes stay pending"), std::string::npos) << text;
-        std::size_t told = 0;
-        for (auto at = text.find("The player is told that progress will not be saved: could not save "); at != std::string::npos;
-             at = text.find("The player is told that progress will not be saved", at + 1))
-            ++told;
-        EXPECT_EQ(told, 1u) << text;
+        {"a file-size limit", {"prlimit", "--fsize=65536"}, "(disk I/O error: File too large); the changes stay pending"},
+        // A 96 KB disk of its own, mounted where only the game sees it.
+        {"a full disk",
+         {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+          "mount -t tmpfs -o size=96k,mode=700 quorvane-full \"$0\" && exec \"$@\"", dataDir.Path().string()},
+         "(database or disk is full); the changes stay pending"},
+    };
+    for (const auto& testCase : cases) {
+        for (int launch = 0; launch < 2; ++launch) {
+            SCOPED_TRACE(std::string(testCase.name) + ", launch " + std::to_string(launch));
+            GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, testCase.launcher);
+            ASSERT_TRUE(game.Started());
+            const int status = game.Wait();
+            const std::string text = game.Output();
+            if (testCase.launcher[0] == "unshare" && text.rfind("unshare: ", 0) == 0)
+                GTEST_SKIP() << "no mount namespace here: " << text;
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+            EXPECT_NE(text.find(testCase.cause), std::string::npos) << text;
+            std::size_t told = 0;
+            for (auto at = text.find("The player is told that progress will not be saved: could not save ");
+                 at != std::string::npos; at = text.find("The player is told that progress will not be saved", at + 1))
+                ++told;
+            EXPECT_EQ(told, 1u) << text;
+        }
     }
 }
 
@@ -569,6 +614,20 @@ TEST_F(GameProcess, SecondCopyOnTheSameDataDirectoryIsRefusedAndLeavesTheStoreAl
     GameRun third(dataDir.Path(), output, {"--frames", "30"});
     EXPECT_EQ(third.ExitCode(), 0) << third.Output();
     EXPECT_EQ(Store().GetInt("GamesCount"), 7);
+}
+
+// The HTTP client's and the PostgreSQL client's libraries (with their TLS, Kerberos and LDAP ones) are
+// loaded when a request or a connection first needs them, not by a start that needs neither.
+TEST_F(GameProcess, AHeadlessStartLoadsNeitherTheHttpNorThePostgresLibrary)
+{
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    GameRun run(dataDir.Path(), output, {"--frames", "1"}, {{"LD_DEBUG", "files"}});
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(run.ExitCode(), 0) << run.Output();
+    const std::string text = run.Output();
+    EXPECT_NE(text.find("file=libsqlite3.so"), std::string::npos) << "the loader names what it loads:\n" << text;
+    for (const char* library : {"libcurl.so", "libpq.so"})
+        EXPECT_EQ(text.find(std::string("file=") + library), std::string::npos) << library << " is loaded at start";
 }
 
 TEST_F(GameProcess, StoreWrittenUnderAnotherCipherKeyIsRefusedAndKeptAsItWas)
