@@ -13,11 +13,11 @@ float IndicatorPreviewDot::Diameter(int move)
     case 0:
         return 0;
     case 1:
-        return 22;
+        return 28;
     case 2:
-        return 34;
+        return 42;
     default:
-        return 46;
+        return 56;
     }
 }
 

@@ -250,7 +250,7 @@ TemplateRef IndicatorTemplate()
         SceneSetup::Configure(*root.AddComponent<IndicatorNumber>(), {.indicator = indicator, .label = &number});
         // While an answer is weighed: a dot at the icon's upper left, its size telling how much the
         // answer moves this indicator.
-        Image& dot = AddImage(UiBuilder::Rect(root, "PreviewDot", {34, 34}, {-66, 78}).gameObject(), nullptr);
+        Image& dot = AddImage(UiBuilder::Rect(root, "PreviewDot", {42, 42}, {-68, 72}).gameObject(), nullptr);
         dot.SetSprite(PreviewDotSprite());
         dot.SetRaycastTarget(false);
         SceneSetup::Configure(*root.AddComponent<IndicatorPreviewDot>(), {.indicator = indicator, .dot = &dot});
