@@ -34,7 +34,7 @@ void FillLikeAPlayedStore()
     PlayerData::SetCurrentQuestionID(121);
 }
 
-constexpr auto Pause = std::chrono::microseconds(300);
+constexpr auto Pause = std::chrono::milliseconds(1);
 
 std::uintmax_t WalBytes(const std::filesystem::path& dataDir)
 {
@@ -49,6 +49,8 @@ void OneAnswerPersisted(benchmark::State& state)
     ScratchDataDir dataDir;
     Engine::CapturingLogSink quiet;
     FillLikeAPlayedStore();
+    // Closed and opened again: the WAL of the filling does not count.
+    Engine::Preferences::ResetDefault();
     const bool paced = state.range(0) != 0;
     std::uintmax_t largestWal = 0;
     int value = 10;
@@ -72,8 +74,15 @@ void OneAnswerPersisted(benchmark::State& state)
 BENCHMARK(OneAnswerPersisted)
     ->ArgName("paced")
     ->Arg(0)
-    ->Arg(1)
     ->Iterations(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OneAnswerPersisted)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Iterations(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
@@ -122,8 +131,15 @@ void SqliteWalCommitOfSixUpserts(benchmark::State& state)
 BENCHMARK(SqliteWalCommitOfSixUpserts)
     ->ArgName("paced")
     ->Arg(0)
-    ->Arg(1)
     ->Iterations(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(SqliteWalCommitOfSixUpserts)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Iterations(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)

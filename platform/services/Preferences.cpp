@@ -95,11 +95,15 @@ public:
             owner = getpid();
             thread = std::thread([this] { Run(); });
         }
+        bool waiting = false;
         {
             std::lock_guard lock(mutex);
+            waiting = !requested && !running;
             requested = true;
         }
-        wake.notify_one();
+        // A running thread looks for a new request when it is done.
+        if (waiting)
+            wake.notify_one();
     }
 
     // Returns once the thread folds nothing back, dropping a request it has not begun.
