@@ -263,6 +263,8 @@ struct Preferences::Impl {
     std::string restoreProblem;
     bool restoreProblemNoticed = false;
     std::unique_ptr<Checkpointer> checkpointer;
+    int walPagesAtLastCommit = 0;
+    int walPagesAtLastRequest = 0;
 
     bool HasPending() const { return pendingDeleteAll || !pendingKeys.empty(); }
     std::string ErrorText() const;
@@ -543,10 +545,18 @@ bool Preferences::Impl::IsOurs(int pageCount, int applicationId)
 int Preferences::Impl::OnWalCommit(void* self, sqlite3* db, const char*, int pages)
 {
     auto* impl = static_cast<Impl*>(self);
-    if (!impl->checkpointer || pages < CheckpointAfterWalPages)
+    if (!impl->checkpointer)
         return SQLITE_OK;
+    if (pages < impl->walPagesAtLastCommit)
+        impl->walPagesAtLastRequest = 0; // the WAL started over
+    impl->walPagesAtLastCommit = pages;
     if (pages < MostWalPages) {
-        impl->checkpointer->Request();
+        // Once for each stretch of pages: a thread asked at every commit would fold back a few pages at
+        // a time, syncing the disk for each.
+        if (pages - impl->walPagesAtLastRequest >= CheckpointAfterWalPages) {
+            impl->walPagesAtLastRequest = pages;
+            impl->checkpointer->Request();
+        }
         return SQLITE_OK;
     }
     // The thread folds back up to where the WAL ended when it began, and the WAL starts over only once
