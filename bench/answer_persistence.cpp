@@ -3,9 +3,13 @@
 // The store folds its WAL back as it goes; "wal_kb" is the largest WAL seen, which shows it did. Back to
 // back, no writer pauses and the store's own thread sometimes waits for the fold; at the game's pace (a
 // pause after each answer, as the game's second between answers, shortened here) it never does.
+// Folding back costs two syncs of the disk, so the figures follow the disk's sync time, measured
+// beside them as OnePageSynced.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -144,5 +148,19 @@ BENCHMARK(SqliteWalCommitOfSixUpserts)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+void OnePageSynced(benchmark::State& state)
+{
+    ScratchDataDir dataDir;
+    const auto file = dataDir.Path() / "sync.bin";
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string page(4096, 'p');
+    for (auto _ : state)
+        if (::pwrite(descriptor, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) ||
+            ::fdatasync(descriptor) != 0)
+            state.SkipWithError("write failed");
+    ::close(descriptor);
+}
+BENCHMARK(OnePageSynced)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -263,8 +263,6 @@ struct Preferences::Impl {
     std::string restoreProblem;
     bool restoreProblemNoticed = false;
     std::unique_ptr<Checkpointer> checkpointer;
-    int walPagesAtLastCommit = 0;
-    int walPagesAtLastRequest = 0;
 
     bool HasPending() const { return pendingDeleteAll || !pendingKeys.empty(); }
     std::string ErrorText() const;
@@ -547,16 +545,11 @@ int Preferences::Impl::OnWalCommit(void* self, sqlite3* db, const char*, int pag
     auto* impl = static_cast<Impl*>(self);
     if (!impl->checkpointer)
         return SQLITE_OK;
-    if (pages < impl->walPagesAtLastCommit)
-        impl->walPagesAtLastRequest = 0; // the WAL started over
-    impl->walPagesAtLastCommit = pages;
+    // Asked again at every commit until the WAL starts over: the WAL starts over only at a commit that
+    // finds it all folded back, and a fold that overlapped commits left their pages behind.
     if (pages < MostWalPages) {
-        // Once for each stretch of pages: a thread asked at every commit would fold back a few pages at
-        // a time, syncing the disk for each.
-        if (pages - impl->walPagesAtLastRequest >= CheckpointAfterWalPages) {
-            impl->walPagesAtLastRequest = pages;
+        if (pages >= CheckpointAfterWalPages)
             impl->checkpointer->Request();
-        }
         return SQLITE_OK;
     }
     // The thread folds back up to where the WAL ended when it began, and the WAL starts over only once
