@@ -92,6 +92,8 @@ public:
             ::kill(pid, SIGKILL);
             Wait();
         }
+        std::error_code error;
+        std::filesystem::remove(output, error); // it lies beside the data directory, outside its clean-up
     }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -602,6 +604,20 @@ TEST_F(GameProcess, SecondCopyOnTheSameDataDirectoryIsRefusedAndLeavesTheStoreAl
     GameRun third(dataDir.Path(), output, {"--frames", "30"});
     EXPECT_EQ(third.ExitCode(), 0) << third.Output();
     EXPECT_EQ(Store().GetInt("GamesCount"), 7);
+}
+
+// The HTTP client's and the PostgreSQL client's libraries (with their TLS, Kerberos and LDAP ones) are
+// loaded when a request or a connection first needs them, not by a start that needs neither.
+TEST_F(GameProcess, AHeadlessStartLoadsNeitherTheHttpNorThePostgresLibrary)
+{
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    GameRun run(dataDir.Path(), output, {"--frames", "1"}, {{"LD_DEBUG", "files"}});
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(run.ExitCode(), 0) << run.Output();
+    const std::string text = run.Output();
+    EXPECT_NE(text.find("file=libsqlite3.so"), std::string::npos) << "the loader names what it loads:\n" << text;
+    for (const char* library : {"libcurl.so", "libpq.so"})
+        EXPECT_EQ(text.find(std::string("file=") + library), std::string::npos) << library << " is loaded at start";
 }
 
 TEST_F(GameProcess, StoreWrittenUnderAnotherCipherKeyIsRefusedAndKeptAsItWas)
