@@ -77,9 +77,9 @@ protected:
     std::string Speaker()
     {
         QuestionPanel* card = Controller().CurrentQuestion();
-        if (!card || card->Speaker().empty())
-            return "(none)";
-        std::string shown = card->Speaker();
+        if (!card)
+            return "(no card)";
+        std::string shown = card->Speaker().empty() ? "(none)" : card->Speaker();
         for (RichText* label : card->gameObject().GetComponentsInChildren<RichText>())
             if (label->gameObject().ActiveInHierarchy() && label->gameObject().Name() == "Name" &&
                 label->gameObject().GetComponentInParent<OptionButton>() == nullptr)
