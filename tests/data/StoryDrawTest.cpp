@@ -94,7 +94,6 @@ TEST_F(StoryDraw, ABankWithNothingDrawableStillGivesACard)
     const int number = Draw(StoryState());
     EXPECT_TRUE(number == 1 || number == 2);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                              "QuestionsStorage: no card left in this pass can be drawn now; a new pass starts",
                               "QuestionsStorage: no card of the bank can be drawn in this story state (no marks set); "
                               "the day's card is drawn as if no card had conditions"}));
 }
