@@ -22,7 +22,7 @@ using Ints = std::vector<int>;
 
 // Cards 1-4 always drawable; 5 needs the mark "gate"; 6 needs Finance at most 3; 7 is shown only when
 // scheduled; 8 is held back by the mark "gate".
-const char* Bank = R"([
+const char* DrawBank = R"([
   {"1": {"question": {"en": "a"}, "answers": {"x": {}}}},
   {"2": {"question": {"en": "b"}, "answers": {"x": {}}}},
   {"3": {"question": {"en": "c"}, "answers": {"x": {}}}},
@@ -35,7 +35,7 @@ const char* Bank = R"([
 
 class StoryDraw : public TestSupport::DataStoreTest {
 protected:
-    StoryDraw() { QuestionsStorage::SetAllQuestions(Balance::Parse(Bank)); }
+    StoryDraw() { QuestionsStorage::SetAllQuestions(Balance::Parse(DrawBank)); }
     ~StoryDraw() override { QuestionsStorage::SetAllQuestions({}); }
 
     int Draw(const StoryState& story)
