@@ -4,7 +4,8 @@
 //                  button (a dialog without one that animates out is closed); with no dialog open,
 //                  the game screen's back button (the pause button, which opens the settings).
 //   Enter          completes typing text, else presses the top dialog's main button.
-//   1 … 4          press the card's answer buttons in their order, while no dialog is open.
+//   1 … 4          press the card's answer buttons in their order while no dialog is open, else the top
+//                  dialog's numbered buttons (the start dialog's records and chronicle, the chronicle's pages).
 // A long-lived service: it finds what is on screen at each press.
 
 #include "core/MultiSceneSingletonGameObject.h"

@@ -21,3 +21,5 @@ Engine::Event<IndicatorsValues, Direction> ActionController::AnswerButtonPressed
 Engine::Event<int> ActionController::DaysChanged{Engine::WithDefaultHandler{}};
 Engine::Event<int, bool> ActionController::GameStart{Engine::WithDefaultHandler{}};
 Engine::Event<int, std::string> ActionController::GameOver{Engine::WithDefaultHandler{}};
+Engine::Event<std::string, bool> ActionController::ReignEnded{Engine::WithDefaultHandler{}};
+Engine::Event<std::string> ActionController::AchievementUnlocked{Engine::WithDefaultHandler{}};

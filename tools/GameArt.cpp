@@ -8,6 +8,8 @@
 #include "tools/ArtFont.h"
 #include "tools/ArtRaster.h"
 #include "tools/ArtShapes.h"
+#include "tools/EndingArt.h"
+#include "data/Ending.h"
 #include "tools/PngFile.h"
 
 namespace {
@@ -257,8 +259,12 @@ std::vector<GameArt::Written> GameArt::WriteAll(const std::filesystem::path& fol
     pictures.push_back({"pause.png", Pause});
     pictures.push_back({"indicator_fill.png", IndicatorFill});
     pictures.push_back({"splash.png", [&fonts] { return Splash(fonts); }});
+    for (const Ending& ending : Ending::All()) {
+        ArtFont* emoji = fonts.emoji.get();
+        pictures.push_back({"endings/" + ending.id + ".png", [emoji, &ending] { return EndingArt::Paint(*emoji, ending); }});
+    }
 
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder / "endings");
     std::vector<Written> written;
     for (const auto& picture : pictures) {
         const ArtRaster raster = picture.paint();

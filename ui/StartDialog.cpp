@@ -2,6 +2,7 @@
 
 #include "ads/Module/AdManager.h"
 #include "data/PlayerData.h"
+#include "data/Ruler.h"
 #include "game/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
@@ -52,6 +53,16 @@ void StartDialog::open(bool showInterstitial)
     if (Engine::RichText* label = m_StartButtonText.Get())
         label->SetText(Engine::Localization::Translate(PlayerData::CurrentQuestionID() < 0 ? "start" : "continue"));
 
+    if (Engine::RichText* ruler = m_RulerText.Get()) {
+        std::string line = Engine::Localization::Translate("ruler_on_throne");
+        const std::string title = Ruler::OnThrone().Title();
+        if (const auto at = line.find("{ruler}"); at != std::string::npos)
+            line.replace(at, 7, title);
+        else
+            line = title;
+        ruler->SetText(line);
+    }
+
     OpenDialog();
 
     StartRoutine(typeText(Engine::Localization::Translate("info"), Engine::Localization::Translate("warning"),
@@ -98,3 +109,5 @@ void StartDialog::StartGame()
 }
 
 void StartDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }
+
+void StartDialog::Chronicle() { CORE::UI::Dialog::OpenDialog(std::string("ChronicleDialog")); }
