@@ -78,6 +78,10 @@ std::shared_ptr<const Question> ReadQuestion(const Json& value, int number)
         ReadText(*text, "es", texts.es, number);
         ReadText(*text, "fr", texts.fr, number);
         ReadText(*text, "pt_BR", texts.pt_BR, number);
+        ReadText(*text, "it", texts.it, number);
+        ReadText(*text, "pl", texts.pl, number);
+        ReadText(*text, "ar", texts.ar, number);
+        ReadText(*text, "ja", texts.ja, number);
         question->SetQuestion(std::move(texts));
     }
     if (const Json* answers = Member(value, "answers")) {

@@ -3,8 +3,9 @@
 //
 // The bank is one JSON array. Each element that is an object carries one question as its first
 // member: the name is the question number, the value an object with "question" (the text per
-// language: "en", "ru", "de", "es", "fr", "pt_BR") and "answers" (term key -> the five integer deltas
-// "finance", "authority", "crime", "military", "science", in the order the card uses). Member names
+// language: "en", "ru", "de", "es", "fr", "pt_BR", "it", "pl", "ar", "ja") and "answers" (term key ->
+// the five integer deltas "finance", "authority", "crime", "military", "science", in the order the
+// card uses). Member names
 // match as written, else in another letter case; other members are ignored, missing ones keep their
 // defaults (no text, delta 0), and so does a member whose value is null. The story fields (a card's
 // speaker and conditions, an answer's marks and follow-ups, and one story element with the cast) are

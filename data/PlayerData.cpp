@@ -50,6 +50,10 @@ LocalizationType LanguageOfSystem()
     case Engine::SystemLanguage::French: return LocalizationType::FR;
     case Engine::SystemLanguage::Spanish: return LocalizationType::ES;
     case Engine::SystemLanguage::Portuguese: return LocalizationType::PT_BR;
+    case Engine::SystemLanguage::Italian: return LocalizationType::IT;
+    case Engine::SystemLanguage::Polish: return LocalizationType::PL;
+    case Engine::SystemLanguage::Arabic: return LocalizationType::AR;
+    case Engine::SystemLanguage::Japanese: return LocalizationType::JA;
     default: return LocalizationType::EN;
     }
 }

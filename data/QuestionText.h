@@ -7,7 +7,8 @@
 
 class QuestionText {
 public:
-    // The text for this language; English for EN and for any value outside the enumeration.
+    // The text for this language; English for EN, for any value outside the enumeration, and for a
+    // language this question has no text in (logged once per language, not once per card).
     const std::string& GetLocalizedQuestion(LocalizationType type) const;
 
     std::string en;
@@ -16,4 +17,8 @@ public:
     std::string es;
     std::string fr;
     std::string pt_BR;
+    std::string it;
+    std::string pl;
+    std::string ar;
+    std::string ja;
 };

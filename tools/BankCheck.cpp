@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/scenes/AnswerButtonLook.h"
 #include "core/NumberText.h"
 #include "data/Achievement.h"
 #include "data/Balance.h"
@@ -18,12 +20,15 @@
 #include "data/StoryParser.h"
 #include "platform/text/Localization.h"
 #include "platform/text/RichTextMarkup.h"
+#include "platform/text/TextLayout.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Every question has these; the languages after them come a language at a time.
 constexpr std::array<const char*, 6> BankLanguages = {"en", "ru", "de", "es", "fr", "pt_BR"};
+constexpr std::array<const char*, 4> LaterBankLanguages = {"it", "pl", "ar", "ja"};
 constexpr std::array<const char*, 5> Deltas = {"finance", "authority", "crime", "military", "science"};
 
 int CodePoints(std::string_view text)
@@ -326,10 +331,19 @@ void CheckQuestion(int number, const Json& question, BankCheck::Result& result, 
             bool known = false;
             for (const char* l : BankLanguages)
                 known = known || language == l;
+            for (const char* l : LaterBankLanguages)
+                known = known || language == l;
             if (!known)
                 result.problems.push_back(where + ": a text in the unknown language " + Quoted(language));
         }
-        for (const char* language : BankLanguages) {
+        std::vector<const char*> present(BankLanguages.begin(), BankLanguages.end());
+        for (const char* language : LaterBankLanguages) {
+            if (texts.contains(language) && !(texts[language].is_string() && Blank(texts[language].get<std::string>())))
+                present.push_back(language);
+            else
+                ++result.pending[language];
+        }
+        for (const char* language : present) {
             if (!texts.contains(language) || !texts[language].is_string() || Blank(texts[language].get<std::string>())) {
                 result.problems.push_back(where + ": no " + Quoted(language) + " text");
                 continue;
@@ -343,16 +357,16 @@ void CheckQuestion(int number, const Json& question, BankCheck::Result& result, 
                 result.problems.push_back(where + ": the " + Quoted(language) + " text starts or ends with a blank");
         }
         // A text that is another language's: a translation copied or pasted into the wrong field.
-        for (std::size_t a = 0; a < BankLanguages.size(); ++a)
-            for (std::size_t b = a + 1; b < BankLanguages.size(); ++b) {
-                const auto first = texts.find(BankLanguages[a]);
-                const auto second = texts.find(BankLanguages[b]);
+        for (std::size_t a = 0; a < present.size(); ++a)
+            for (std::size_t b = a + 1; b < present.size(); ++b) {
+                const auto first = texts.find(present[a]);
+                const auto second = texts.find(present[b]);
                 if (first == texts.end() || second == texts.end() || !first->is_string() || !second->is_string() ||
                     Blank(first->get<std::string>()) || *first != *second)
                     continue;
                 if (!OnlyNames(first->get<std::string>(), "EN"))
-                    result.problems.push_back(where + ": the " + Quoted(BankLanguages[b]) + " text is the " +
-                                              Quoted(BankLanguages[a]) + " one");
+                    result.problems.push_back(where + ": the " + Quoted(present[b]) + " text is the " +
+                                              Quoted(present[a]) + " one");
             }
     }
 
@@ -438,7 +452,7 @@ void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<Ans
     }
 }
 
-void CheckTexts(const std::string& term, const Json& row, std::size_t maxLength, BankCheck::Result& result)
+void CheckTexts(const std::string& term, const Json& row, bool isAnswer, BankCheck::Result& result)
 {
     for (std::string_view code : Engine::Localization::LanguageCodes) {
         const std::string language(code);
@@ -447,12 +461,13 @@ void CheckTexts(const std::string& term, const Json& row, std::size_t maxLength,
             continue;
         }
         const auto text = row[language].get<std::string>();
-        if (maxLength) {
-            const int length = CodePoints(Engine::Localization::ToUpper(text, code));
-            if (length > static_cast<int>(maxLength))
+        if (isAnswer) {
+            const float width = BankCheck::AnswerLabelWidth(text, code);
+            if (width > BankCheck::AnswerLabelWidth() + 0.01f)
                 result.problems.push_back("term " + Quoted(term) + ": the " + language + " button label " +
-                                          Quoted(text) + " has " + std::to_string(length) + " characters, over " +
-                                          std::to_string(maxLength));
+                                          Quoted(text) + " is " + std::to_string(static_cast<int>(std::ceil(width))) +
+                                          " px wide, over the button's " +
+                                          std::to_string(static_cast<int>(BankCheck::AnswerLabelWidth())));
         }
         if (term == BankCheck::ShareTerm && (text.find("{0}") == std::string::npos || text.find("{1}") == std::string::npos))
             result.problems.push_back("term " + Quoted(term) + ": the " + language +
@@ -509,7 +524,7 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const
     };
     for (const auto& term : interface) {
         if (const Json* texts = row(term))
-            CheckTexts(term, *texts, 0, result);
+            CheckTexts(term, *texts, false, result);
         else
             result.problems.push_back("term " + Quoted(term) + ": shown by the game but not in the table");
     }
@@ -518,7 +533,7 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const
         if (!reported.insert(use.key).second)
             continue;
         if (const Json* texts = row(use.key))
-            CheckTexts(use.key, *texts, BankCheck::MaxAnswerLength, result);
+            CheckTexts(use.key, *texts, true, result);
         else
             result.problems.push_back(use.where + ": the answer " + Quoted(use.key) + " is not in the table");
     }
@@ -586,13 +601,14 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         // indicators
         "finance", "authority", "crime", "military", "science",
         // start and game over dialogs
-        "info", "warning", "start", "continue", "gameover", "dayspassed", "days", "best", "average", "submitrecord",
+        "info", "warning", "start", "continue", "gameover", "dayspassed", "days", "dayscount", "best", "average", "submitrecord",
         "highscores", "restart",
         // name entry and records
         "entername", "ok", "loading", "back", "recordsunreachable", "retry", "recordslocal",
         // settings, language, policy and rate dialogs
         "settings", "sounds", "music", "vibro", "on", "off", "newgame", "language", "rate", "share", "moregames",
         "sharemessage_android", "english", "russian", "german", "spanish", "french", "portuguese",
+        "italian", "polish", "arabic", "japanese",
         std::string(PolicyTerm), "policytitle", "accept", "ratemessage", "notnow",
         // the game scene's notices that the store cannot be written, or was found older than saved
         "progress_not_saved", "progress_restored_earlier",
@@ -618,6 +634,21 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         return all;
     }();
     return withTables;
+}
+
+float BankCheck::AnswerLabelWidth() { return AnswerButtonLook::LabelWidth; }
+
+float BankCheck::AnswerLabelWidth(std::string_view label, std::string_view languageCode)
+{
+    Engine::TextLayoutSettings settings;
+    settings.fontSize = static_cast<float>(AnswerButtonLook::LabelMaxSize);
+    settings.fontStyle = Engine::FontStyle::Bold;
+    settings.horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
+    settings.width = AnswerButtonLook::LabelWidth;
+    settings.height = static_cast<float>(AnswerButtonLook::Size.y);
+    settings.language = std::string(Engine::Localization::LanguageTag(languageCode));
+    const auto laid = Engine::TextLayout::Layout(settings, Engine::Localization::ToUpper(label, languageCode));
+    return laid.preferredWidth;
 }
 
 BankCheck::Result BankCheck::Check(std::string_view bankText, std::string_view tableText)

@@ -1,19 +1,20 @@
 #pragma once
 // Checks the shipped content before it goes out: the question bank and the localization table.
-// Every question has its six texts and two to four answers with sane deltas, numbers are unique,
-// every answer key and every interface term has a text in all six languages, and nothing is longer
-// than a phone card or button holds. Problems fail the check; notes (a term nothing uses) do not.
+// Every question has its texts in the six first languages (a language added later may still be
+// missing: those cards show English and are counted as pending) and two to four answers with sane
+// deltas, numbers are unique, every answer key and every interface term has a text in every interface
+// language, a question fits its card and every answer label fits its button, measured with the real
+// font. Problems fail the check; notes (a term nothing uses) and pending texts do not.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class BankCheck {
 public:
-    // Characters (code points): a question card holds about 220, an answer button about 22 of the
-    // upper-cased label.
+    // Characters (code points): a question card holds about 220.
     static constexpr int MaxQuestionLength = 220;
-    static constexpr int MaxAnswerLength = 22;
     static constexpr int MinAnswers = 2;
     static constexpr int MaxAnswers = 4;
     // No single answer moves an indicator by more than this.
@@ -27,6 +28,8 @@ public:
         int questions = 0;
         int answers = 0;
         int answerTerms = 0; // distinct answer keys
+        // Questions that show English for want of a text, by a later bank language ("ar" -> 215).
+        std::map<std::string, int> pending;
 
         bool Passed() const { return problems.empty(); }
     };
@@ -38,4 +41,10 @@ public:
     static constexpr std::string_view PolicyTerm = "policy";
 
     static Result Check(std::string_view bankText, std::string_view tableText);
+
+    // How wide an answer label is on its button: upper-cased as the button shows it, bold, on one line
+    // at the label's largest size, in the language's own fonts. It fits when this is at most
+    // AnswerLabelWidth().
+    static float AnswerLabelWidth(std::string_view label, std::string_view languageCode);
+    static float AnswerLabelWidth();
 };

@@ -37,7 +37,8 @@ void GameOverDialog::OnDestroy()
 
 GameOverDialog::Lines GameOverDialog::BuildLines(int days, bool isRecord)
 {
-    const std::string daysWord = " " + Localization::Translate("days");
+    // Each count takes its own plural form ("1 day", "2 dni", "5 dni").
+    const auto daysOf = [](long long count) { return Localization::TranslateCount("dayscount", count); };
     const int games = PlayerData::GamesCount();
     int average = 0;
     if (games != 0) {
@@ -49,10 +50,9 @@ GameOverDialog::Lines GameOverDialog::BuildLines(int days, bool isRecord)
     }
     return {
         Localization::Translate("gameover"),
-        Localization::Translate("dayspassed") + ": " + std::to_string(days) + daysWord,
-        Localization::Translate("best") + ": " + std::to_string(PlayerData::MaxDaysPerGameCount()) + daysWord +
-            (isRecord ? "!" : ""),
-        Localization::Translate("average") + ": " + std::to_string(average) + daysWord,
+        Localization::Translate("dayspassed") + ": " + daysOf(days),
+        Localization::Translate("best") + ": " + daysOf(PlayerData::MaxDaysPerGameCount()) + (isRecord ? "!" : ""),
+        Localization::Translate("average") + ": " + daysOf(average),
     };
 }
 

@@ -15,6 +15,10 @@ public:
     void German();
     void French();
     void Portuguese();
+    void Italian();
+    void Polish();
+    void Arabic();
+    void Japanese();
 
     void ChangeLocalization(LocalizationType type);
 };

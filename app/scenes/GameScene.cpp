@@ -1,3 +1,4 @@
+#include "app/scenes/AnswerButtonLook.h"
 #include "app/scenes/GameScene.h"
 
 #include <memory>
@@ -26,7 +27,6 @@
 #include "platform/ui/FittingGridLayoutGroup.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiAnimatedProperties.h"
-#include "platform/text/FontLibrary.h"
 #include "ui/KeyButtons.h"
 #include "ui/TapToComplete.h"
 
@@ -237,13 +237,14 @@ TemplateRef StarTemplate()
 TemplateRef OptionButtonTemplate()
 {
     static const auto made = MakeTemplate("OptionButton", [](GameObject& root) {
-        RectOf(root).SetSizeDelta({820, 128});
-        root.AddComponent<LayoutElement>()->SetPreferredHeight(128);
+        RectOf(root).SetSizeDelta(AnswerButtonLook::Size);
+        root.AddComponent<LayoutElement>()->SetPreferredHeight(AnswerButtonLook::Size.y);
         AddImage(root, "sprites/button");
         root.AddComponent<Engine::Button>();
         auto* option = root.AddComponent<OptionButton>();
-        RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", 18).gameObject(), "", 44, Color::White());
-        name.SetBestFit(true, 24, 44);
+        RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", AnswerButtonLook::LabelInset).gameObject(), "",
+                                  AnswerButtonLook::LabelMaxSize, Color::White());
+        name.SetBestFit(true, AnswerButtonLook::LabelMinSize, AnswerButtonLook::LabelMaxSize);
         name.SetFontStyle(FontStyle::Bold);
         RichText& debug = AddLabel(UiBuilder::Rect(root, "Debug", {200, 30}, {0, -50}).gameObject(), "", 20, Color::White());
         SceneSetup::Configure(*option, {.optionName = &name, .debugText = &debug});
@@ -295,9 +296,6 @@ void Build(const GameSceneOptions& options)
 {
     RegisterUiAnimatedProperties();
     GameObject& canvas = MakeCanvas();
-    // Reading fontconfig's configuration takes milliseconds: here, while the scene is built, and not in
-    // the frame that lays out the first text.
-    FontLibrary::Shared();
 
     RectTransform& indicatorsRect = UiBuilder::Rect(canvas, "Indicators", {1040, 220}, {0, -130}, {0.5f, 1});
     auto* row = indicatorsRect.gameObject().AddComponent<HorizontalLayoutGroup>();

@@ -10,6 +10,7 @@
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
+#include "game/ActionController.h"
 #include "platform/objects/GameObject.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/objects/SpriteAssets.h"
@@ -19,7 +20,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/text/FontLibrary.h"
 
 using namespace Engine;
 
@@ -39,6 +39,18 @@ SpriteRef SplashStandIn()
     }();
     return standIn;
 }
+
+// Builds the policy dialog when the boot asks for it, just before the boot opens it by name. A start
+// whose terms are accepted never shows it, and its texts, the run's first translation, would read the
+// whole localization table in that start's first frame.
+class PolicyDialogOnDemand : public Component {
+public:
+    void Awake() override
+    {
+        ActionController::OpenPolicyDialog.Subscribe(this, [this] { SettingsDialogs::BuildPolicyDialog(gameObject()); });
+    }
+    void OnDestroy() override { ActionController::OpenPolicyDialog.Unsubscribe(this); }
+};
 
 } // namespace
 
@@ -112,9 +124,6 @@ std::vector<TemplateRef> ServiceTemplates()
 
 void Build()
 {
-    // Reading fontconfig's configuration takes milliseconds: here, while the scene is built, and not in
-    // the frame that lays out the first text.
-    FontLibrary::Shared();
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>()->SetMatchMode(Canvas::ScreenMatchMode::Expand);
     UiBuilder::AddImage(UiBuilder::Stretch(*canvas, "Background").gameObject(), nullptr, Background).SetRaycastTarget(false);
@@ -125,7 +134,7 @@ void Build()
     splash.SetSprite(shipped ? shipped : SplashStandIn());
     splash.SetPreserveAspect(true);
     splash.SetRaycastTarget(false);
-    SettingsDialogs::BuildPolicyDialog(*canvas);
+    canvas->AddComponent<PolicyDialogOnDemand>();
 
     auto* controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     SceneSetup::Configure(*controller, {.splashImage = &splash, .serviceTemplates = ServiceTemplates()});

@@ -133,17 +133,27 @@ void BuildLocalizationDialog(GameObject& canvas)
         {"Spanish", "spanish", "ES", &LocalizationDialog::Spanish},
         {"Portuguese", "portuguese", "PT_BR", &LocalizationDialog::Portuguese},
         {"French", "french", "FR", &LocalizationDialog::French},
+        {"Italian", "italian", "IT", &LocalizationDialog::Italian},
+        {"Polish", "polish", "PL", &LocalizationDialog::Polish},
+        {"Arabic", "arabic", "AR", &LocalizationDialog::Arabic},
+        {"Japanese", "japanese", "JA", &LocalizationDialog::Japanese},
     };
+    // Two columns of five: each language named in its own language.
+    constexpr Vector2 ChoiceButton{400, 104};
+    constexpr int Rows = 5;
     float y = -230;
-    for (const Choice& choice : choices) {
+    for (std::size_t k = 0; k < std::size(choices); ++k) {
+        const Choice& choice = choices[k];
+        const float x = k < Rows ? -210.0f : 210.0f;
+        const float rowY = -230.0f - MenuStep * static_cast<float>(k % Rows);
         // The scene is built again on every change of language, so the language it is built in is the
         // current one: its button is marked in the main buttons' look with a gold label.
         const bool current = Localization::CurrentLanguage() == choice.code;
         const BuiltButton button =
-            AddButton(panel, choice.name, MenuButton, {0, y}, current, T(choice.term), Bind(dialog, choice.operation));
+            AddButton(panel, choice.name, ChoiceButton, {x, rowY}, current, T(choice.term), Bind(dialog, choice.operation));
         if (current)
             button.label->SetColor(Gold);
-        y -= MenuStep;
+        y = std::min(y, rowY - MenuStep);
     }
     const BuiltButton back = AddButton(panel, "Back", MenuButton, {0, y - 20}, true, T("back"),
                                        Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));

@@ -81,9 +81,17 @@ std::string FontFace::FamilyName() const { return face->family_name ? face->fami
 
 bool FontFace::HasCodePoint(char32_t codePoint) const { return FT_Get_Char_Index(face, codePoint) != 0; }
 
-const std::vector<ShapedGlyph>& FontFace::Shape(std::u16string_view piece)
+const std::vector<ShapedGlyph>& FontFace::Shape(std::u16string_view piece, bool rightToLeft, std::string_view script)
 {
-    if (auto found = shapes.find(piece); found != shapes.end())
+    // The key leads with the direction and the script, so one word shaped two ways is cached twice.
+    std::u16string key;
+    key.reserve(piece.size() + 1 + script.size());
+    key.push_back(rightToLeft ? u'R' : u'L');
+    for (char c : script)
+        key.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    key.push_back(u'\0');
+    key.append(piece);
+    if (auto found = shapes.find(key); found != shapes.end())
         return found->second;
     if (shapes.size() >= MaxCachedShapes)
         shapes.clear();
@@ -91,7 +99,9 @@ const std::vector<ShapedGlyph>& FontFace::Shape(std::u16string_view piece)
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(piece.data()), static_cast<int>(piece.size()),
                         0, static_cast<int>(piece.size()));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (!script.empty())
+        hb_buffer_set_script(buffer, hb_script_from_string(script.data(), static_cast<int>(script.size())));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(shapingFont, buffer, NoLigatures(), 2);
 
@@ -107,7 +117,19 @@ const std::vector<ShapedGlyph>& FontFace::Shape(std::u16string_view piece)
         glyphs[k].offsetX = static_cast<float>(positions[k].x_offset);
         glyphs[k].offsetY = static_cast<float>(positions[k].y_offset);
     }
-    return shapes.emplace(std::u16string(piece), std::move(glyphs)).first->second;
+    if (rightToLeft) {
+        // HarfBuzz hands right-to-left glyphs over in visual order; turn whole clusters around so the
+        // clusters read logically while each keeps its glyphs in drawing order.
+        std::reverse(glyphs.begin(), glyphs.end());
+        for (std::size_t first = 0; first < glyphs.size();) {
+            std::size_t last = first + 1;
+            while (last < glyphs.size() && glyphs[last].cluster == glyphs[first].cluster)
+                ++last;
+            std::reverse(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.begin() + static_cast<std::ptrdiff_t>(last));
+            first = last;
+        }
+    }
+    return shapes.emplace(std::move(key), std::move(glyphs)).first->second;
 }
 
 const FontFace::Box& FontFace::FontUnitBox(std::uint32_t glyph)

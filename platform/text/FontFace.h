@@ -61,8 +61,12 @@ public:
 
     bool HasCodePoint(char32_t codePoint) const;
 
-    // Shapes left to right without ligatures, so every character keeps its own glyph. Cached by text.
-    const std::vector<ShapedGlyph>& Shape(std::u16string_view piece);
+    // Shapes one piece of one script and direction without optional ligatures, so every character keeps
+    // its own glyph where the script allows it (Arabic's required ligatures stay). `script` is an ISO 15924
+    // tag ("Arab"); empty lets HarfBuzz guess it. Glyphs come in logical order, right-to-left pieces too:
+    // the glyphs of one cluster stay in their visual order. Cached by piece, script and direction.
+    const std::vector<ShapedGlyph>& Shape(std::u16string_view piece, bool rightToLeft = false,
+                                          std::string_view script = {});
 
     GlyphPixelBox PixelBox(std::uint32_t glyph, std::int32_t size64);
 

@@ -96,6 +96,11 @@ FontLibrary& FontLibrary::Shared()
 
 int FontLibrary::Resolve(std::string_view family, bool bold, bool italic)
 {
+    return ResolveFont(family, bold, italic, true);
+}
+
+int FontLibrary::ResolveFont(std::string_view family, bool bold, bool italic, bool warnIfMissing)
+{
     std::string key = Lower(family);
     key += bold ? "|b" : "|-";
     key += italic ? "|i" : "|-";
@@ -118,11 +123,13 @@ int FontLibrary::Resolve(std::string_view family, bool bold, bool italic)
     FcFontSet* candidates = FcFontSort(config, request, FcTrue, nullptr, &result);
 
     Font font;
+    font.bold = bold;
+    font.italic = italic;
     font.request = request;
     font.candidates = candidates;
     for (int k = 0; candidates && k < candidates->nfont && font.primary < 0; ++k) {
         font.primary = LoadFace(candidates->fonts[k], request);
-        if (font.primary >= 0 && !familyName.empty() && !IsGenericFamily(familyName) &&
+        if (font.primary >= 0 && warnIfMissing && !familyName.empty() && !IsGenericFamily(familyName) &&
             !HasFamily(candidates->fonts[k], familyName) && warnedFamilies.insert(Lower(familyName)).second)
             Log::Warning("FontLibrary: font family '" + familyName + "' is not installed; using '" +
                          FirstFamily(candidates->fonts[k]) + "'");
@@ -176,13 +183,47 @@ int FontLibrary::LoadFace(FcPattern* candidate, FcPattern* request)
     return index;
 }
 
-int FontLibrary::FaceFor(int font, char32_t codePoint)
+int FontLibrary::InstalledFamilyFace(std::string_view family, bool bold, bool italic)
 {
-    Font& entry = fonts[static_cast<std::size_t>(font)];
-    if (auto found = entry.faceByCodePoint.find(codePoint); found != entry.faceByCodePoint.end())
+    std::string key = Lower(family);
+    key += bold ? "|b" : "|-";
+    key += italic ? "|i" : "|-";
+    if (auto found = installedFamilyFace.find(key); found != installedFamilyFace.end())
         return found->second;
+    int face = -1;
+    const int font = ResolveFont(family, bold, italic, false);
+    if (font >= 0) {
+        const Font& entry = fonts[static_cast<std::size_t>(font)];
+        if (entry.candidates && entry.candidates->nfont > 0 && HasFamily(entry.candidates->fonts[0], family))
+            face = entry.primary;
+    }
+    installedFamilyFace.emplace(std::move(key), face);
+    return face;
+}
+
+int FontLibrary::FaceFor(int font, char32_t codePoint, std::string_view preferredFamily, bool preferFirst)
+{
+    std::uint64_t preference = 0;
+    if (!preferredFamily.empty()) {
+        auto known = std::find(preferredFamilies.begin(), preferredFamilies.end(), preferredFamily);
+        if (known == preferredFamilies.end())
+            known = preferredFamilies.insert(known, std::string(preferredFamily));
+        preference = static_cast<std::uint64_t>(known - preferredFamilies.begin()) * 2 + (preferFirst ? 1 : 2);
+    }
+    const std::uint64_t key = static_cast<std::uint64_t>(codePoint) | preference << 32;
+    // Read the entry again after InstalledFamilyFace: resolving a family may grow `fonts`.
+    if (auto& cache = fonts[static_cast<std::size_t>(font)].faceByCodePoint; cache.count(key))
+        return cache[key];
+    const bool bold = fonts[static_cast<std::size_t>(font)].bold;
+    const bool italic = fonts[static_cast<std::size_t>(font)].italic;
+    const int preferred = preferredFamily.empty() ? -1 : InstalledFamilyFace(preferredFamily, bold, italic);
+    const bool preferredHas = preferred >= 0 && faces[static_cast<std::size_t>(preferred)]->HasCodePoint(codePoint);
+    Font& entry = fonts[static_cast<std::size_t>(font)];
+    const bool primaryHas = faces[static_cast<std::size_t>(entry.primary)]->HasCodePoint(codePoint);
     int chosen = entry.primary;
-    if (!faces[static_cast<std::size_t>(entry.primary)]->HasCodePoint(codePoint) && entry.candidates) {
+    if (preferredHas && (preferFirst || !primaryHas)) {
+        chosen = preferred;
+    } else if (!primaryHas && entry.candidates) {
         for (int k = 0; k < entry.candidates->nfont; ++k) {
             FcPattern* candidate = entry.candidates->fonts[k];
             FcCharSet* charset = nullptr;
@@ -196,7 +237,7 @@ int FontLibrary::FaceFor(int font, char32_t codePoint)
             }
         }
     }
-    entry.faceByCodePoint.emplace(codePoint, chosen);
+    entry.faceByCodePoint.emplace(key, chosen);
     return chosen;
 }
 

@@ -37,7 +37,10 @@ public:
 
     // The face that draws `codePoint` for font `font`: the primary face when it has the glyph,
     // otherwise the first fallback that does, otherwise the primary (which shows its missing-glyph box).
-    int FaceFor(int font, char32_t codePoint);
+    // A preferred family (the script's or the language's own, "Noto Sans Arabic") is asked first, in
+    // the font's weight and slant, when it is installed and has the glyph; `preferFirst` false asks it
+    // only after the primary face.
+    int FaceFor(int font, char32_t codePoint, std::string_view preferredFamily = {}, bool preferFirst = true);
     int PrimaryFace(int font) const { return fonts[static_cast<std::size_t>(font)].primary; }
 
     FontFace& Face(int face) { return *faces[static_cast<std::size_t>(face)]; }
@@ -48,10 +51,15 @@ private:
         _FcPattern* request = nullptr;
         _FcFontSet* candidates = nullptr; // sorted by closeness, the primary first
         int primary = -1;
-        std::unordered_map<char32_t, int> faceByCodePoint;
+        bool bold = false;
+        bool italic = false;
+        std::unordered_map<std::uint64_t, int> faceByCodePoint; // code point | preference << 32
     };
 
     int LoadFace(_FcPattern* candidate, _FcPattern* request);
+    int ResolveFont(std::string_view family, bool bold, bool italic, bool warnIfMissing);
+    // The primary face of the installed family, or -1 when fontconfig would substitute another.
+    int InstalledFamilyFace(std::string_view family, bool bold, bool italic);
 
     struct FreeTypeLibrary;
     std::unique_ptr<FreeTypeLibrary> freeType;
@@ -61,6 +69,8 @@ private:
     std::vector<std::unique_ptr<FontFace>> faces;
     std::unordered_map<std::string, int> faceByKey;
     std::unordered_set<std::string> warnedFamilies;
+    std::vector<std::string> preferredFamilies;
+    std::unordered_map<std::string, int> installedFamilyFace;
 };
 
 } // namespace Engine

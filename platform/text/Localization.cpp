@@ -2,10 +2,13 @@
 
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/text/TextLanguage.h"
 #include "platform/text/TextResources.h"
 
 #include <nlohmann/json.hpp>
+#include <unicode/fmtable.h>
 #include <unicode/locid.h>
+#include <unicode/msgfmt.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 
@@ -31,8 +34,10 @@ constexpr std::string_view TableName = "localization";
 constexpr std::string_view RememberedFileName = "language";
 
 // ICU locale names of the language codes, in the same order.
-constexpr std::array<const char*, Localization::LanguageCodes.size()> IcuLocales = {"en", "ru", "de",
-                                                                                     "es", "pt_BR", "fr"};
+constexpr std::array<const char*, Localization::LanguageCodes.size()> IcuLocales = {
+    "en", "ru", "de", "es", "pt_BR", "fr", "it", "pl", "ar", "ja"};
+constexpr std::array<std::string_view, Localization::LanguageCodes.size()> LanguageTags = {
+    "en", "ru", "de", "es", "pt-BR", "fr", "it", "pl", "ar", "ja"};
 
 using Texts = std::array<std::string, Localization::LanguageCodes.size()>; // "" where a language has none
 
@@ -333,6 +338,7 @@ void EnsureLanguage(LocalizationState& state)
         Log::Info("Localization: the language is " + std::string(Localization::LanguageCodes[state.language]) +
                   ", from the system language");
     }
+    TextLanguage::SetInterface(LanguageTags[state.language]);
 }
 
 // Writes a temporary file beside the target and renames it over the target, so a process killed midway
@@ -434,6 +440,52 @@ std::string Localization::Translate(std::string_view term)
     return std::string(term);
 }
 
+std::string Localization::TranslateCount(std::string_view term, long long count)
+{
+    const std::string text = Translate(term);
+    std::size_t language;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        language = state.language;
+    }
+    if (text.size() <= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        // Latin digits in every language, as the rest of the game writes its numbers.
+        const icu::Locale locale((std::string(IcuLocales[language]) + "@numbers=latn").c_str());
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError where{};
+        const auto pattern = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+        icu::MessageFormat format(pattern, locale, where, status);
+        const icu::Formattable arguments[] = {icu::Formattable(static_cast<int64_t>(count))};
+        icu::UnicodeString formatted;
+        icu::FieldPosition position;
+        if (U_SUCCESS(status))
+            format.format(arguments, 1, formatted, position, status);
+        if (U_SUCCESS(status)) {
+            std::string result;
+            formatted.toUTF8String(result);
+            return result;
+        }
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        ReportOnce(state, language, std::string(term) + "\ncount",
+                   "Localization: the " + std::string(LanguageCodes[language]) + " text of \"" + std::string(term) +
+                       "\" is not a valid count message (" + u_errorName(status) + "); the plain number is shown");
+    }
+    std::string plain = text;
+    const std::string number = std::to_string(count);
+    for (std::size_t at = plain.find("{0}"); at != std::string::npos; at = plain.find("{0}", at + number.size()))
+        plain.replace(at, 3, number);
+    return plain;
+}
+
+std::string_view Localization::LanguageTag(std::string_view code)
+{
+    if (const auto index = IndexOf(code))
+        return LanguageTags[*index];
+    return LanguageTags[EnglishIndex];
+}
+
 bool Localization::HasTerm(std::string_view term)
 {
     auto& state = State();
@@ -459,6 +511,7 @@ bool Localization::SetLanguage(std::string_view code)
         previous = LanguageCodes[state.language];
         current = LanguageCodes[*index];
         state.language = *index;
+        TextLanguage::SetInterface(LanguageTags[state.language]);
         if (state.remembered != index) {
             const auto file = state.languageDataDir / RememberedFileName;
             if (const auto failure = WriteFileAtomically(file, std::string(current) + "\n")) {
@@ -495,6 +548,10 @@ std::string_view Localization::LanguageForSystem(SystemLanguage language)
     case SystemLanguage::French: return "FR";
     case SystemLanguage::Spanish: return "ES";
     case SystemLanguage::Portuguese: return "PT_BR";
+    case SystemLanguage::Italian: return "IT";
+    case SystemLanguage::Polish: return "PL";
+    case SystemLanguage::Arabic: return "AR";
+    case SystemLanguage::Japanese: return "JA";
     default: return FallbackLanguage;
     }
 }

@@ -24,11 +24,17 @@ namespace Engine {
 class Localization {
 public:
     // In the order of the game's language enumeration, so an index here is that enumeration's value.
-    static constexpr std::array<std::string_view, 6> LanguageCodes = {"EN", "RU", "DE", "ES", "PT_BR", "FR"};
+    static constexpr std::array<std::string_view, 10> LanguageCodes = {"EN", "RU", "DE", "ES", "PT_BR",
+                                                                       "FR", "IT", "PL", "AR", "JA"};
     static constexpr std::string_view FallbackLanguage = "EN";
 
     // The text of the term in the current language, falling back to English, then to the key itself.
     static std::string Translate(std::string_view term);
+    // The term's text used as an ICU message with one number, {0}, formatted in the current language:
+    // "{0, plural, one {# dzień} other {# dni}}" picks the language's plural form ("#" is the number,
+    // written with Latin digits). A text that is no valid message is logged once and shown with {0}
+    // replaced by the plain number.
+    static std::string TranslateCount(std::string_view term, long long count);
     // Whether the table has a row for the term (it may still lack texts).
     static bool HasTerm(std::string_view term);
 
@@ -37,6 +43,8 @@ public:
     // only when the current language actually changes.
     static bool SetLanguage(std::string_view code);
     static std::string_view CurrentLanguage();
+    // The BCP 47 tag of a language code ("PT_BR" -> "pt-BR"), "en" for an unknown code.
+    static std::string_view LanguageTag(std::string_view code);
     static bool IsLanguageCode(std::string_view code);
     // The language a first launch takes on a device with this system language.
     static std::string_view LanguageForSystem(SystemLanguage language);

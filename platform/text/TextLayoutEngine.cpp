@@ -5,8 +5,17 @@
 #include <cstdio>
 #include <limits>
 
+#include <map>
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
+#include <unicode/uscript.h>
+#include <unicode/utext.h>
+
 #include "platform/services/Log.h"
 #include "platform/text/FontLibrary.h"
+#include "platform/text/TextLanguage.h"
 #include "platform/text/Utf16.h"
 
 namespace Engine {
@@ -21,6 +30,8 @@ enum class UnitKind : std::uint8_t { Glyphs, Newline, Tab, Invisible };
 struct Unit {
     int run = 0;
     int face = -1;
+    std::uint8_t level = 0; // bidirectional embedding level: odd reads right to left
+    UScriptCode script = USCRIPT_COMMON;
     UnitKind kind = UnitKind::Glyphs;
     bool clusterStart = true;
     bool whitespace = false; // hangs at a line end instead of counting towards its width
@@ -51,6 +62,13 @@ struct LineSpan {
     float width = 0.0f; // nominal pixels, trailing whitespace excluded
 };
 
+// One cluster of a line in the order it is drawn, left to right.
+struct VisualCluster {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool rightToLeft = false;
+};
+
 struct Breaking {
     std::vector<LineSpan> lines;
     bool brokeWord = false;
@@ -69,12 +87,65 @@ bool IsInvisibleControl(char32_t c)
            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064);
 }
 
-// Ideographic scripts break between any two characters.
-bool BreaksAfterAnyCharacter(char32_t c)
+// Families drawn in place of the label's font for scripts it covers poorly or in the wrong style (Han
+// characters differ between Japanese and Chinese), and for a language's own punctuation.
+std::string_view ScriptFamily(UScriptCode script, std::string_view language)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+    switch (script) {
+    case USCRIPT_ARABIC: return "Noto Sans Arabic";
+    case USCRIPT_HEBREW: return "Noto Sans Hebrew";
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_BOPOMOFO:
+    case USCRIPT_HANGUL:
+        if (language.starts_with("zh"))
+            return "Noto Sans CJK SC";
+        if (language.starts_with("ko") || script == USCRIPT_HANGUL)
+            return "Noto Sans CJK KR";
+        return "Noto Sans CJK JP";
+    default: return {};
+    }
 }
+
+std::string_view LanguageFamily(std::string_view language)
+{
+    if (language.starts_with("ja"))
+        return "Noto Sans CJK JP";
+    if (language.starts_with("zh"))
+        return "Noto Sans CJK SC";
+    if (language.starts_with("ko"))
+        return "Noto Sans CJK KR";
+    if (language.starts_with("ar") || language.starts_with("fa") || language.starts_with("ur"))
+        return "Noto Sans Arabic";
+    if (language.starts_with("he"))
+        return "Noto Sans Hebrew";
+    return {};
+}
+
+// One line-break iterator per language, made once: creating one reads ICU's rule data.
+icu::BreakIterator* LineBreaker(const std::string& language)
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::BreakIterator>> breakers;
+    if (auto found = breakers.find(language); found != breakers.end())
+        return found->second.get();
+    std::string locale = TextLanguage::IcuLocale(language);
+    // Strict rules keep small kana and the prolonged sound mark off the start of a line.
+    if (language.starts_with("ja") || language.starts_with("zh"))
+        locale += "@lb=strict";
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaker(icu::BreakIterator::createLineInstance(icu::Locale(locale.c_str()), status));
+    if (U_FAILURE(status))
+        breaker.reset();
+    if (!breaker)
+        Log::Warning("TextLayout: no line-break rules for \"" + language + "\"; lines break at spaces only");
+    return breakers.emplace(language, std::move(breaker)).first->second.get();
+}
+
+struct BidiDeleter {
+    void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
+};
+using BidiPointer = std::unique_ptr<UBiDi, BidiDeleter>;
 
 std::vector<TextStyleRun> CoverText(std::vector<TextStyleRun> runs, std::size_t length, const TextLayoutSettings& settings)
 {
@@ -135,12 +206,16 @@ public:
         this->settings.pivotY = finiteOr(this->settings.pivotY, 0.5f);
         this->settings.lineSpacing = finiteOr(this->settings.lineSpacing, 1.0f);
         nominalSize = this->settings.fontSize;
+        language = this->settings.language.empty() ? TextLanguage::Interface() : this->settings.language;
     }
 
     TextLayoutResult Run();
 
 private:
     void ResolveRuns();
+    void ResolveDirections();
+    void ResolveScripts();
+    void FindBreaks();
     void Itemize();
     void Shape(std::size_t start, std::size_t end);
     Breaking Break(float maxWidth, bool wrap) const;
@@ -148,6 +223,8 @@ private:
     float BlockHeight(const std::vector<LineSpan>& lines) const;
     bool Fits(const Breaking& breaking, float ratio) const;
     TextLayoutResult Place(const Breaking& breaking, float ratio, float fontSizeUsed);
+    bool ParagraphIsRightToLeft(std::size_t unit) const;
+    std::vector<VisualCluster> VisualOrder(const LineSpan& line) const;
 
     FontLibrary& fonts;
     TextLayoutSettings settings;
@@ -157,6 +234,8 @@ private:
     std::vector<Unit> units;
     std::vector<Glyph> glyphs;
     float nominalSize = 14.0f;
+    std::string language;
+    BidiPointer bidi; // null when every unit reads left to right
 
 public:
     std::vector<std::size_t> surplusOwners;
@@ -178,9 +257,113 @@ void Layouter::ResolveRuns()
     }
 }
 
+void Layouter::ResolveDirections()
+{
+    if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 2))
+        return;
+    // A text of left-to-right letters only, in a paragraph that is left to right, needs no reordering.
+    const bool rightToLeftLanguage = TextLanguage::IsRightToLeft(language);
+    bool mayReorder = settings.direction == TextDirection::RightToLeft ||
+                      (settings.direction == TextDirection::Auto && rightToLeftLanguage);
+    for (std::size_t i = 0; i < text.size() && !mayReorder; ++i)
+        mayReorder = text[i] >= 0x0590 && (text[i] <= 0x08FF || (text[i] >= 0x200E && text[i] <= 0x202E) ||
+                                           (text[i] >= 0x2066 && text[i] <= 0x2069) ||
+                                           (text[i] >= 0xFB1D && text[i] <= 0xFDFF) ||
+                                           (text[i] >= 0xFE70 && text[i] <= 0xFEFF) || Utf16::IsHighSurrogate(text[i]));
+    if (!mayReorder)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    bidi.reset(ubidi_openSized(static_cast<int32_t>(text.size()), 0, &status));
+    const UBiDiLevel paragraphLevel = settings.direction == TextDirection::LeftToRight   ? 0
+                                      : settings.direction == TextDirection::RightToLeft ? 1
+                                      : rightToLeftLanguage                               ? UBIDI_DEFAULT_RTL
+                                                                                          : UBIDI_DEFAULT_LTR;
+    if (U_SUCCESS(status))
+        ubidi_setPara(bidi.get(), text.data(), static_cast<int32_t>(text.size()), paragraphLevel, nullptr, &status);
+    const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(bidi.get(), &status) : nullptr;
+    if (U_FAILURE(status) || !levels) {
+        Log::Warning(std::string("TextLayout: the text's directions could not be resolved (") + u_errorName(status) +
+                     "); it is laid out left to right");
+        bidi.reset();
+        return;
+    }
+    if (ubidi_getDirection(bidi.get()) == UBIDI_LTR && ubidi_getParaLevel(bidi.get()) == 0) {
+        bidi.reset();
+        return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        units[i].level = levels[i];
+}
+
+void Layouter::ResolveScripts()
+{
+    // Spaces, digits and punctuation take the script around them, so they shape and pick fonts with
+    // their words; marks stay with the letter they sit on.
+    UScriptCode previous = USCRIPT_COMMON;
+    std::size_t firstUnresolved = text.size();
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        const char32_t codePoint = Utf16::CodePointAt(text, i, &length);
+        UErrorCode status = U_ZERO_ERROR;
+        UScriptCode script = uscript_getScript(static_cast<UChar32>(codePoint), &status);
+        if (U_FAILURE(status))
+            script = USCRIPT_COMMON;
+        if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED) {
+            script = previous;
+            if (script == USCRIPT_COMMON && firstUnresolved == text.size())
+                firstUnresolved = i;
+        } else if (previous == USCRIPT_COMMON && firstUnresolved < i) {
+            for (std::size_t k = firstUnresolved; k < i; ++k)
+                units[k].script = script;
+            firstUnresolved = text.size();
+        }
+        if (script != USCRIPT_COMMON)
+            previous = script;
+        for (std::size_t k = 0; k < length; ++k)
+            units[i + k].script = script;
+        i += length;
+    }
+}
+
+void Layouter::FindBreaks()
+{
+    if (text.empty())
+        return;
+    icu::BreakIterator* breaker = LineBreaker(language);
+    if (!breaker || text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 2)) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            units[i].breakAfter = units[i].whitespace || text[i] == u'\u200B';
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText* view = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_SUCCESS(status))
+        breaker->setText(view, status);
+    if (U_SUCCESS(status)) {
+        for (int32_t boundary = breaker->first(); boundary != icu::BreakIterator::DONE; boundary = breaker->next()) {
+            if (boundary > 0 && static_cast<std::size_t>(boundary) <= text.size())
+                units[static_cast<std::size_t>(boundary) - 1].breakAfter = true;
+        }
+    }
+    // Leave the iterator on text of its own, not on this layout's, which is about to go.
+    static const char16_t nothing[1] = {0};
+    UErrorCode resetStatus = U_ZERO_ERROR;
+    UText* empty = utext_openUChars(nullptr, nothing, 0, &resetStatus);
+    breaker->setText(empty, resetStatus);
+    utext_close(empty);
+    utext_close(view);
+}
+
 void Layouter::Itemize()
 {
     units.resize(text.size());
+    ResolveDirections();
+    ResolveScripts();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        units[i].whitespace = IsBreakingSpace(text[i]);
+    FindBreaks();
+
+    const std::string_view languageFamily = LanguageFamily(language);
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size();) {
         while (run + 1 < runs.size() && i >= runs[run].start + runs[run].length)
@@ -196,32 +379,32 @@ void Layouter::Itemize()
         } else if (IsInvisibleControl(codePoint)) {
             unit.kind = UnitKind::Invisible;
         } else if (runInfos[run].font >= 0) {
-            unit.face = fonts.FaceFor(runInfos[run].font, codePoint);
+            const std::string_view scriptFamily = ScriptFamily(unit.script, language);
+            unit.face = !scriptFamily.empty() ? fonts.FaceFor(runInfos[run].font, codePoint, scriptFamily, true)
+                                              : fonts.FaceFor(runInfos[run].font, codePoint, languageFamily, false);
         } else {
             unit.kind = UnitKind::Invisible;
         }
         unit.whitespace = IsBreakingSpace(codePoint);
-        unit.breakAfter = unit.whitespace || codePoint == 0x200B || BreaksAfterAnyCharacter(codePoint);
+        // A break opportunity belongs to the last unit of its character.
+        const bool breakAfter = units[i + length - 1].breakAfter;
         for (std::size_t k = 1; k < length; ++k) {
             units[i + k] = unit;
             units[i + k].clusterStart = false;
-            units[i + k].breakAfter = false;
         }
-        // A break opportunity belongs to the last unit of its character.
-        if (length > 1 && unit.breakAfter) {
-            unit.breakAfter = false;
-            units[i + length - 1].breakAfter = true;
-        }
+        for (std::size_t k = 0; k < length; ++k)
+            units[i + k].breakAfter = k + 1 == length && breakAfter;
         i += length;
     }
 
-    // Shape pieces of one face and one run, cut after every break opportunity so that words are
-    // shaped (and cached) on their own.
+    // Shape pieces of one face, run, direction and script, cut after every break opportunity so that
+    // words are shaped (and cached) on their own.
     std::size_t pieceStart = 0;
     for (std::size_t i = 0; i <= units.size(); ++i) {
         const bool shapeable = i < units.size() && units[i].kind == UnitKind::Glyphs;
         const bool sameAsPiece = shapeable && i > pieceStart && units[i].face == units[pieceStart].face &&
-                                 units[i].run == units[pieceStart].run;
+                                 units[i].run == units[pieceStart].run && units[i].level == units[pieceStart].level &&
+                                 units[i].script == units[pieceStart].script;
         if (i > pieceStart && !sameAsPiece) {
             Shape(pieceStart, i);
             pieceStart = i;
@@ -248,8 +431,9 @@ void Layouter::Shape(std::size_t start, std::size_t end)
     const Unit& first = units[start];
     FontFace& face = fonts.Face(first.face);
     const float scale = runs[first.run].size / face.UnitsPerEm();
-    const auto& shaped = face.Shape(std::u16string_view(text).substr(start, end - start));
-
+    const char* scriptTag = first.script == USCRIPT_COMMON ? nullptr : uscript_getShortName(first.script);
+    const auto& shaped = face.Shape(std::u16string_view(text).substr(start, end - start), (first.level & 1) != 0,
+                                    scriptTag ? std::string_view(scriptTag) : std::string_view());
     for (std::size_t i = start; i < end; ++i)
         units[i].clusterStart = false;
     units[start].clusterStart = true;
@@ -257,7 +441,7 @@ void Layouter::Shape(std::size_t start, std::size_t end)
     for (const auto& shapedGlyph : shaped) {
         const std::size_t unitIndex = std::min(start + shapedGlyph.cluster, end - 1);
         if (unitIndex > clusterUnit || (unitIndex == clusterUnit && units[clusterUnit].glyphCount == 0)) {
-            // Clusters only move forwards left to right; a glyph behind the current cluster joins it.
+            // Clusters only move forwards in reading order; a glyph behind the current cluster joins it.
             if (unitIndex > clusterUnit)
                 clusterUnit = unitIndex;
             units[clusterUnit].clusterStart = true;
@@ -413,6 +597,53 @@ TextLayoutResult Layouter::Run()
     return Place(chosenBreaking, static_cast<float>(chosen) / nominalSize, static_cast<float>(chosen));
 }
 
+bool Layouter::ParagraphIsRightToLeft(std::size_t unit) const
+{
+    if (!bidi || text.empty())
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDiLevel level = 0;
+    ubidi_getParagraph(bidi.get(), static_cast<int32_t>(std::min(unit, text.size() - 1)), nullptr, nullptr, &level, &status);
+    return U_SUCCESS(status) && (level & 1) != 0;
+}
+
+std::vector<VisualCluster> Layouter::VisualOrder(const LineSpan& line) const
+{
+    std::vector<VisualCluster> order;
+    auto addClusters = [&](std::size_t start, std::size_t end, bool rightToLeft) {
+        const std::size_t first = order.size();
+        for (std::size_t i = start; i < end;) {
+            std::size_t next = i + 1;
+            while (next < end && !units[next].clusterStart)
+                ++next;
+            order.push_back({i, next, rightToLeft});
+            i = next;
+        }
+        if (rightToLeft)
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
+    };
+    if (line.end <= line.start)
+        return order;
+    if (bidi) {
+        UErrorCode status = U_ZERO_ERROR;
+        BidiPointer lineBidi(ubidi_open());
+        ubidi_setLine(bidi.get(), static_cast<int32_t>(line.start), static_cast<int32_t>(line.end), lineBidi.get(), &status);
+        const int32_t runCount = U_SUCCESS(status) ? ubidi_countRuns(lineBidi.get(), &status) : 0;
+        if (U_SUCCESS(status)) {
+            for (int32_t r = 0; r < runCount; ++r) {
+                int32_t logicalStart = 0, length = 0;
+                const UBiDiDirection direction = ubidi_getVisualRun(lineBidi.get(), r, &logicalStart, &length);
+                const std::size_t start = line.start + static_cast<std::size_t>(logicalStart);
+                addClusters(start, std::min(start + static_cast<std::size_t>(length), line.end), direction == UBIDI_RTL);
+            }
+            return order;
+        }
+        order.clear();
+    }
+    addClusters(line.start, line.end, false);
+    return order;
+}
+
 TextLayoutResult Layouter::Place(const Breaking& breaking, float ratio, float fontSizeUsed)
 {
     TextLayoutResult result;
@@ -472,8 +703,10 @@ TextLayoutResult Layouter::Place(const Breaking& breaking, float ratio, float fo
     for (std::size_t k = 0; k < breaking.lines.size(); ++k) {
         const LineSpan& span = breaking.lines[k];
         const bool isShown = k < shown;
+        const bool rightToLeftParagraph = ParagraphIsRightToLeft(span.start);
+        const int lineColumn = rightToLeftParagraph ? 2 - column : column;
         const float lineWidth = span.width * ratio;
-        const float lineX = originX + (column == 0 ? 0.0f : column == 1 ? (width - lineWidth) / 2.0f : width - lineWidth);
+        const float lineX = originX + (lineColumn == 0 ? 0.0f : lineColumn == 1 ? (width - lineWidth) / 2.0f : width - lineWidth);
         const float lineBaseline = originY - (blockTop + places[k].baseline);
         if (isShown) {
             TextLine line;
@@ -487,16 +720,28 @@ TextLayoutResult Layouter::Place(const Breaking& breaking, float ratio, float fo
             result.lines.push_back(line);
         }
         float pen = lineX;
-        for (std::size_t i = span.start; i < span.end;) {
-            std::size_t next = i + 1;
-            while (next < span.end && !units[next].clusterStart)
-                ++next;
+        // A right-to-left paragraph puts the whitespace that ends its line on the left, outside the
+        // aligned width.
+        if (rightToLeftParagraph) {
+            float total = 0.0f;
+            for (std::size_t i = span.start; i < span.end; ++i) {
+                if (units[i].clusterStart)
+                    total += units[i].advance;
+            }
+            pen -= (total - span.width) * ratio;
+        }
+        for (const VisualCluster& cluster : VisualOrder(span)) {
+            const std::size_t i = cluster.start;
+            const std::size_t next = cluster.end;
             const Unit& unit = units[i];
             const TextStyleRun& run = runs[static_cast<std::size_t>(unit.run)];
+            const float clusterAdvance = unit.advance * ratio;
             for (std::size_t u = i; u < next; ++u) {
                 TextCharacter& character = result.characters[u];
                 character.cursorX = pen;
-                character.advance = u == i ? unit.advance * ratio : 0.0f;
+                character.advance = u == i ? clusterAdvance : 0.0f;
+                character.readingX = cluster.rightToLeft ? pen + clusterAdvance : pen;
+                character.rightToLeft = cluster.rightToLeft;
                 character.line = isShown ? static_cast<int>(result.lines.size()) - 1 : -1;
                 setQuad(u, pen, lineBaseline, pen, lineBaseline, run.color);
             }
@@ -529,8 +774,7 @@ TextLayoutResult Layouter::Place(const Breaking& breaking, float ratio, float fo
                 }
                 glyphPen += glyph.advance * ratio;
             }
-            pen += unit.advance * ratio;
-            i = next;
+            pen += clusterAdvance;
         }
     }
     result.text = std::move(text);

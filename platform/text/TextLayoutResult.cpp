@@ -66,8 +66,10 @@ TextLayoutResult TextLayoutResult::Revealed(std::size_t shown, std::size_t tailS
         const bool inTail = old >= tailStart;
         revealed.text.push_back(old < text.size() ? text[old] : u' ');
         TextCharacter character = characters[old];
-        if (inTail)
+        if (inTail) {
             character.cursorX += dx;
+            character.readingX += dx;
+        }
         revealed.characters.push_back(character);
         moveQuad(old, inTail);
     }
@@ -88,7 +90,7 @@ bool TextLayoutResult::PenBefore(std::size_t index, float& x, float& y) const
     const auto line = static_cast<std::size_t>(characters[index].line);
     if (line >= lines.size())
         return false;
-    x = characters[index].cursorX;
+    x = characters[index].readingX;
     y = lines[line].baseline;
     return true;
 }

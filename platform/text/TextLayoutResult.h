@@ -35,10 +35,13 @@ struct TextGlyph {
 };
 
 struct TextCharacter {
-    float cursorX = 0.0f; // the pen where this unit's cluster starts
+    float cursorX = 0.0f; // the left edge of this unit's cluster
     float advance = 0.0f; // the cluster's advance, on its first unit only
+    // Where reading enters the cluster: its left edge, or its right edge in right-to-left text.
+    float readingX = 0.0f;
     int line = -1;        // -1 when its line was truncated away
     bool visible = false; // has a quad with area on a shown line
+    bool rightToLeft = false;
 };
 
 struct TextLine {
@@ -78,8 +81,8 @@ public:
     // Sizes, lines and best fit stay those of this layout. A text revealed letter by letter is laid
     // out whole once this way, so its words never move while it grows.
     TextLayoutResult Revealed(std::size_t shown, std::size_t tailStart, float dx, float dy) const;
-    // Where the pen stands before unit `index` (its line's baseline), or false when the unit is on no
-    // shown line.
+    // Where the pen stands before unit `index` in reading order (its line's baseline): the left edge of
+    // its cluster, or the right edge in right-to-left text. False when the unit is on no shown line.
     bool PenBefore(std::size_t index, float& x, float& y) const;
 
 private:

@@ -21,6 +21,10 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 // Truncate shows only the lines that fit the rectangle's height completely; Overflow shows all.
 enum class VerticalWrapMode { Truncate, Overflow };
 
+// The base direction of each paragraph. Auto takes it from the paragraph's first letter, and from the
+// language where it has none; a right-to-left paragraph mirrors left and right alignment.
+enum class TextDirection { Auto, LeftToRight, RightToLeft };
+
 struct TextLayoutSettings {
     std::string fontFamily = "DejaVu Sans";
     // Pixels per em. With best fit this is the nominal size that rich-text <size> values relate to.
@@ -45,6 +49,11 @@ struct TextLayoutSettings {
     bool bestFit = false;
     int bestFitMinSize = 10;
     int bestFitMaxSize = 40;
+
+    // BCP 47 tag of the text's language ("ar", "ja"), which picks line-break rules, the direction of
+    // neutral paragraphs and fonts for its script; empty takes the interface language.
+    std::string language;
+    TextDirection direction = TextDirection::Auto;
 };
 
 } // namespace Engine

@@ -53,7 +53,8 @@ bool SameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b)
            a.color == b.color && a.width == b.width && a.height == b.height && a.pivotX == b.pivotX &&
            a.pivotY == b.pivotY && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
            a.horizontalOverflow == b.horizontalOverflow && a.verticalOverflow == b.verticalOverflow &&
-           a.bestFit == b.bestFit && a.bestFitMinSize == b.bestFitMinSize && a.bestFitMaxSize == b.bestFitMaxSize;
+           a.bestFit == b.bestFit && a.bestFitMinSize == b.bestFitMinSize && a.bestFitMaxSize == b.bestFitMaxSize &&
+           a.language == b.language && a.direction == b.direction;
 }
 
 } // namespace
@@ -108,6 +109,10 @@ TextLayoutResult TextGraphic::Reveal(const TextLayoutResult& whole, std::size_t 
     float dx = 0, dy = 0;
     float toX = 0, toY = 0, fromX = 0, fromY = 0;
     if (plan.shown < wholeLength && whole.PenBefore(plan.shown, toX, toY) && whole.PenBefore(wholeLength, fromX, fromY)) {
+        // The tail takes the next character's cell from the side that character is read from.
+        const TextCharacter& next = whole.characters[plan.shown];
+        const TextCharacter& tail = whole.characters[wholeLength];
+        fromX = next.rightToLeft ? tail.cursorX + tail.advance : tail.cursorX;
         dx = toX - fromX;
         dy = toY - fromY;
     }

@@ -119,7 +119,7 @@ TEST_F(LocalizationControllerTest, PickingTheCurrentLanguageStillAnnouncesAndRel
 
 TEST_F(LocalizationControllerTest, AValueOutsideTheLanguagesChangesNothing)
 {
-    LocalizationController::Instance().ChangeLocalization(static_cast<LocalizationType>(9), true);
+    LocalizationController::Instance().ChangeLocalization(static_cast<LocalizationType>(10), true);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(PlayerData::Localization(), LocalizationType::EN);
     EXPECT_EQ(BuildsAfterFade(), 0);

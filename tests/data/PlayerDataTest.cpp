@@ -163,8 +163,9 @@ TEST_F(PlayerRecord, LocalizationFollowsTheSystemLanguageUntilOneIsStored)
     const std::pair<const char*, LocalizationType> cases[] = {
         {"uk_UA.UTF-8", LocalizationType::RU}, {"ru_RU.UTF-8", LocalizationType::RU}, {"be_BY", LocalizationType::RU},
         {"de_AT.UTF-8", LocalizationType::DE}, {"fr_CA", LocalizationType::FR},      {"es_MX", LocalizationType::ES},
-        {"pt_PT.UTF-8", LocalizationType::PT_BR}, {"pt_BR", LocalizationType::PT_BR}, {"it_IT", LocalizationType::EN},
-        {"ja_JP", LocalizationType::EN},       {"C", LocalizationType::EN},
+        {"pt_PT.UTF-8", LocalizationType::PT_BR}, {"pt_BR", LocalizationType::PT_BR}, {"it_IT", LocalizationType::IT},
+        {"ja_JP", LocalizationType::JA},       {"pl_PL.UTF-8", LocalizationType::PL}, {"ar_EG", LocalizationType::AR},
+        {"nl_NL", LocalizationType::EN},       {"C", LocalizationType::EN},
     };
     for (const auto& [locale, expected] : cases) {
         UseSystemLanguage(locale);

@@ -51,7 +51,7 @@ TEST_F(QuestionTexts, TextFollowsTheStoredLanguageOnEveryCall)
     PlayerData::SetLocalization(LocalizationType::PT_BR);
     EXPECT_EQ(question.GetQuestionText(), "Português");
     PlayerData::SetLocalization(LocalizationType::DE);
-    EXPECT_EQ(question.GetQuestionText(), "") << "a language the bank leaves out";
+    EXPECT_EQ(question.GetQuestionText(), "English") << "a language the bank leaves out shows English";
     Store().SetInt("Localization", 9);
     EXPECT_EQ(question.GetQuestionText(), "English");
 }

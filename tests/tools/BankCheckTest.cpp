@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/Paths.h"
+#include "platform/text/Localization.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ std::string ShippedResource(const char* name)
 
 Json Texts(const std::string& text)
 {
-    return Json{{"EN", text}, {"RU", text}, {"DE", text}, {"ES", text}, {"PT_BR", text}, {"FR", text}};
+    Json texts = Json::object();
+    for (std::string_view code : Engine::Localization::LanguageCodes)
+        texts[std::string(code)] = text;
+    return texts;
 }
 
 // A bank of two questions and a table that holds every term they and the screens need.
@@ -94,7 +98,7 @@ TEST(BankCheck, EachFaultIsReported)
     struct Case {
         const char* fault;
         std::function<void(Content&)> make;
-        const char* problem;
+        std::string problem;
     } cases[] = {
         {"a language missing", [](Content& c) { c.bank[0]["1"]["question"].erase("de"); }, "question 1: no \"de\" text"},
         {"an empty text", [](Content& c) { c.bank[1]["2"]["question"]["pt_BR"] = " "; }, "question 2: no \"pt_BR\" text"},
@@ -126,10 +130,11 @@ TEST(BankCheck, EachFaultIsReported)
         {"an answer key not in the table", [](Content& c) { c.table.erase("arrest"); },
          "question 2: the answer \"arrest\" is not in the table"},
         {"an answer untranslated", [](Content& c) { c.table["tax"].erase("FR"); }, "term \"tax\": no FR text"},
-        {"an answer label too long", [](Content& c) { c.table["refuse"]["DE"] = "Ablehnen und abwarten!!"; },
-         "the DE button label \"Ablehnen und abwarten!!\" has 23 characters"},
-        {"a label that grows in upper case", [](Content& c) { c.table["refuse"]["DE"] = "Straße der Gerechtigke"; },
-         "label \"Straße der Gerechtigke\" has 23 characters"},
+        {"an answer label too wide", [](Content& c) { c.table["refuse"]["DE"] = "Ablehnen und lange abwarten"; },
+         "the DE button label \"Ablehnen und lange abwarten\" is "},
+        {"a Japanese label of too many characters", [](Content& c) { c.table["refuse"]["JA"] = "税金を払わずに逃げる者を港で捕まえる"; },
+         "the JA button label"},
+        {"a later language missing from a term", [](Content& c) { c.table["tax"].erase("AR"); }, "term \"tax\": no AR text"},
         {"an interface term missing", [](Content& c) { c.table.erase("gameover"); },
          "term \"gameover\": shown by the game but not in the table"},
         {"an interface term untranslated", [](Content& c) { c.table["loading"]["RU"] = ""; }, "term \"loading\": no RU text"},
@@ -174,6 +179,20 @@ TEST(BankCheck, EachFaultIsReported)
         const auto result = content.Check();
         EXPECT_TRUE(HasProblem(result, c.problem)) << c.fault << ":\n" << Listed(result.problems);
     }
+}
+
+TEST(BankCheck, AnswerLabelsAreMeasuredAsTheButtonShowsThem)
+{
+    // Upper-cased by the language's rules: "ß" becomes "SS", and "i" a Turkish-free "I".
+    EXPECT_FLOAT_EQ(BankCheck::AnswerLabelWidth("straße", "DE"), BankCheck::AnswerLabelWidth("STRASSE", "EN"));
+    EXPECT_GT(BankCheck::AnswerLabelWidth("mmmm", "EN"), BankCheck::AnswerLabelWidth("nnnn", "EN"));
+    // Japanese characters are as wide as the font is tall, so about 17 fit where 22 Latin capitals did.
+    const float japanese = BankCheck::AnswerLabelWidth("税金を上げる", "JA");
+    EXPECT_NEAR(japanese, 6 * 44.0f, 6.0f);
+    EXPECT_LT(BankCheck::AnswerLabelWidth("AUSGEWOGENE ANTWORT!!", "DE"), BankCheck::AnswerLabelWidth());
+    EXPECT_GT(BankCheck::AnswerLabelWidth("ABLEHNEN UND LANGE ABWARTEN", "DE"), BankCheck::AnswerLabelWidth());
+    // Arabic is shaped and measured in its own font: joined letters are narrower than isolated ones.
+    EXPECT_LT(BankCheck::AnswerLabelWidth("رفع الضرائب", "AR"), BankCheck::AnswerLabelWidth("ر ف ع ا ل ض ر ا ئ ب", "AR"));
 }
 
 TEST(BankCheck, NamesThatAppearTwiceInOneObjectAreReported)

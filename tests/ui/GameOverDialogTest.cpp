@@ -47,25 +47,26 @@ TEST_F(GameOverDialogTest, BuildsItsFourLinesFromTheStoredStatistics)
         const char* average;
     };
     const Case cases[] = {
-        {12, 12, 40, 5, true, "12", "12 " + T("days") + "!", "8"}, // a new best after a best of 10
-        {10, 10, 30, 3, false, "10", "10 " + T("days"), "10"},     // equal to the best: no new best
-        {3, 10, 25, 4, false, "3", "10 " + T("days"), "6"},        // 25 / 4 truncated
-        {0, 1, 0, 1, false, "0", "1 " + T("days"), "0"},           // over on the first card
+        {12, 12, 40, 5, true, "12 days", "12 days!", "8 days"},  // a new best after a best of 10
+        {10, 10, 30, 3, false, "10 days", "10 days", "10 days"}, // equal to the best: no new best
+        {3, 10, 25, 4, false, "3 days", "10 days", "6 days"},    // 25 / 4 truncated
+        {0, 1, 0, 1, false, "0 days", "1 day", "0 days"},        // over on the first card; one day is singular
     };
+    ASSERT_TRUE(Localization::SetLanguage("EN"));
     for (const Case& c : cases) {
         Store(c.best, c.allDays, c.games);
         const auto lines = GameOverDialog::BuildLines(c.days, c.isRecord);
         EXPECT_EQ(lines.header, T("gameover"));
-        EXPECT_EQ(lines.days, T("dayspassed") + ": " + c.daysNumber + " " + T("days"));
+        EXPECT_EQ(lines.days, T("dayspassed") + ": " + c.daysNumber);
         EXPECT_EQ(lines.best, T("best") + ": " + c.bestEnd);
-        EXPECT_EQ(lines.average, T("average") + ": " + c.average + " " + T("days"));
+        EXPECT_EQ(lines.average, T("average") + ": " + c.average);
     }
 }
 
 TEST_F(GameOverDialogTest, WithNoFinishedGameStoredTheAverageIsZeroInsteadOfADivisionByZero)
 {
     Store(5, 17, 0);
-    EXPECT_EQ(GameOverDialog::BuildLines(5, false).average, T("average") + ": 0 " + T("days"));
+    EXPECT_EQ(GameOverDialog::BuildLines(5, false).average, T("average") + ": " + Localization::TranslateCount("dayscount", 0));
     EXPECT_TRUE(log.Contains("GameOverDialog: no finished game is stored; the average shows 0"));
 }
 

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
     if (notes)
         for (const auto& note : result.notes)
             std::printf("note: %s\n", note.c_str());
+    for (const auto& [language, count] : result.pending)
+        std::printf("pending: %d questions have no \"%s\" text yet and show the English one\n", count, language.c_str());
     std::printf("%s: %d questions, %d answers, %d answer terms; %zu problems, %zu notes\n",
                 result.Passed() ? "passed" : "FAILED", result.questions, result.answers, result.answerTerms,
                 result.problems.size(), result.notes.size());

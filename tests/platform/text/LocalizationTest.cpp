@@ -142,8 +142,9 @@ TEST_F(LocalizationTest, FirstLaunchTakesTheSystemLanguageWithoutRememberingIt)
     } cases[] = {
         {nullptr, "uk_UA.UTF-8", "RU"}, {nullptr, "be_BY.UTF-8", "RU"}, {nullptr, "ru_RU.UTF-8", "RU"},
         {nullptr, "de_AT.UTF-8", "DE"}, {nullptr, "fr_CA.UTF-8", "FR"}, {nullptr, "es_MX.UTF-8", "ES"},
-        {nullptr, "pt_PT.UTF-8", "PT_BR"}, {nullptr, "pt_BR.UTF-8", "PT_BR"}, {nullptr, "it_IT.UTF-8", "EN"},
-        {nullptr, "ja_JP.UTF-8", "EN"}, {nullptr, "C", "EN"}, {nullptr, nullptr, "EN"},
+        {nullptr, "pt_PT.UTF-8", "PT_BR"}, {nullptr, "pt_BR.UTF-8", "PT_BR"}, {nullptr, "it_IT.UTF-8", "IT"},
+        {nullptr, "ja_JP.UTF-8", "JA"}, {nullptr, "pl_PL.UTF-8", "PL"}, {nullptr, "ar_SA.UTF-8", "AR"},
+        {nullptr, "nl_NL.UTF-8", "EN"}, {nullptr, "C", "EN"}, {nullptr, nullptr, "EN"},
         {"uk:en", "en_US.UTF-8", "RU"}, {"en_GB:de", "de_DE.UTF-8", "EN"},
     };
     for (const auto& c : cases) {
@@ -169,7 +170,9 @@ TEST_F(LocalizationTest, LanguageForSystemFollowsThePlayerRecordTable)
     const std::pair<SystemLanguage, const char*> cases[] = {
         {SystemLanguage::Russian, "RU"}, {SystemLanguage::Ukrainian, "RU"},  {SystemLanguage::Belarusian, "RU"},
         {SystemLanguage::German, "DE"},  {SystemLanguage::French, "FR"},     {SystemLanguage::Spanish, "ES"},
-        {SystemLanguage::Portuguese, "PT_BR"}, {SystemLanguage::English, "EN"}, {SystemLanguage::Polish, "EN"},
+        {SystemLanguage::Portuguese, "PT_BR"}, {SystemLanguage::English, "EN"}, {SystemLanguage::Polish, "PL"},
+        {SystemLanguage::Italian, "IT"}, {SystemLanguage::Arabic, "AR"}, {SystemLanguage::Japanese, "JA"},
+        {SystemLanguage::Dutch, "EN"},
         {SystemLanguage::Unknown, "EN"},
     };
     for (const auto& [system, expected] : cases)
@@ -324,6 +327,25 @@ TEST_F(LocalizationTest, UnreadableTableShowsKeysWithAnError)
     }
 }
 
+TEST_F(LocalizationTest, ACountTextThatIsNoMessageShowsThePlainNumberAndIsLoggedOnce)
+{
+    WriteTable(R"({
+      "broken": {"EN": "{0, plural, one {# day} other {# days}", "PL": "{0} dni"},
+      "plain": {"EN": "Reward in {0} s"}
+    })");
+    Localization::Reload();
+    ASSERT_TRUE(Localization::SetLanguage("EN"));
+    CapturingLogSink log;
+    EXPECT_EQ(Localization::TranslateCount("broken", 3), "{0, plural, one {# day} other {# days}");
+    EXPECT_EQ(Localization::TranslateCount("broken", 4), "{0, plural, one {# day} other {# days}");
+    EXPECT_EQ(Localization::TranslateCount("plain", 12), "Reward in 12 s");
+    EXPECT_EQ(Localization::TranslateCount("plain", 1234), "Reward in 1,234 s");
+    ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log.Texts(LogLevel::Warning)[0].find("\"broken\" is not a valid count message"), std::string::npos);
+    ASSERT_TRUE(Localization::SetLanguage("PL"));
+    EXPECT_EQ(Localization::TranslateCount("broken", 5), "5 dni");
+}
+
 TEST_F(LocalizationTest, MalformedRowsAreSkippedWithAWarningAndTheRestWorks)
 {
     WriteTable(R"({
@@ -332,8 +354,8 @@ TEST_F(LocalizationTest, MalformedRowsAreSkippedWithAWarningAndTheRestWorks)
       "list": ["EN", "List"],
       "": {"EN": "Empty term"},
       "number": {"EN": 12, "DE": "Zwölf"},
-      "italian": {"EN": "Italian", "IT": "Italiano"},
-      "klingon": {"EN": "Klingon", "IT": "Klingon italiano", "tlh": "tlhIngan"},
+      "dutch": {"EN": "Dutch", "NL": "Nederlands"},
+      "klingon": {"EN": "Klingon", "NL": "Klingon nederlands", "tlh": "tlhIngan"},
       "twice": {"EN": "First"},
       "twice": {"EN": "Second"}
     })");
@@ -342,7 +364,7 @@ TEST_F(LocalizationTest, MalformedRowsAreSkippedWithAWarningAndTheRestWorks)
     ASSERT_TRUE(Localization::SetLanguage("DE"));
     EXPECT_EQ(Localization::Translate("start"), "Starten");
     EXPECT_EQ(Localization::Translate("number"), "Zwölf");
-    EXPECT_EQ(Localization::Translate("italian"), "Italian");
+    EXPECT_EQ(Localization::Translate("dutch"), "Dutch");
     EXPECT_EQ(Localization::Translate("twice"), "Second");
     EXPECT_FALSE(Localization::HasTerm("plain"));
     EXPECT_FALSE(Localization::HasTerm("list"));
@@ -353,7 +375,7 @@ TEST_F(LocalizationTest, MalformedRowsAreSkippedWithAWarningAndTheRestWorks)
              "Localization: the row \"list\" is not an object of texts by language; it is skipped",
              "Localization: a row of the table has an empty term; it is skipped",
              "Localization: the EN text of \"number\" is not a string; it is ignored",
-             "Localization: the table has texts in the unknown language \"IT\" (first in \"italian\"); they are ignored",
+             "Localization: the table has texts in the unknown language \"NL\" (first in \"dutch\"); they are ignored",
              "Localization: the table has texts in the unknown language \"tlh\" (first in \"klingon\"); they are ignored",
          })
         EXPECT_EQ(log.Count(line), 1u) << line;
@@ -388,7 +410,7 @@ protected:
     nlohmann::json table;
 };
 
-TEST_F(ShippedLocalizationTable, HasAllSixLanguagesForEveryTerm)
+TEST_F(ShippedLocalizationTable, HasEveryLanguageForEveryTerm)
 {
     ASSERT_TRUE(table.is_object());
     ASSERT_FALSE(table.empty());
@@ -403,6 +425,27 @@ TEST_F(ShippedLocalizationTable, HasAllSixLanguagesForEveryTerm)
             EXPECT_FALSE(text->get<std::string>().empty()) << code;
         }
     }
+}
+
+TEST_F(ShippedLocalizationTable, DayCountsTakeEachLanguagesPluralForm)
+{
+    const struct {
+        const char* language;
+        long long count;
+        const char* expected;
+    } cases[] = {
+        {"PL", 1, "1 dzień"},   {"PL", 2, "2 dni"},    {"PL", 5, "5 dni"},    {"PL", 22, "22 dni"},
+        {"PL", 25, "25 dni"},   {"PL", 112, "112 dni"}, {"RU", 1, "1 день"},  {"RU", 3, "3 дня"},
+        {"RU", 11, "11 дней"},  {"RU", 21, "21 день"}, {"EN", 1, "1 day"},   {"EN", 0, "0 days"},
+        {"FR", 0, "0 jour"},    {"PT_BR", 0, "0 dias"}, {"AR", 1, "يوم واحد"}, {"AR", 2, "يومان"},
+        {"AR", 7, "7 أيام"},    {"AR", 15, "15 يومًا"}, {"JA", 25, "25日間"}, {"IT", 1, "1 giorno"},
+    };
+    CapturingLogSink log;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        EXPECT_EQ(Localization::TranslateCount("dayscount", c.count), c.expected) << c.language << " " << c.count;
+    }
+    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{});
 }
 
 TEST_F(ShippedLocalizationTable, TranslatesEveryTermTheDialogsUseInEveryLanguageWithoutAWarning)
