@@ -60,7 +60,9 @@ std::string Ruler::Title() const
 {
     std::string pattern = Engine::Localization::HasTerm("regnal") ? Engine::Localization::Translate("regnal")
                                                                    : std::string("{name} {number}");
-    const std::string parts[][2] = {{"{name}", Engine::Localization::Translate(name)}, {"{number}", Roman(number)}};
+    // {number} in Roman numerals, {arabic} in digits ("ヘンリー2世").
+    const std::string parts[][2] = {
+        {"{name}", Engine::Localization::Translate(name)}, {"{number}", Roman(number)}, {"{arabic}", std::to_string(number)}};
     for (const auto& [field, value] : parts)
         if (const auto at = pattern.find(field); at != std::string::npos)
             pattern.replace(at, field.size(), value);

@@ -14,7 +14,7 @@ struct Ruler {
 
     bool operator==(const Ruler&) const = default;
 
-    // "Henry II" in the current language (the term "regnal" places the number: "Heinrich II.").
+    // "Henry II" in the current language (the term "regnal" places the number: "Heinrich II.", "ヘンリー2世").
     std::string Title() const;
 
     // 1 ... 3999 in Roman numerals; other numbers in decimal.

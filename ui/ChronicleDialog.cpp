@@ -40,7 +40,7 @@ std::string IndicatorTerm(IndicatorType type)
     return term;
 }
 
-std::string DaysText(int days) { return std::to_string(days) + " " + T("days"); }
+std::string DaysText(int days) { return Localization::TranslateCount("dayscount", days); }
 
 // The answer's button text, or "" for a card or answer the bank no longer has.
 std::string AnswerText(const Chronicle::Decision& decision)

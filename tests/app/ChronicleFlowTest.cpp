@@ -254,7 +254,7 @@ TEST_F(ChronicleFlow, TheChronicleListsTheReignsNewestFirstWithTheirDecisionsAnd
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i]->Title(), rulers[2 - i]) << "newest first";
-        EXPECT_EQ(entries[i]->Note(), "1 days");
+        EXPECT_EQ(entries[i]->Note(), "1 day");
     }
     EXPECT_EQ(entries[0]->Body().rfind(hunted, 0), 0u) << entries[0]->Body();
     EXPECT_NE(entries[0]->Body().find(": " + T("hunt_him")), std::string::npos) << "the decision as its answer's words";

@@ -82,6 +82,8 @@ TEST_F(ChronicleData, TheSecondRulerOfANameIsTheSecondAndTheGermanNumberTakesAPo
     EXPECT_EQ(Ruler::Current()->Title(), "Heinrich II.");
     Engine::Localization::SetLanguage("RU");
     EXPECT_EQ(Ruler::Current()->Title(), "Генрих II");
+    Engine::Localization::SetLanguage("JA");
+    EXPECT_EQ(Ruler::Current()->Title(), "ヘンリー2世");
     Engine::Localization::SetLanguage("EN");
 }
 
