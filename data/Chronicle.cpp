@@ -161,8 +161,8 @@ std::vector<std::string> Chronicle::OnAnswer(const Answer& answer, const StorySt
     facts.reignDays = answer.daysAfter;
     facts.survivedAtOne = !answer.ended && std::find(answer.values.begin(), answer.values.end(), 1) != answer.values.end();
     facts.answeredCard = answer.card;
-    facts.marks = story.marks;
-    facts.marks.insert(facts.marks.end(), story.keptMarks.begin(), story.keptMarks.end());
+    facts.marks = story.Marks();
+    facts.marks.insert(facts.marks.end(), story.KeptMarks().begin(), story.KeptMarks().end());
     // Totals stay at zero: they count finished reigns, judged at the game over.
     facts.endingsFound = {};
     return Unlock(facts);

@@ -97,20 +97,28 @@ StoryState StoredStory()
     return story;
 }
 
-// The bank's position of the answer that sends the card to this side: the card places its buttons in
-// the reverse of the bank's order, the first carrying direction 0. None for an answer event that is
-// not this card's button (raised by other code).
+bool SameValues(const IndicatorsValues& a, const IndicatorsValues& b)
+{
+    for (int type = 0; type < 5; ++type)
+        if (a.GetIndicatorValue(static_cast<IndicatorType>(type)) != b.GetIndicatorValue(static_cast<IndicatorType>(type)))
+            return false;
+    return true;
+}
+
+// The bank's position of the answer given. The card places its buttons in the reverse of the bank's
+// order, the first carrying direction 0, so the direction names the button; an answer event raised by
+// other code with another direction is matched by its values (no two answers of a card are alike,
+// which the bank check asks), the first such answer when they are.
 std::optional<std::size_t> AnswerIndex(const Question& question, Direction direction, const IndicatorsValues& values)
 {
     const auto& answers = question.Answers();
+    std::optional<std::size_t> index;
     const auto side = static_cast<std::size_t>(direction);
-    if (side >= answers.size())
-        return std::nullopt;
-    const std::size_t index = answers.size() - 1 - side;
-    for (int type = 0; type < 5; ++type)
-        if (answers[index].second.GetIndicatorValue(static_cast<IndicatorType>(type)) !=
-            values.GetIndicatorValue(static_cast<IndicatorType>(type)))
-            return std::nullopt;
+    if (side < answers.size() && SameValues(answers[answers.size() - 1 - side].second, values))
+        index = answers.size() - 1 - side;
+    for (std::size_t i = 0; i < answers.size() && !index; ++i)
+        if (SameValues(answers[i].second, values))
+            index = i;
     return index;
 }
 
@@ -149,7 +157,7 @@ void GameController::StartGame()
             PlayerData::SetDaysPerGameCount(0);
             PlayerData::ClearAnswered();
             StoryState story = StoryState::Stored();
-            if (!story.marks.empty() || !story.schedule.empty()) {
+            if (!story.Marks().empty() || !story.schedule.empty()) {
                 story.StartReign();
                 story.Store();
             }

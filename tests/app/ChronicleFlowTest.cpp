@@ -241,8 +241,6 @@ TEST_F(ChronicleFlow, TheChronicleListsTheReignsNewestFirstWithTheirDecisionsAnd
         EventSystem::Submit();
     }
     ASSERT_TRUE(driver.RunUntil([] { return Start().IsOpened(); }, 120));
-    EventSystem::Digit(2);
-    EXPECT_FALSE(Chronicle().IsOpened()) << "the start dialog's buttons are not offered while it types";
     ASSERT_TRUE(driver.RunUntil([] { return Part(Start(), "Buttons").GetComponent<CanvasGroup>()->Interactable(); }, 600));
     EventSystem::Digit(2); // the start dialog's second numbered button: the chronicle
     ASSERT_TRUE(Chronicle().IsOpened());

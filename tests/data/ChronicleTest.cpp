@@ -27,8 +27,7 @@ using Strings = std::vector<std::string>;
 StoryState WithMarks(Strings marks)
 {
     StoryState story;
-    story.marks = std::move(marks);
-    std::sort(story.marks.begin(), story.marks.end());
+    story.SetMarks(std::move(marks));
     return story;
 }
 
