@@ -5,10 +5,13 @@
 // commits of as many upserts with values as long. The store folds its WAL back as it goes; "wal_kb" is
 // the largest WAL seen, which shows it did. Back to back, no writer pauses and the store's own thread
 // sometimes waits for the fold; at the game's pace (a pause after each card, as the game's second
-// between answers, shortened here) it never does.
+// between answers, shortened here) it never does. Folding back costs two syncs of the disk, so the
+// figures follow the disk's sync time, measured beside them as OnePageSynced.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,7 +44,7 @@ void FillLikeAPlayedStore()
     PlayerData::SetCurrentQuestionID(FirstAsked);
 }
 
-constexpr auto Pause = std::chrono::microseconds(300);
+constexpr auto Pause = std::chrono::milliseconds(1);
 
 std::uintmax_t WalBytes(const std::filesystem::path& dataDir)
 {
@@ -56,6 +59,8 @@ void OneCardPersisted(benchmark::State& state)
     ScratchDataDir dataDir;
     Engine::CapturingLogSink quiet;
     FillLikeAPlayedStore();
+    // Closed and opened again: the WAL of the filling does not count.
+    Engine::Preferences::ResetDefault();
     const bool paced = state.range(0) != 0;
     std::uintmax_t largestWal = 0;
     int value = 10;
@@ -96,8 +101,15 @@ void OneCardPersisted(benchmark::State& state)
 BENCHMARK(OneCardPersisted)
     ->ArgName("paced")
     ->Arg(0)
-    ->Arg(1)
     ->Iterations(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OneCardPersisted)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Iterations(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
@@ -132,8 +144,8 @@ void SqliteWalCommitsOfOneCard(benchmark::State& state)
         sqlite3_step(upsert);
         sqlite3_reset(upsert);
     };
-    // The list of asked questions as the store keeps it: the numbers as JSON, ciphered and in Base64,
-    // some 4/3 longer; its length follows the pass as the store's does.
+    // The list of asked questions as long as the store keeps it: the numbers as JSON, ciphered and in
+    // Base64 (a third longer); its length follows the pass as the store's does.
     auto askedList = [](int cards) {
         std::string list = "[";
         for (int number = 0; number < cards; ++number)
@@ -175,11 +187,32 @@ void SqliteWalCommitsOfOneCard(benchmark::State& state)
 BENCHMARK(SqliteWalCommitsOfOneCard)
     ->ArgName("paced")
     ->Arg(0)
-    ->Arg(1)
     ->Iterations(8000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(SqliteWalCommitsOfOneCard)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void OnePageSynced(benchmark::State& state)
+{
+    ScratchDataDir dataDir;
+    const auto file = dataDir.Path() / "sync.bin";
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string page(4096, 'p');
+    for (auto _ : state)
+        if (::pwrite(descriptor, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) ||
+            ::fdatasync(descriptor) != 0)
+            state.SkipWithError("write failed");
+    ::close(descriptor);
+}
+BENCHMARK(OnePageSynced)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
