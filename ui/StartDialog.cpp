@@ -136,3 +136,5 @@ void StartDialog::StartGame()
 }
 
 void StartDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }
+
+void StartDialog::Settings() { CORE::UI::Dialog::OpenDialog(std::string("SettingsDialog")); }

@@ -29,6 +29,9 @@ public:
     void StartGame();
     // Bound to the records button: the name entry opens above this dialog.
     void Highscores();
+    // Bound to the settings button: the settings (the language among them) open above this dialog,
+    // so a newcomer can change them before the first game.
+    void Settings();
     // Fades the buttons in (0.2 s of real time) and makes them pressable at once.
     void ShowButtons();
     // Shows the introduction whole at once, with the buttons right after it (a player's tap, and

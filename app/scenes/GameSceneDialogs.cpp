@@ -148,11 +148,19 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         if (StartDialog* opened = target.Get())
             opened->StartGame();
     });
-    const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
+    // The records and the settings side by side under the start button.
+    const BuiltButton records = AddButton(buttons, "Highscores", {380, 100}, {-200, -80}, false, [target] {
         if (StartDialog* opened = target.Get())
             opened->Highscores();
     });
     records.label->SetText(Localization::Translate("highscores"));
+    records.label->SetBestFit(true, 26, 42);
+    const BuiltButton settings = AddButton(buttons, "Settings", {380, 100}, {200, -80}, false, [target] {
+        if (StartDialog* opened = target.Get())
+            opened->Settings();
+    });
+    settings.label->SetText(Localization::Translate("settings"));
+    settings.label->SetBestFit(true, 26, 42);
     frame.root->AddComponent<TapToComplete>();
     SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = start.button});
 
