@@ -7,6 +7,7 @@
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/text/Localization.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/TypeWriter.h"
@@ -15,6 +16,8 @@ using Ads::Module::AdManager;
 
 namespace {
 constexpr float PauseSeconds = 0.05f;
+// How far right of the middle the settings button sits beside the records button.
+constexpr float SettingsBesideRecords = 200;
 
 // Whether this launch has introduced the indicators already: the start dialog types them before the
 // first game only, and shows them whole before the others.
@@ -61,8 +64,15 @@ void StartDialog::open(bool showInterstitial)
         if (IndicatorStartInfo* info = line.Get())
             info->Clear();
 
+    const bool recordsShown = PlayerData::GamesCount() != 0;
     if (Engine::Button* records = m_Highscores.Get())
-        records->gameObject().SetActive(PlayerData::GamesCount() != 0);
+        records->gameObject().SetActive(recordsShown);
+    // The settings beside the records button, or in the middle on their own.
+    if (Engine::Button* settings = m_Settings.Get()) {
+        Engine::RectTransform& rect = Engine::RectOf(settings->gameObject());
+        const Engine::Vector2 at = rect.AnchoredPosition();
+        rect.SetAnchoredPosition({recordsShown ? SettingsBesideRecords : 0.0f, at.y});
+    }
     if (Engine::RichText* label = m_StartButtonText.Get())
         label->SetText(Engine::Localization::Translate(PlayerData::CurrentQuestionID() < 0 ? "start" : "continue"));
 

@@ -55,6 +55,7 @@ private:
     Engine::Handle<Engine::RichText> m_StartButtonText;
     Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
     Engine::Handle<Engine::Button> m_Highscores;
+    Engine::Handle<Engine::Button> m_Settings;
 
     Engine::ScopedConnection opening;
     // ShowButtons on the interstitial's close, while one is showing.

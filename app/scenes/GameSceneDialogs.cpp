@@ -171,7 +171,8 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
                                     .warningText = &warning,
                                     .startButtonText = start.label,
                                     .buttonsGroup = buttonsGroup,
-                                    .highscores = records.button});
+                                    .highscores = records.button,
+                                    .settings = settings.button});
 }
 
 void BuildGameOverDialog(GameObject& canvas)

@@ -235,6 +235,7 @@ struct SceneSetup {
         Engine::RichText* startButtonText = nullptr;
         Engine::CanvasGroup* buttonsGroup = nullptr;
         Engine::Button* highscores = nullptr;
+        Engine::Button* settings = nullptr;
     };
     static void Configure(StartDialog& dialog, StartDialogFields fields)
     {
@@ -244,6 +245,7 @@ struct SceneSetup {
         dialog.m_StartButtonText = fields.startButtonText;
         dialog.m_ButtonsGroup = fields.buttonsGroup;
         dialog.m_Highscores = fields.highscores;
+        dialog.m_Settings = fields.settings;
     }
 
     struct IndicatorStartInfoFields {
