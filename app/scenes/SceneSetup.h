@@ -37,6 +37,7 @@
 #include "game/Indicator.h"
 #include "game/IndicatorNumber.h"
 #include "game/IndicatorPreviewDot.h"
+#include "game/IndicatorWarning.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
@@ -341,6 +342,20 @@ struct SceneSetup {
     {
         number.m_Indicator = fields.indicator;
         number.m_Label = fields.label;
+    }
+
+    struct IndicatorWarningFields {
+        Indicator* indicator = nullptr;
+        Engine::Image* empty = nullptr;
+        Engine::Color emptyColor;
+        Engine::Color warningColor;
+    };
+    static void Configure(IndicatorWarning& warning, IndicatorWarningFields fields)
+    {
+        warning.m_Indicator = fields.indicator;
+        warning.m_Empty = fields.empty;
+        warning.m_EmptyColor = fields.emptyColor;
+        warning.m_WarningColor = fields.warningColor;
     }
 
     struct IndicatorPreviewDotFields {
