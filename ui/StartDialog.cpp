@@ -2,6 +2,7 @@
 
 #include "ads/Module/AdManager.h"
 #include "data/PlayerData.h"
+#include "data/Ruler.h"
 #include "game/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
@@ -16,8 +17,8 @@ using Ads::Module::AdManager;
 
 namespace {
 constexpr float PauseSeconds = 0.05f;
-// How far right of the middle the settings button sits beside the records button.
-constexpr float SettingsBesideRecords = 200;
+// From one button of the row under the start button to the next.
+constexpr float RowButtonStep = 280;
 
 // Whether this launch has introduced the indicators already: the start dialog types them before the
 // first game only, and shows them whole before the others.
@@ -67,14 +68,28 @@ void StartDialog::open(bool showInterstitial)
     const bool recordsShown = PlayerData::GamesCount() != 0;
     if (Engine::Button* records = m_Highscores.Get())
         records->gameObject().SetActive(recordsShown);
-    // The settings beside the records button, or in the middle on their own.
-    if (Engine::Button* settings = m_Settings.Get()) {
-        Engine::RectTransform& rect = Engine::RectOf(settings->gameObject());
-        const Engine::Vector2 at = rect.AnchoredPosition();
-        rect.SetAnchoredPosition({recordsShown ? SettingsBesideRecords : 0.0f, at.y});
+    // The row under the start button, centred on the buttons it shows.
+    std::vector<Engine::Button*> row;
+    for (const auto* handle : {&m_Highscores, &m_Chronicle, &m_Settings})
+        if (Engine::Button* button = handle->Get(); button && button->gameObject().ActiveSelf())
+            row.push_back(button);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        Engine::RectTransform& rect = Engine::RectOf(row[i]->gameObject());
+        const float x = (static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * RowButtonStep;
+        rect.SetAnchoredPosition({x, rect.AnchoredPosition().y});
     }
     if (Engine::RichText* label = m_StartButtonText.Get())
         label->SetText(Engine::Localization::Translate(PlayerData::CurrentQuestionID() < 0 ? "start" : "continue"));
+
+    if (Engine::RichText* ruler = m_RulerText.Get()) {
+        std::string line = Engine::Localization::Translate("ruler_on_throne");
+        const std::string title = Ruler::OnThrone().Title();
+        if (const auto at = line.find("{ruler}"); at != std::string::npos)
+            line.replace(at, 7, title);
+        else
+            line = title;
+        ruler->SetText(line);
+    }
 
     OpenDialog();
 
@@ -148,3 +163,5 @@ void StartDialog::StartGame()
 void StartDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }
 
 void StartDialog::Settings() { CORE::UI::Dialog::OpenDialog(std::string("SettingsDialog")); }
+
+void StartDialog::Chronicle() { CORE::UI::Dialog::OpenDialog(std::string("ChronicleDialog")); }
