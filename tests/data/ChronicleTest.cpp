@@ -97,8 +97,8 @@ TEST(Ending, EachReignComesToTheEndingOfItsIndicatorLengthAndMarks)
     using enum IndicatorType;
     const Case cases[] = {
         {Finance, 0, {}, "finance_empty_purse"},
-        {Finance, 9, {}, "finance_empty_purse"},
-        {Finance, 10, {}, "finance_debtors_crown"},
+        {Finance, 11, {}, "finance_empty_purse"},
+        {Finance, 12, {}, "finance_debtors_crown"},
         {Finance, 29, {}, "finance_debtors_crown"},
         {Finance, 30, {}, "finance_long_decline"},
         {Finance, 3, {"hat_feud"}, "finance_cheese_war"},
