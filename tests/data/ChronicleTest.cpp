@@ -24,7 +24,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-StoryState WithMarks(Strings marks)
+StoryState MarkedStory(Strings marks)
 {
     StoryState story;
     story.SetMarks(std::move(marks));
@@ -40,7 +40,7 @@ protected:
         PlayerData::SetGamesCount(PlayerData::GamesCount() + 1);
         PlayerData::SetAllDaysCount(PlayerData::AllDaysCount() + days);
         PlayerData::SetMaxDaysPerGameCount(std::max(PlayerData::MaxDaysPerGameCount(), days));
-        return Chronicle::OnGameOver(days, indicator, WithMarks(std::move(marks)));
+        return Chronicle::OnGameOver(days, indicator, MarkedStory(std::move(marks)));
     }
 };
 
@@ -218,7 +218,7 @@ TEST_F(ChronicleData, AchievementsUnlockOnceAtTheStepThatEarnsThem)
     Ruler::Crown({"ruler_louis", 1});
     const auto answer = [](int daysAfter, std::array<int, 5> values, int card = 5, Strings marks = {}) {
         Chronicle::Answer given{card, 0, false, daysAfter - 1, daysAfter, false, values};
-        return Chronicle::OnAnswer(given, WithMarks(std::move(marks)));
+        return Chronicle::OnAnswer(given, MarkedStory(std::move(marks)));
     };
     EXPECT_EQ(answer(9, {5, 5, 5, 5, 5}), Strings{});
     EXPECT_EQ(answer(10, {5, 5, 5, 5, 5}), Strings{"reign_10"});

@@ -16,14 +16,14 @@
 namespace {
 
 // 1 sets the feud with Varn or not; 2 clears it again.
-const char* Bank = R"([
+const char* EndingBank = R"([
   {"1": {"question": {"en": "Varn's ambassador insults your hat."},
          "answers": {"expel": {"authority": 1, "set": ["hat_feud"]}, "smile": {"authority": -1}}}},
   {"2": {"question": {"en": "Varn offers peace."}, "answers": {"accept": {"finance": 1, "clear": ["hat_feud"]}}}},
   {"3": {"question": {"en": "Rain."}, "answers": {"keep": {}}}}
 ])";
 
-GameRulesGame Game(int days, IndicatorType endedBy, std::vector<std::pair<int, int>> answered)
+GameRulesGame EndedGame(int days, IndicatorType endedBy, std::vector<std::pair<int, int>> answered)
 {
     GameRulesGame game;
     game.days = days;
@@ -38,7 +38,7 @@ class EndingReportTest : public TestSupport::DataStoreTest {};
 
 TEST_F(EndingReportTest, EachGameComesToTheEndingItsAnswersMarksAndDaysTell)
 {
-    const QuestionMap bank = Balance::Parse(Bank);
+    const QuestionMap bank = Balance::Parse(EndingBank);
     EndingReport report(bank);
     struct Case {
         GameRulesGame game;
@@ -46,11 +46,11 @@ TEST_F(EndingReportTest, EachGameComesToTheEndingItsAnswersMarksAndDaysTell)
     };
     using enum IndicatorType;
     const Case cases[] = {
-        {Game(5, Finance, {{3, 0}, {1, 0}}), "finance_cheese_war"},         // "expel" sets the feud
-        {Game(5, Finance, {{1, 1}, {3, 0}}), "finance_empty_purse"},        // "smile" sets nothing
-        {Game(20, Finance, {{1, 0}, {2, 0}}), "finance_debtors_crown"},     // peace clears it again
-        {Game(40, Military, {{2, 0}, {1, 0}}), "military_varn_marches"},    // cleared before it was set
-        {Game(40, Military, {{3, 0}}), "military_last_regiment"},
+        {EndedGame(5, Finance, {{3, 0}, {1, 0}}), "finance_cheese_war"},         // "expel" sets the feud
+        {EndedGame(5, Finance, {{1, 1}, {3, 0}}), "finance_empty_purse"},        // "smile" sets nothing
+        {EndedGame(20, Finance, {{1, 0}, {2, 0}}), "finance_debtors_crown"},     // peace clears it again
+        {EndedGame(40, Military, {{2, 0}, {1, 0}}), "military_varn_marches"},    // cleared before it was set
+        {EndedGame(40, Military, {{3, 0}}), "military_last_regiment"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(report.EndingOf(c.game), c.ending);
