@@ -137,14 +137,14 @@ TEST(Ending, TwentyFiveEndingsEachWithItsTermsInEveryLanguageAndItsPicture)
         for (int days = 0; days < 200; ++days)
             EXPECT_TRUE(Ending::For(type, days, [](std::string_view) { return false; }).marks.empty());
     }
-    for (const Ending& ending : Ending::All()) {
-        for (const auto& term : {ending.TitleTerm(), ending.TextTerm()})
-            for (const auto code : Engine::Localization::LanguageCodes) {
-                ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+    for (const auto code : Engine::Localization::LanguageCodes) {
+        ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+        for (const Ending& ending : Ending::All())
+            for (const auto& term : {ending.TitleTerm(), ending.TextTerm()})
                 EXPECT_NE(Engine::Localization::Translate(term), term) << code;
-            }
-        EXPECT_TRUE(std::filesystem::exists(Engine::Paths::AssetsDir() / (ending.Sprite() + ".png"))) << ending.id;
     }
+    for (const Ending& ending : Ending::All())
+        EXPECT_TRUE(std::filesystem::exists(Engine::Paths::AssetsDir() / (ending.Sprite() + ".png"))) << ending.id;
     Engine::Localization::SetLanguage("EN");
 }
 
@@ -251,13 +251,13 @@ TEST_F(ChronicleData, AchievementsUnlockOnceAtTheStepThatEarnsThem)
 TEST(Achievement, TwentyFourOrMoreEachWithItsNameAndDescriptionInEveryLanguage)
 {
     std::set<std::string> ids;
-    for (const Achievement& achievement : Achievement::All()) {
+    for (const Achievement& achievement : Achievement::All())
         EXPECT_TRUE(ids.insert(achievement.id).second) << achievement.id;
-        for (const auto& term : {achievement.NameTerm(), achievement.TextTerm()})
-            for (const auto code : Engine::Localization::LanguageCodes) {
-                ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+    for (const auto code : Engine::Localization::LanguageCodes) {
+        ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+        for (const Achievement& achievement : Achievement::All())
+            for (const auto& term : {achievement.NameTerm(), achievement.TextTerm()})
                 EXPECT_NE(Engine::Localization::Translate(term), term) << code;
-            }
     }
     EXPECT_GE(ids.size(), 24u);
     Engine::Localization::SetLanguage("EN");
