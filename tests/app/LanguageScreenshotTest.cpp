@@ -186,7 +186,9 @@ TEST_F(LanguageScreenshotChild, DISABLED_Draw)
     const int script = Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frame, mode] {
         if (++frame != 20)
             return;
-        if (mode == "records")
+        if (mode == "card")
+            CORE::UI::Dialog::CloseAllDialogs();
+        else if (mode == "records")
             CORE::UI::Dialog::OpenDialog(RecordsDialog::Name);
         else if (mode == "settings")
             CORE::UI::Dialog::OpenDialog(SettingsDialog::Name);
