@@ -18,6 +18,8 @@ public:
     using AnswerList = std::vector<std::pair<std::string, IndicatorsValues>>;
 
     const AnswerList& Answers() const { return answers; }
+    // The text in every language (the tools read a given language without the player's record).
+    const QuestionText& Texts() const { return question; }
 
     // The bank reader fills these.
     void SetQuestion(QuestionText text) { question = std::move(text); }

@@ -173,6 +173,27 @@ std::size_t QuestionMap::PositionAt(std::size_t index) const
     return word * WordBits + SelectBit(present[word], n);
 }
 
+bool QuestionMap::RemovePlace(std::size_t place)
+{
+    if (!HasPlace(place))
+        return false;
+    RemovePosition(place);
+    return true;
+}
+
+bool QuestionMap::RestorePlace(std::size_t place)
+{
+    if (place >= Places() || Present(place))
+        return false;
+    const std::size_t word = place / WordBits;
+    present[word] |= std::uint64_t{1} << (place % WordBits);
+    groups[word / GroupWords] += std::uint64_t{1} << (16 * (word % GroupWords));
+    for (std::size_t k = word / GroupWords + 1; k < counts.size(); k += LowestBit(k))
+        ++counts[k];
+    ++size;
+    return true;
+}
+
 std::size_t QuestionMap::RankOfPlace(std::size_t place) const
 {
     const std::size_t places = Places();

@@ -45,6 +45,12 @@ public:
     const Question* Find(int number) const;
     std::shared_ptr<const Question> FindShared(int number) const;
     bool Contains(int number) const { return IndexOf(number) != npos; }
+    // The place of a remaining entry of this number; Places() when there is none.
+    std::size_t PlaceOf(int number) const
+    {
+        const std::size_t index = IndexOf(number);
+        return index == npos ? Places() : index;
+    }
     // Whether the entry at this place remains.
     bool HasPlace(std::size_t place) const { return place < Places() && Present(place); }
     // Removes the entry, keeping the order of the rest; false when it was not there.
@@ -63,6 +69,10 @@ public:
     // been added to since.
     bool SharesPlacesWith(const QuestionMap& other) const { return entries && entries == other.entries; }
 
+    // Removes the entry at a place, or puts a removed one back (a copy's entries are the original's);
+    // false when there was nothing to do.
+    bool RemovePlace(std::size_t place);
+    bool RestorePlace(std::size_t place);
     // How many remaining entries lie at places before this one (the entry's index when it remains).
     std::size_t RankOfPlace(std::size_t place) const;
 

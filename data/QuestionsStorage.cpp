@@ -11,6 +11,8 @@ QuestionMap QuestionsStorage::allQuestions;
 std::optional<QuestionMap> QuestionsStorage::questions;
 std::vector<std::size_t> QuestionsStorage::conditional;
 bool QuestionsStorage::storyInBank = false;
+std::uint64_t QuestionsStorage::poolGeneration = 0;
+StoryDrawIndex QuestionsStorage::drawIndex;
 
 namespace {
 
@@ -36,6 +38,8 @@ void QuestionsStorage::SetAllQuestions(QuestionMap questions)
             storyInBank = question.AnswerStoryAt(answer) != nullptr;
         storyInBank = storyInBank || story;
     }
+    drawIndex.Build(allQuestions);
+    ++poolGeneration;
 }
 
 QuestionMap& QuestionsStorage::Questions()
@@ -45,10 +49,12 @@ QuestionMap& QuestionsStorage::Questions()
         questions = allQuestions;
         for (int number : excluded)
             questions->Remove(number);
+        ++poolGeneration;
     }
     if (questions->Empty()) {
         PlayerData::SetExcludedQuestions({});
         questions = allQuestions;
+        ++poolGeneration;
     }
     return *questions;
 }
@@ -95,7 +101,16 @@ QuestionsStorage::DrawnPlace QuestionsStorage::TakeRandomPlace(int gamesCount, c
     return {*questions, place};
 }
 
-bool QuestionsStorage::TakeFromPool(int number) { return Questions().Remove(number); }
+bool QuestionsStorage::TakeFromPool(int number)
+{
+    QuestionMap& pool = Questions();
+    const std::size_t place = pool.PlaceOf(number);
+    if (place == pool.Places())
+        return false;
+    if (pool.SharesPlacesWith(allQuestions))
+        drawIndex.RemovedFromPool(place);
+    return pool.RemovePlace(place);
+}
 
 void QuestionsStorage::Blocked(const QuestionMap& pool, const StoryState& story, std::vector<std::size_t>& ranks)
 {
@@ -120,20 +135,55 @@ void QuestionsStorage::Blocked(const QuestionMap& pool, const StoryState& story,
 
 std::size_t QuestionsStorage::Draw(const std::optional<int>& gamesCount, const StoryState& story)
 {
-    thread_local std::vector<std::size_t> blocked;
     QuestionMap* pool = &Questions();
     if (pool->Empty())
         throw std::out_of_range("QuestionsStorage: the question bank is empty; there is nothing to draw");
-    Blocked(*pool, story, blocked);
-    if (blocked.size() == pool->Size()) {
+    if (drawIndex.Empty() || !pool->SharesPlacesWith(allQuestions))
+        return DrawSkipping(*pool, gamesCount, story);
+    QuestionMap* drawable = &drawIndex.Drawable(*pool, poolGeneration, story);
+    if (drawable->Empty()) {
         Engine::Log::Info("QuestionsStorage: no card left in this pass can be drawn now; a new pass starts");
         PlayerData::SetExcludedQuestions({});
         questions = allQuestions;
+        ++poolGeneration;
+        pool = &*questions;
+        drawable = &drawIndex.Drawable(*pool, poolGeneration, story);
+        if (drawable->Empty()) {
+            Engine::Log::Warning("QuestionsStorage: no card of the bank can be drawn in this story state (" +
+                                 (story.Empty() ? std::string("no marks set") : story.Text()) +
+                                 "); the day's card is drawn as if no card had conditions");
+            drawIndex.Invalidate();
+            drawable = pool;
+        }
+    }
+    // The stored count is read after the pool, as the game's draw does (building the pool may reset
+    // the store's list of asked questions, never the count).
+    const int key = gamesCount ? *gamesCount : PlayerData::GamesCount();
+    const int index = CORE::Pseudorandom::NextPseudoRandomFor(static_cast<int>(drawable->Size()), key);
+    // The index-th drawable card in the pool's order, removed from both.
+    const std::size_t place = drawable->TakePlaceAt(static_cast<std::size_t>(index));
+    if (drawable != pool)
+        pool->RemovePlace(place);
+    return place;
+}
+
+std::size_t QuestionsStorage::DrawSkipping(QuestionMap& startPool, const std::optional<int>& gamesCount,
+                                           const StoryState& story)
+{
+    thread_local std::vector<std::size_t> blocked;
+    QuestionMap* pool = &startPool;
+    Blocked(*pool, story, blocked);
+    if (!blocked.empty() && blocked.size() == pool->Size()) {
+        Engine::Log::Info("QuestionsStorage: no card left in this pass can be drawn now; a new pass starts");
+        PlayerData::SetExcludedQuestions({});
+        questions = allQuestions;
+        ++poolGeneration;
         pool = &*questions;
         Blocked(*pool, story, blocked);
         if (blocked.size() == pool->Size()) {
             Engine::Log::Warning("QuestionsStorage: no card of the bank can be drawn in this story state (" +
-                                 (story.Empty() ? std::string("no marks set") : story.Text()) + "); the day's card is drawn as if no card had conditions");
+                                 (story.Empty() ? std::string("no marks set") : story.Text()) +
+                                 "); the day's card is drawn as if no card had conditions");
             blocked.clear();
         }
     }

@@ -11,12 +11,14 @@
 // When no card of the whole bank can be drawn, the conditions are set aside for that draw (logged).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "data/QuestionMap.h"
+#include "data/StoryDrawIndex.h"
 #include "data/StoryState.h"
 
 class QuestionsStorage {
@@ -33,7 +35,11 @@ public:
     // whole bank (the exclusion list emptied) whenever it is found empty.
     static QuestionMap& Questions();
     // Replaces the pool; std::nullopt makes the next access build it again from the exclusion list.
-    static void SetQuestions(std::optional<QuestionMap> pool) { questions = std::move(pool); }
+    static void SetQuestions(std::optional<QuestionMap> pool)
+    {
+        questions = std::move(pool);
+        ++poolGeneration;
+    }
 
     // std::out_of_range for a number that is not in the bank.
     static std::shared_ptr<const Question> GetQuestion(int number);
@@ -67,6 +73,9 @@ private:
     // The drawn entry's place in the pool. (By reference: an optional passed by value is stored in two
     // parts and loaded whole, which stalls the load.)
     static std::size_t Draw(const std::optional<int>& gamesCount, const StoryState& story);
+    // The draw for a plain bank, and for a pool that does not share the bank's places (set from
+    // outside): the blocked cards are found anew and skipped.
+    static std::size_t DrawSkipping(QuestionMap& pool, const std::optional<int>& gamesCount, const StoryState& story);
     // The pool's indices, ascending, of the remaining cards whose conditions do not hold.
     static void Blocked(const QuestionMap& pool, const StoryState& story, std::vector<std::size_t>& ranks);
 
@@ -74,5 +83,7 @@ private:
     // The bank's places of the cards that have conditions, ascending; empty for a plain bank.
     static std::vector<std::size_t> conditional;
     static bool storyInBank;
+    static std::uint64_t poolGeneration; // changes whenever the pool is replaced
+    static StoryDrawIndex drawIndex;
     static std::optional<QuestionMap> questions;
 };

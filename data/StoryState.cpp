@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Pseudorandom.h"
 #include "data/PlayerData.h"
 #include "data/StoryTable.h"
 
@@ -30,6 +29,18 @@ std::string Joined(const std::vector<std::string>& marks)
     return text;
 }
 
+// A pure hash of the three numbers (splitmix64's finaliser): the follow-up's day depends on nothing
+// else, and costs nothing beside the day's draw.
+std::uint64_t Mix(int gamesCount, int day, int card)
+{
+    std::uint64_t x = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(gamesCount)) << 32) ^
+                      static_cast<std::uint32_t>(day) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(card)) << 17);
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
 } // namespace
 
 bool StoryState::HasMark(std::string_view mark) const
@@ -46,36 +57,45 @@ void StoryState::Apply(const AnswerStory& story, const StoryTable& table, int da
     }
     for (const auto& mark : story.set)
         Insert(table.IsKept(mark) ? keptMarks : marks, mark);
+    if (!story.clear.empty() || !story.set.empty())
+        Touch();
     for (const FollowUp& followUp : story.followUps) {
         const int span = followUp.maxDays - followUp.minDays + 1;
-        const int offset = span > 1 ? CORE::Pseudorandom::NextPseudoRandomFor(span, std::max(gamesCount, 0),
-                                                                               std::max(day, 0), followUp.card)
+        const int offset = span > 1 ? static_cast<int>(Mix(gamesCount, day, followUp.card) % static_cast<unsigned>(span))
                                     : 0;
         schedule.push_back({followUp.card, day + followUp.minDays + offset});
     }
 }
 
-std::optional<int> StoryState::TakeDue(int day, const std::function<bool(int)>& canShow, std::vector<int>* dropped)
-{
-    for (auto it = schedule.begin(); it != schedule.end();) {
-        if (it->day > day) {
-            ++it;
-            continue;
-        }
-        const int card = it->card;
-        it = schedule.erase(it);
-        if (canShow(card))
-            return card;
-        if (dropped)
-            dropped->push_back(card);
-    }
-    return std::nullopt;
-}
-
 void StoryState::StartReign()
 {
-    marks.clear();
+    if (!marks.empty()) {
+        marks.clear();
+        Touch();
+    }
     schedule.clear();
+}
+
+void StoryState::SetMarks(std::vector<std::string> value)
+{
+    std::sort(value.begin(), value.end());
+    value.erase(std::unique(value.begin(), value.end()), value.end());
+    marks = std::move(value);
+    Touch();
+}
+
+void StoryState::SetKeptMarks(std::vector<std::string> value)
+{
+    std::sort(value.begin(), value.end());
+    value.erase(std::unique(value.begin(), value.end()), value.end());
+    keptMarks = std::move(value);
+    Touch();
+}
+
+void StoryState::Touch()
+{
+    static std::uint64_t stamps = 0;
+    stamp = marks.empty() && keptMarks.empty() ? 0 : ++stamps;
 }
 
 StoryState StoryState::Stored()
@@ -83,6 +103,7 @@ StoryState StoryState::Stored()
     StoryState state;
     state.marks = PlayerData::StoryMarks();
     state.keptMarks = PlayerData::KeptStoryMarks();
+    state.Touch();
     const auto schedule = PlayerData::StorySchedule();
     for (std::size_t i = 0; i + 1 < schedule.size(); i += 2)
         state.schedule.push_back({schedule[i], schedule[i + 1]});

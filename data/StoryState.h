@@ -5,7 +5,7 @@
 // that changes it; the tools keep it in memory.
 
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +23,20 @@ struct ScheduledCard {
 
 class StoryState {
 public:
-    std::vector<std::string> marks;     // this reign's, sorted
-    std::vector<std::string> keptMarks; // kept across reigns, sorted
+    StoryState() = default;
+    // Copies keep the stamp with the marks; there is no move, which would leave marks and stamp apart.
+    StoryState(const StoryState&) = default;
+    StoryState& operator=(const StoryState&) = default;
+
+    const std::vector<std::string>& Marks() const { return marks; }         // this reign's, sorted
+    const std::vector<std::string>& KeptMarks() const { return keptMarks; } // kept across reigns, sorted
+    // Sorts and removes repeats.
+    void SetMarks(std::vector<std::string> value);
+    void SetKeptMarks(std::vector<std::string> value);
+    // Changes whenever the marks change; two states with the same stamp hold the same marks, so the
+    // draw can tell in one comparison whether it must look at them again.
+    std::uint64_t Stamp() const { return stamp; }
+
     std::vector<ScheduledCard> schedule; // in the order the answers made them
     // The indicators' values as their bars show them, in IndicatorType order; without them the draw
     // does not check indicator ranges.
@@ -39,7 +51,23 @@ public:
     void Apply(const AnswerStory& story, const StoryTable& table, int day, int gamesCount);
     // Removes and returns the first scheduled card that is due by `day` and that `canShow` accepts;
     // due cards it refuses are removed too and listed in `dropped`.
-    std::optional<int> TakeDue(int day, const std::function<bool(int)>& canShow, std::vector<int>* dropped = nullptr);
+    template <typename CanShow>
+    std::optional<int> TakeDue(int day, const CanShow& canShow, std::vector<int>* dropped = nullptr)
+    {
+        for (auto it = schedule.begin(); it != schedule.end();) {
+            if (it->day > day) {
+                ++it;
+                continue;
+            }
+            const int card = it->card;
+            it = schedule.erase(it);
+            if (canShow(card))
+                return card;
+            if (dropped)
+                dropped->push_back(card);
+        }
+        return std::nullopt;
+    }
     // A new reign: its marks and schedule are forgotten, the kept marks stay.
     void StartReign();
 
@@ -53,4 +81,11 @@ public:
 
     // A mark's name: 1 to 64 of a-z, 0-9 and _.
     static bool ValidMarkName(std::string_view name);
+
+private:
+    void Touch();
+
+    std::vector<std::string> marks;
+    std::vector<std::string> keptMarks;
+    std::uint64_t stamp = 0; // 0: no marks at all
 };

@@ -95,23 +95,33 @@ StoryState StoredStory()
     return story;
 }
 
-// The story of the answer that sends the card to this side: the card places its buttons in the
-// reverse of the bank's order, the first carrying direction 0.
+bool SameValues(const IndicatorsValues& a, const IndicatorsValues& b)
+{
+    for (int type = 0; type < 5; ++type)
+        if (a.GetIndicatorValue(static_cast<IndicatorType>(type)) != b.GetIndicatorValue(static_cast<IndicatorType>(type)))
+            return false;
+    return true;
+}
+
+// The story of the answer given. The card places its buttons in the reverse of the bank's order, the
+// first carrying direction 0, so the direction names the button; an answer event raised by other code
+// with another direction is matched by its values (no two answers of a card are alike, which the bank
+// check asks), the first such answer when they are.
 std::optional<AnswerStory> StoryOfAnswer(const Question& question, Direction direction, const IndicatorsValues& values)
 {
     const auto& answers = question.Answers();
+    std::optional<std::size_t> index;
     const auto side = static_cast<std::size_t>(direction);
-    if (side >= answers.size())
+    if (side < answers.size() && SameValues(answers[answers.size() - 1 - side].second, values))
+        index = answers.size() - 1 - side;
+    for (std::size_t i = 0; i < answers.size() && !index; ++i)
+        if (SameValues(answers[i].second, values))
+            index = i;
+    if (!index)
         return std::nullopt;
-    const std::size_t index = answers.size() - 1 - side;
-    const AnswerStory* story = question.AnswerStoryAt(index);
+    const AnswerStory* story = question.AnswerStoryAt(*index);
     if (!story)
         return std::nullopt;
-    // An answer event that is not this button's (raised by other code) changes no story.
-    for (int type = 0; type < 5; ++type)
-        if (answers[index].second.GetIndicatorValue(static_cast<IndicatorType>(type)) !=
-            values.GetIndicatorValue(static_cast<IndicatorType>(type)))
-            return std::nullopt;
     return *story;
 }
 
@@ -144,7 +154,7 @@ void GameController::StartGame()
             PlayerData::SetDaysPerGameCount(0);
             PlayerData::ClearAnswered();
             StoryState story = StoryState::Stored();
-            if (!story.marks.empty() || !story.schedule.empty()) {
+            if (!story.Marks().empty() || !story.schedule.empty()) {
                 story.StartReign();
                 story.Store();
             }

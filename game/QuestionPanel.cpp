@@ -4,7 +4,13 @@
 #include "game/OptionButton.h"
 #include "game/OptionButtonSpawner.h"
 #include "game/QuestionPanelPool.h"
+#include "data/QuestionsStorage.h"
 #include "platform/objects/GameObject.h"
+#include "platform/objects/SpriteAssets.h"
+#include "platform/services/Log.h"
+#include "platform/text/Localization.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RichText.h"
 #include "ui/TypeWriter.h"
 
 QuestionPanel::QuestionPanel() { HandleAnimationEvent("DestroyPanel", [this] { DestroyPanel(); }); }
@@ -13,6 +19,43 @@ void QuestionPanel::Awake()
 {
     animator = gameObject().GetComponent<Engine::Animator>();
     rectTransform = &Engine::RectOf(gameObject());
+    if (TypeWriter* writer = m_QuestionWriter.Get()) {
+        questionPosition = Engine::RectOf(writer->gameObject()).AnchoredPosition();
+        questionSize = Engine::RectOf(writer->gameObject()).SizeDelta();
+    }
+}
+
+void QuestionPanel::ShowSpeaker()
+{
+    speaker.clear();
+    const QuestionStory* story = question ? question->Story() : nullptr;
+    const CastMember* member =
+        story && !story->speaker.empty() ? QuestionsStorage::AllQuestions().Story().FindCast(story->speaker) : nullptr;
+    if (member)
+        speaker = member->id;
+    if (Engine::GameObject* row = m_Speaker.Get())
+        row->SetActive(member != nullptr);
+    if (member) {
+        if (Engine::Image* portrait = m_SpeakerPortrait.Get()) {
+            auto sprite = Engine::SpriteAssets::Load("sprites/" + member->portrait);
+            if (!sprite)
+                Engine::Log::Warning("QuestionPanel: the portrait sprite \"" + member->portrait + "\" of \"" + member->id +
+                                     "\" is missing; the card shows the name alone");
+            portrait->SetSprite(sprite);
+            portrait->gameObject().SetActive(sprite != nullptr);
+        }
+        if (Engine::RichText* name = m_SpeakerName.Get()) {
+            name->SetText(Engine::Localization::Translate(member->name));
+            name->SetColor(Engine::Color(((member->colour >> 16) & 0xFF) / 255.0f, ((member->colour >> 8) & 0xFF) / 255.0f,
+                                         (member->colour & 0xFF) / 255.0f, 1.0f));
+        }
+    }
+    // The question starts below the speaker's row, and ends where it always did.
+    if (TypeWriter* writer = m_QuestionWriter.Get()) {
+        const float lower = member ? m_SpeakerHeight : 0.0f;
+        Engine::RectOf(writer->gameObject()).SetAnchoredPosition({questionPosition.x, questionPosition.y - lower / 2});
+        Engine::RectOf(writer->gameObject()).SetSizeDelta({questionSize.x, questionSize.y - lower});
+    }
 }
 
 void QuestionPanel::Init(std::shared_ptr<const Question> shown)
@@ -22,6 +65,7 @@ void QuestionPanel::Init(std::shared_ptr<const Question> shown)
         return;
     if (DifficultyPanel* stars = m_DifficultyPanel.Get())
         stars->SetDifficulty(question->GetDifficulty());
+    ShowSpeaker();
     options.clear();
     const auto& answers = question->Answers();
     int index = 0;

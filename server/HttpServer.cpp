@@ -12,7 +12,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -23,7 +23,10 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -38,6 +41,7 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto Tuple = asio::as_tuple(asio::use_awaitable);
+constexpr std::size_t LingerLimit = 32 * 1024 * 1024;
 
 // The methods answered with a route or a 404; any other is refused as the old base did.
 constexpr std::string_view KnownMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
@@ -203,7 +207,7 @@ std::optional<ByteRange> ParseRange(std::string_view text, std::size_t length)
 struct HttpServer::Impl {
     Impl(Options options, Handlers handlers) : options(std::move(options)), handlers(std::move(handlers)) {}
 
-    // One connection; its fields are touched only on its strand.
+    // One connection; its fields are touched only on its I/O thread.
     struct Session {
         beast::tcp_stream* stream = nullptr;
         bool reading = false;
@@ -224,7 +228,11 @@ struct HttpServer::Impl {
     Options options;
     Handlers handlers;
     std::vector<Network> trusted;
-    std::unique_ptr<asio::io_context> io;
+    // One context per I/O thread: a connection lives on one of them and is woken by that thread's
+    // own poll, with no hand-over between threads and no strand.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    std::size_t nextContext = 0;
     std::unique_ptr<asio::thread_pool> workers;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
@@ -331,7 +339,8 @@ asio::awaitable<void> HttpServer::Impl::Accept()
 {
     asio::steady_timer pause(co_await asio::this_coro::executor);
     while (!stopping) {
-        auto [error, socket] = co_await acceptor->async_accept(asio::make_strand(*io), Tuple);
+        auto& context = *contexts[nextContext++ % contexts.size()];
+        auto [error, socket] = co_await acceptor->async_accept(context.get_executor(), Tuple);
         if (stopping || error == asio::error::operation_aborted)
             break;
         if (error) {
@@ -360,6 +369,7 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
     }
     beast::flat_buffer buffer;
     int served = 0;
+    bool linger = false;
 
     const auto send = [&](const std::string& bytes) -> asio::awaitable<bool> {
         stream.expires_after(options.writeDeadline);
@@ -404,6 +414,7 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
             const std::string answer = Encode(Refusal(status), request, {}, {}, false, bytes);
             co_await send(answer);
             Log(request, status, bytes, std::nullopt);
+            linger = true;
             break;
         }
         auto& head = parser.get();
@@ -459,42 +470,73 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
                 break;
         }
 
-        HttpAnswer answer;
+        ++served;
+        const bool close = !mustClose && (fieldValue("Connection") == "close" || served >= options.keepAliveMaxRequests);
+        const std::string_view acceptEncoding = fieldValue("Accept-Encoding");
+        const std::string_view range = fieldValue("Range");
         std::optional<std::chrono::microseconds> duration;
+        std::size_t bodyBytes = 0;
+        std::string bytes;
+        std::size_t sent = 0;
         if (refusal) {
-            answer = std::move(*refusal);
+            bytes = Encode(*refusal, request, acceptEncoding, range, close, bodyBytes);
         } else {
             const auto started = std::chrono::steady_clock::now();
             std::optional<HttpAnswer> quick = handlers.quick ? handlers.quick(request) : std::nullopt;
             if (quick) {
-                answer = std::move(*quick);
+                duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+                bytes = Encode(*quick, request, acceptEncoding, range, close, bodyBytes);
             } else {
-                answer = co_await asio::co_spawn(
+                const int socket = stream.socket().native_handle();
+                co_await asio::co_spawn(
                     *workers,
-                    [this, &request]() -> asio::awaitable<HttpAnswer> {
+                    [&]() -> asio::awaitable<void> {
+                        HttpAnswer answer;
                         try {
-                            co_return handlers.slow(request);
+                            answer = handlers.slow(request);
                         } catch (...) {
-                            co_return Refusal(500, "internal error");
+                            answer = Refusal(500, "internal error");
                         }
+                        duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+                        bytes = Encode(answer, request, acceptEncoding, range, close, bodyBytes);
+                        // Nothing else touches the socket while its session waits here, so the answer
+                        // leaves at once from this thread when the socket takes it whole; the I/O thread
+                        // writes whatever is left.
+                        while (sent < bytes.size()) {
+                            const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+                            if (count <= 0)
+                                break;
+                            sent += static_cast<std::size_t>(count);
+                        }
+                        co_return;
                     },
                     asio::use_awaitable);
             }
-            duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         }
-        ++served;
-        const bool close = !mustClose && (fieldValue("Connection") == "close" || served >= options.keepAliveMaxRequests);
         const bool lastAnswer = close || mustClose || head.version() == 10 || stopping;
-        std::size_t bodyBytes = 0;
-        const std::string bytes = Encode(answer, request, fieldValue("Accept-Encoding"), fieldValue("Range"), close, bodyBytes);
-        const bool written = co_await send(bytes);
+        const bool written = sent == bytes.size() || co_await send(bytes.substr(sent));
         Log(request, std::stoi(bytes.substr(9, 3)), bodyBytes, duration);
+        linger = mustClose;
         if (!written || lastAnswer)
             break;
     }
 
     boost::system::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (linger && !stopping) {
+        // Closing with the rest of a refused request unread would reset the connection, and the
+        // reset can reach the client before it has read the refusal: read the rest and drop it,
+        // for a short while and up to a bound.
+        std::array<char, 16384> scratch;
+        std::size_t drained = 0;
+        stream.expires_after(std::chrono::seconds(2));
+        while (drained < LingerLimit) {
+            auto [error, count] = co_await stream.async_read_some(asio::buffer(scratch), Tuple);
+            if (error)
+                break;
+            drained += count;
+        }
+    }
     stream.socket().close(ignored);
     {
         std::lock_guard lock(sessionsMutex);
@@ -532,8 +574,10 @@ bool HttpServer::Start(std::string& error)
         error = where;
         return false;
     }
-    impl->io = std::make_unique<asio::io_context>(o.ioThreads);
-    impl->acceptor = std::make_unique<tcp::acceptor>(asio::make_strand(*impl->io));
+    impl->contexts.clear();
+    for (int i = 0; i < o.ioThreads; ++i)
+        impl->contexts.push_back(std::make_unique<asio::io_context>(1));
+    impl->acceptor = std::make_unique<tcp::acceptor>(impl->contexts.front()->get_executor());
     boost::system::error_code failure;
     const tcp::endpoint endpoint(*address, static_cast<unsigned short>(o.port));
     impl->acceptor->open(endpoint.protocol(), failure);
@@ -547,7 +591,7 @@ bool HttpServer::Start(std::string& error)
         impl->acceptor->listen(asio::socket_base::max_listen_connections, failure);
     if (failure) {
         impl->acceptor.reset();
-        impl->io.reset();
+        impl->contexts.clear();
         error = where + " (" + failure.message() + ")";
         return false;
     }
@@ -556,8 +600,10 @@ bool HttpServer::Start(std::string& error)
     impl->workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(o.workerThreads));
     asio::co_spawn(impl->acceptor->get_executor(), impl->Accept(), asio::detached);
     impl->accepting = true;
-    for (int i = 0; i < o.ioThreads; ++i)
-        impl->threads.emplace_back([io = impl->io.get()] { io->run(); });
+    for (auto& context : impl->contexts) {
+        impl->keepRunning.push_back(asio::make_work_guard(*context));
+        impl->threads.emplace_back([context = context.get()] { context->run(); });
+    }
     return true;
 }
 
@@ -593,14 +639,16 @@ void HttpServer::Stop()
             }
         }
     }
-    impl->io->stop();
+    impl->keepRunning.clear();
+    for (auto& context : impl->contexts)
+        context->stop();
     for (auto& thread : impl->threads)
         thread.join();
     impl->threads.clear();
     impl->workers->join();
     impl->workers.reset();
     impl->acceptor.reset();
-    impl->io.reset();
+    impl->contexts.clear();
     impl->accepting = false;
     impl->port = 0;
 }

@@ -1,6 +1,6 @@
 #include "server/PostgresRecordsDatabase.h"
 
-#include <libpq-fe.h>
+#include "server/PostgresLibrary.h"
 
 #include <array>
 #include <map>
@@ -8,6 +8,8 @@
 #include <utility>
 
 namespace {
+
+const PostgresLibrary& Pq() { return PostgresLibrary::Get(); }
 
 constexpr const char* Schema = R"sql(
 CREATE TABLE IF NOT EXISTS records (
@@ -177,15 +179,15 @@ public:
 class Result {
 public:
     explicit Result(PGresult* result) : result(result) {}
-    ~Result() { PQclear(result); }
+    ~Result() { Pq().PQclear(result); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     Result(Result&& other) noexcept : result(std::exchange(other.result, nullptr)) {}
 
-    int Rows() const { return PQntuples(result); }
+    int Rows() const { return Pq().PQntuples(result); }
     std::string Text(int row, int column) const
     {
-        return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
+        return std::string(Pq().PQgetvalue(result, row, column), static_cast<std::size_t>(Pq().PQgetlength(result, row, column)));
     }
     std::int64_t Integer(int row, int column) const { return std::stoll(Text(row, column)); }
 
@@ -199,34 +201,34 @@ class PostgresRecordsDatabase::Connection {
 public:
     explicit Connection(const std::string& url)
     {
-        connection = PQconnectdb(url.c_str());
-        if (PQstatus(connection) != CONNECTION_OK) {
-            const std::string message = PQerrorMessage(connection);
-            PQfinish(connection);
+        connection = Pq().PQconnectdb(url.c_str());
+        if (Pq().PQstatus(connection) != CONNECTION_OK) {
+            const std::string message = Pq().PQerrorMessage(connection);
+            Pq().PQfinish(connection);
             throw std::runtime_error("PostgreSQL: cannot connect: " + message);
         }
         // Notices such as "relation already exists, skipping" are not errors; keep them off stderr.
-        PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+        Pq().PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
         // Every statement here has one good plan whatever its values (key lookups and ranges of
         // the indexes). Planned afresh for each call, planning cost as much as running the table read.
         try {
-            Check(PQexec(connection, "SET plan_cache_mode = force_generic_plan"), "set plan_cache_mode");
+            Check(Pq().PQexec(connection, "SET plan_cache_mode = force_generic_plan"), "set plan_cache_mode");
         } catch (...) {
-            PQfinish(connection);
+            Pq().PQfinish(connection);
             throw;
         }
     }
-    ~Connection() { PQfinish(connection); }
+    ~Connection() { Pq().PQfinish(connection); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     void PrepareAll()
     {
         for (const auto& statement : AllStatements)
-            Check(PQprepare(connection, statement.name, statement.sql, 0, nullptr), "prepare");
+            Check(Pq().PQprepare(connection, statement.name, statement.sql, 0, nullptr), "prepare");
     }
 
-    Result Execute(const char* sql) { return Check(PQexec(connection, sql), sql); }
+    Result Execute(const char* sql) { return Check(Pq().PQexec(connection, sql), sql); }
 
     template <std::size_t N>
     Result Run(const Statement& statement, const std::array<std::string, N>& values)
@@ -234,25 +236,25 @@ public:
         std::array<const char*, N> pointers{};
         for (std::size_t i = 0; i < N; ++i)
             pointers[i] = values[i].c_str();
-        return Check(PQexecPrepared(connection, statement.name, static_cast<int>(N), pointers.data(), nullptr, nullptr, 0),
+        return Check(Pq().PQexecPrepared(connection, statement.name, static_cast<int>(N), pointers.data(), nullptr, nullptr, 0),
                      statement.name);
     }
 
-    bool IsBroken() const { return PQstatus(connection) != CONNECTION_OK; }
+    bool IsBroken() const { return Pq().PQstatus(connection) != CONNECTION_OK; }
     PGconn* Handle() const { return connection; }
 
 private:
     Result Check(PGresult* raw, const char* what)
     {
         Result result(raw);
-        const ExecStatusType status = PQresultStatus(raw);
+        const ExecStatusType status = Pq().PQresultStatus(raw);
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN)
             return result;
-        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-        const std::string message = std::string("PostgreSQL ") + what + ": " + PQerrorMessage(connection);
+        const char* state = Pq().PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        const std::string message = std::string("PostgreSQL ") + what + ": " + Pq().PQerrorMessage(connection);
         if (state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01"))
             throw RetryableError(message);
-        if (PQstatus(connection) != CONNECTION_OK)
+        if (Pq().PQstatus(connection) != CONNECTION_OK)
             throw BrokenConnection(message);
         throw std::runtime_error(message);
     }
@@ -268,7 +270,7 @@ public:
     ~Lease()
     {
         // A connection that broke or was left inside a transaction is not handed out again.
-        if (!connection || connection->IsBroken() || PQtransactionStatus(connection->Handle()) != PQTRANS_IDLE)
+        if (!connection || connection->IsBroken() || Pq().PQtransactionStatus(connection->Handle()) != PQTRANS_IDLE)
             return;
         std::lock_guard lock(owner.poolMutex);
         owner.idle.push_back(std::move(connection));
@@ -292,7 +294,7 @@ public:
     ~Transaction()
     {
         if (!done)
-            PQclear(PQexec(connection.Handle(), "ROLLBACK"));
+            Pq().PQclear(Pq().PQexec(connection.Handle(), "ROLLBACK"));
     }
     void Commit()
     {
@@ -567,8 +569,8 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
     std::map<std::pair<std::int32_t, std::int64_t>, std::int64_t> ties;
     const std::string prefix = CopyText(board.gameName) + "\t" + CopyText(board.gameType) + "\t";
     const auto flush = [&] {
-        if (PQputCopyData(connection.Handle(), chunk.data(), static_cast<int>(chunk.size())) != 1)
-            throw std::runtime_error(std::string("PostgreSQL COPY: ") + PQerrorMessage(connection.Handle()));
+        if (Pq().PQputCopyData(connection.Handle(), chunk.data(), static_cast<int>(chunk.size())) != 1)
+            throw std::runtime_error(std::string("PostgreSQL COPY: ") + Pq().PQerrorMessage(connection.Handle()));
         chunk.clear();
     };
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -582,12 +584,12 @@ void PostgresRecordsDatabase::Seed(const RecordsBoard& board, const std::vector<
             flush();
     }
     flush();
-    if (PQputCopyEnd(connection.Handle(), nullptr) != 1)
-        throw std::runtime_error(std::string("PostgreSQL COPY: ") + PQerrorMessage(connection.Handle()));
-    while (PGresult* raw = PQgetResult(connection.Handle())) {
+    if (Pq().PQputCopyEnd(connection.Handle(), nullptr) != 1)
+        throw std::runtime_error(std::string("PostgreSQL COPY: ") + Pq().PQerrorMessage(connection.Handle()));
+    while (PGresult* raw = Pq().PQgetResult(connection.Handle())) {
         const Result done(raw);
-        if (PQresultStatus(raw) != PGRES_COMMAND_OK)
-            throw std::runtime_error(std::string("PostgreSQL COPY: ") + PQerrorMessage(connection.Handle()));
+        if (Pq().PQresultStatus(raw) != PGRES_COMMAND_OK)
+            throw std::runtime_error(std::string("PostgreSQL COPY: ") + Pq().PQerrorMessage(connection.Handle()));
     }
     for (const auto& [score, count] : counts)
         connection.Run(CountUp, std::array<std::string, 4>{board.gameName, board.gameType, std::to_string(score), std::to_string(count)});

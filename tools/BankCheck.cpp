@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,8 @@
 #include "core/NumberText.h"
 #include "data/Balance.h"
 #include "data/StoryParser.h"
+#include "tools/GameRulesPlay.h"
+#include "tools/StoryCheck.h"
 #include "platform/text/Localization.h"
 #include "platform/text/RichTextMarkup.h"
 #include "platform/text/TextLayout.h"
@@ -439,14 +442,7 @@ void CheckBank(std::string_view text, BankCheck::Result& result, std::vector<Ans
     }
     if (result.questions == 0)
         result.problems.push_back("bank: no questions");
-    // The story fields as the game reads them: a fault there makes the game refuse the whole bank.
-    if (result.problems.empty()) {
-        try {
-            (void)Balance::Parse(text);
-        } catch (const std::exception& error) {
-            result.problems.push_back(std::string("bank: the game refuses it: ") + error.what());
-        }
-    }
+
 }
 
 void CheckTexts(const std::string& term, const Json& row, bool isAnswer, BankCheck::Result& result)
@@ -489,7 +485,7 @@ void CheckTexts(const std::string& term, const Json& row, bool isAnswer, BankChe
 }
 
 void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const std::vector<CardAnswers>& cards,
-                BankCheck::Result& result)
+                const std::vector<std::string>& nameTerms, BankCheck::Result& result)
 {
     std::vector<std::string> repeats;
     Json table;
@@ -534,8 +530,15 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const
         else
             result.problems.push_back(use.where + ": the answer " + Quoted(use.key) + " is not in the table");
     }
+    const std::set<std::string> names(nameTerms.begin(), nameTerms.end());
+    for (const auto& term : names) {
+        if (const Json* texts = row(term))
+            CheckTexts(term, *texts, 0, result);
+        else
+            result.problems.push_back("term " + Quoted(term) + ": a speaker's name in the cast, but not in the table");
+    }
     for (const auto& [term, texts] : table.items())
-        if (!interface.count(term) && !answerKeys.count(term))
+        if (!interface.count(term) && !answerKeys.count(term) && !names.count(term))
             result.notes.push_back("term " + Quoted(term) + " is neither shown by a screen nor an answer");
 
     auto textOf = [&](const std::string& term, std::string_view code) -> std::optional<std::string> {
@@ -640,6 +643,36 @@ BankCheck::Result BankCheck::Check(std::string_view bankText, std::string_view t
     std::vector<AnswerUse> uses;
     std::vector<CardAnswers> cards;
     CheckBank(bankText, result, uses, cards);
-    CheckTable(tableText, uses, cards, result);
+    // The story layer, on the bank as the game reads it: a fault there makes the game refuse the bank.
+    std::vector<std::string> nameTerms;
+    if (result.problems.empty()) {
+        try {
+            const QuestionMap bank = Balance::Parse(bankText);
+            Json table;
+            try {
+                table = Json::parse(tableText);
+            } catch (const Json::exception&) {
+            }
+            const auto englishOf = [&](const std::string& term) -> std::optional<std::string> {
+                if (!table.is_object() || !table.contains(term) || !table[term].is_object() ||
+                    !table[term].contains("EN") || !table[term]["EN"].is_string())
+                    return std::nullopt;
+                return table[term]["EN"].get<std::string>();
+            };
+            std::vector<int> highest(5, std::numeric_limits<int>::max());
+            for (const auto& rule : GameRulesPlay::FromGame())
+                if (static_cast<std::size_t>(rule.type) < highest.size())
+                    highest[static_cast<std::size_t>(rule.type)] =
+                        rule.maxValue > 0 ? rule.maxValue : 2 * rule.startValue;
+            auto story = StoryCheck::Check(bank, englishOf, highest);
+            result.problems.insert(result.problems.end(), story.problems.begin(), story.problems.end());
+            result.chains = std::move(story.chains);
+            result.portraits = std::move(story.portraits);
+            nameTerms = std::move(story.nameTerms);
+        } catch (const std::exception& error) {
+            result.problems.push_back(std::string("bank: the game refuses it: ") + error.what());
+        }
+    }
+    CheckTable(tableText, uses, cards, nameTerms, result);
     return result;
 }

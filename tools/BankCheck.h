@@ -4,7 +4,8 @@
 // missing: those cards show English and are counted as pending) and two to four answers with sane
 // deltas, numbers are unique, every answer key and every interface term has a text in every interface
 // language, a question fits its card and every answer label fits its button, measured with the real
-// font. Problems fail the check; notes (a term nothing uses) and pending texts do not.
+// font; the story layer holds together (StoryCheck). Problems fail the check; notes (a term nothing
+// uses) and pending texts do not.
 
 #include <map>
 #include <string>
@@ -30,6 +31,8 @@ public:
         int answerTerms = 0; // distinct answer keys
         // Questions that show English for want of a text, by a later bank language ("ar" -> 215).
         std::map<std::string, int> pending;
+        std::vector<std::string> chains;    // the story's links, for reading
+        std::vector<std::string> portraits; // the cast's portrait sprites, which the assets must hold
 
         bool Passed() const { return problems.empty(); }
     };

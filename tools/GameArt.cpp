@@ -8,6 +8,7 @@
 #include "tools/ArtFont.h"
 #include "tools/ArtRaster.h"
 #include "tools/ArtShapes.h"
+#include "tools/CastPortraits.h"
 #include "tools/PngFile.h"
 
 namespace {
@@ -257,6 +258,10 @@ std::vector<GameArt::Written> GameArt::WriteAll(const std::filesystem::path& fol
     pictures.push_back({"pause.png", Pause});
     pictures.push_back({"indicator_fill.png", IndicatorFill});
     pictures.push_back({"splash.png", [&fonts] { return Splash(fonts); }});
+    for (const CastPortraits::Look& look : CastPortraits::Cast()) {
+        ArtFont* emoji = fonts.emoji.get();
+        pictures.push_back({"portrait_" + look.id + ".png", [emoji, &look] { return CastPortraits::Paint(look, *emoji); }});
+    }
 
     std::filesystem::create_directories(folder);
     std::vector<Written> written;

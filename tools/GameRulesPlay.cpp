@@ -1,6 +1,7 @@
 #include "tools/GameRulesPlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -72,6 +73,7 @@ void GameRulesPlay::StartFreshInstallation()
     QuestionsStorage::SetQuestions(QuestionsStorage::AllQuestions());
     CORE::Pseudorandom::ResetCounter();
     gamesCount = 0;
+    story.Reset();
 }
 
 void GameRulesPlay::Apply(const std::vector<IndicatorRule>& rules, const IndicatorsValues& answer,
@@ -123,8 +125,13 @@ GameRulesGame GameRulesPlay::PlayGame()
     // SetValue after Clear: the start value, clamped, from 0.
     for (std::size_t i = 0; i < rules.size(); ++i)
         values[i] = Changed(0, rules[i].startValue, indicators[i].bound);
+    story.StartReign();
+    std::array<int, 5> bars{};
     for (;;) {
-        const auto drawn = QuestionsStorage::TakeRandomPlace(gamesCount);
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            if (static_cast<std::size_t>(rules[i].type) < bars.size())
+                bars[static_cast<std::size_t>(rules[i].type)] = values[i];
+        const auto drawn = story.Next(game.days, gamesCount, bars);
         // The table is made once per bank (and again for a pool that outlived a bank reload).
         if (!bank.Covers(drawn.pool))
             bank = AutoPlayBank(drawn.pool);
@@ -135,6 +142,7 @@ GameRulesGame GameRulesPlay::PlayGame()
             ApplyEffect(answers[static_cast<std::size_t>(pick)], values);
         }
         game.answered.emplace_back(drawn.pool.AtPlace(drawn.place).first, pick);
+        story.Answered(drawn.pool, drawn.place, pick, game.days, gamesCount);
         const auto empty = std::find_if(values.begin(), values.end(), [](int value) { return value <= 0; });
         if (empty != values.end()) {
             game.endedBy = rules[static_cast<std::size_t>(empty - values.begin())].type;

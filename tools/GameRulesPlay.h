@@ -6,6 +6,10 @@
 // after an answer. The score is the game's day count: the answers survived, not the one that ended
 // the game.
 //
+// The story layer is played as the game plays it (StoryPlay): marks per reign and kept across the
+// installation's games, follow-ups taking their day's place, the draw among the cards whose
+// conditions hold.
+//
 // Two player models pick the answers: Random (any answer, uniformly) and Thoughtful (the answer that
 // leaves the weakest indicator highest, ties broken at random).
 
@@ -19,6 +23,7 @@
 #include "data/IndicatorType.h"
 #include "data/IndicatorsValues.h"
 #include "tools/AutoPlayBank.h"
+#include "tools/StoryPlay.h"
 
 enum class PlayerModel { Random, Thoughtful };
 
@@ -87,4 +92,5 @@ private:
     std::vector<int> values;
     std::vector<int> trial;
     std::vector<int> best;
+    StoryPlay story;
 };

@@ -272,6 +272,18 @@ TemplateRef CardTemplate()
         starRow->SetMaxRows(2);
         starRow->SetSpacing(6);
 
+        // Who speaks the card, when the bank names someone: the portrait at the left, the name beside it.
+        RectTransform& speakerRect = UiBuilder::Rect(root, "Speaker", {820, 150}, {0, -200}, {0.5f, 1});
+        Image& portrait = AddImage(UiBuilder::Rect(speakerRect.gameObject(), "Portrait", {150, 150}, {-335, 0}).gameObject(),
+                                   nullptr);
+        portrait.SetPreserveAspect(true);
+        portrait.SetRaycastTarget(false);
+        RichText& speakerName = AddLabel(UiBuilder::Rect(speakerRect.gameObject(), "Name", {650, 90}, {85, 0}).gameObject(),
+                                         "", 44, Palette::Ink, TextAnchor::MiddleLeft);
+        speakerName.SetBestFit(true, 26, 44);
+        speakerName.SetFontStyle(FontStyle::Bold);
+        speakerRect.gameObject().SetActive(false);
+
         RectTransform& questionRect = UiBuilder::Rect(root, "Question", {820, 560}, {0, -400}, {0.5f, 1});
         RichText& question = AddLabel(questionRect.gameObject(), "", 50, Palette::Ink, TextAnchor::UpperCenter);
         question.SetBestFit(true, 30, 50);
@@ -287,7 +299,13 @@ TemplateRef CardTemplate()
         options->SetChildAlignment(TextAnchor::LowerCenter);
         options->SetControlChildSize(true, true);
         options->SetChildForceExpand(true, false);
-        SceneSetup::Configure(*card, {.difficultyPanel = stars, .questionWriter = writer, .optionsPanel = &optionsRect});
+        SceneSetup::Configure(*card, {.difficultyPanel = stars,
+                                      .questionWriter = writer,
+                                      .optionsPanel = &optionsRect,
+                                      .speaker = &speakerRect.gameObject(),
+                                      .speakerPortrait = &portrait,
+                                      .speakerName = &speakerName,
+                                      .speakerHeight = 160});
     });
     return made;
 }

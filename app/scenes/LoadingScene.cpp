@@ -10,6 +10,7 @@
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/SettingsDialogs.h"
 #include "app/scenes/UiBuilder.h"
+#include "game/ActionController.h"
 #include "platform/objects/GameObject.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/objects/SpriteAssets.h"
@@ -38,6 +39,18 @@ SpriteRef SplashStandIn()
     }();
     return standIn;
 }
+
+// Builds the policy dialog when the boot asks for it, just before the boot opens it by name. A start
+// whose terms are accepted never shows it, and its texts, the run's first translation, would read the
+// whole localization table in that start's first frame.
+class PolicyDialogOnDemand : public Component {
+public:
+    void Awake() override
+    {
+        ActionController::OpenPolicyDialog.Subscribe(this, [this] { SettingsDialogs::BuildPolicyDialog(gameObject()); });
+    }
+    void OnDestroy() override { ActionController::OpenPolicyDialog.Unsubscribe(this); }
+};
 
 } // namespace
 
@@ -121,7 +134,7 @@ void Build()
     splash.SetSprite(shipped ? shipped : SplashStandIn());
     splash.SetPreserveAspect(true);
     splash.SetRaycastTarget(false);
-    SettingsDialogs::BuildPolicyDialog(*canvas);
+    canvas->AddComponent<PolicyDialogOnDemand>();
 
     auto* controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     SceneSetup::Configure(*controller, {.splashImage = &splash, .serviceTemplates = ServiceTemplates()});

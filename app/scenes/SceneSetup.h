@@ -184,12 +184,20 @@ struct SceneSetup {
         DifficultyPanel* difficultyPanel = nullptr;
         TypeWriter* questionWriter = nullptr;
         Engine::Transform* optionsPanel = nullptr;
+        Engine::GameObject* speaker = nullptr;
+        Engine::Image* speakerPortrait = nullptr;
+        Engine::RichText* speakerName = nullptr;
+        float speakerHeight = 0;
     };
     static void Configure(QuestionPanel& card, QuestionPanelFields fields)
     {
         card.m_DifficultyPanel = fields.difficultyPanel;
         card.m_QuestionWriter = fields.questionWriter;
         card.m_OptionsPanel = fields.optionsPanel;
+        card.m_Speaker = fields.speaker;
+        card.m_SpeakerPortrait = fields.speakerPortrait;
+        card.m_SpeakerName = fields.speakerName;
+        card.m_SpeakerHeight = fields.speakerHeight;
     }
 
     struct OptionButtonFields {

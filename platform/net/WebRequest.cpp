@@ -1,10 +1,13 @@
 #include "platform/net/WebRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <type_traits>
 
 #include "platform/objects/World.h"
 #include "platform/services/Log.h"
@@ -32,27 +35,103 @@ struct WebRequest::Transfer {
 
 namespace {
 
+// libcurl, loaded on the first request rather than at start: with its own dependencies it is a good
+// part of what a process start loads, and most runs never send a request. Only its header is used at
+// build time.
+struct Curl {
+    static constexpr const char* Library = "libcurl.so.4";
+
+    bool loaded = false;
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+
+    Curl()
+    {
+        void* library = ::dlopen(Library, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            Log::Error(std::string("WebRequest: the HTTP library ") + Library + " cannot be loaded: " +
+                       (why ? why : "unknown error") + "; requests fail");
+            return;
+        }
+        bool found = true;
+        auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            found = found && function;
+        };
+        take(globalInit, "curl_global_init");
+        take(globalCleanup, "curl_global_cleanup");
+        take(multiInit, "curl_multi_init");
+        take(multiCleanup, "curl_multi_cleanup");
+        take(multiAddHandle, "curl_multi_add_handle");
+        take(multiRemoveHandle, "curl_multi_remove_handle");
+        take(multiPerform, "curl_multi_perform");
+        take(multiInfoRead, "curl_multi_info_read");
+        take(easyInit, "curl_easy_init");
+        take(easyCleanup, "curl_easy_cleanup");
+        take(easySetopt, "curl_easy_setopt");
+        take(easyGetinfo, "curl_easy_getinfo");
+        take(easyStrerror, "curl_easy_strerror");
+        if (!found) {
+            Log::Error(std::string("WebRequest: ") + Library + " lacks a function this client calls; requests fail");
+            return;
+        }
+        loaded = true;
+    }
+};
+
+const Curl& CurlLibrary()
+{
+    static const Curl curl;
+    return curl;
+}
+
 struct Transfers {
+    const Curl& curl = CurlLibrary();
     CURLM* multi = nullptr;
     std::map<CURL*, WebRequest*> running;
     int frameCallback = 0;
 
     Transfers()
     {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+        if (!curl.loaded)
+            return;
+        curl.globalInit(CURL_GLOBAL_DEFAULT);
+        multi = curl.multiInit();
     }
     ~Transfers()
     {
-        curl_multi_cleanup(multi);
-        curl_global_cleanup();
+        if (!curl.loaded)
+            return;
+        curl.multiCleanup(multi);
+        curl.globalCleanup();
     }
 };
 
+// Made by the first request sent; what runs before it (or without one) leaves libcurl unloaded.
+std::optional<Transfers>& Started()
+{
+    static std::optional<Transfers> transfers;
+    return transfers;
+}
+
 Transfers& State()
 {
-    static Transfers transfers;
-    return transfers;
+    auto& transfers = Started();
+    if (!transfers)
+        transfers.emplace();
+    return *transfers;
 }
 
 // A setting in seconds, or the fallback (with a warning naming the setting, never its value) when it
@@ -84,9 +163,9 @@ WebRequest::~WebRequest()
         return;
     auto& state = State();
     if (transfer->inMulti)
-        curl_multi_remove_handle(state.multi, transfer->easy);
+        state.curl.multiRemoveHandle(state.multi, transfer->easy);
     state.running.erase(transfer->easy);
-    curl_easy_cleanup(transfer->easy);
+    state.curl.easyCleanup(transfer->easy);
 }
 
 void WebRequest::SendWebRequest()
@@ -98,30 +177,36 @@ void WebRequest::SendWebRequest()
     if (!state.frameCallback)
         state.frameCallback = World::AddFrameCallback(FrameStage::Network, [] { Pump(); });
 
-    transfer->easy = curl_easy_init();
+    const Curl& curl = state.curl;
+    if (!curl.loaded || !state.multi) {
+        result = WebRequestResult::ConnectionError;
+        error = std::string("the HTTP client is not available (") + Curl::Library + " did not load)";
+        return;
+    }
+    transfer->easy = curl.easyInit();
     CURL* easy = transfer->easy;
     if (!easy) {
         result = WebRequestResult::ConnectionError;
         error = "the HTTP client could not make a request";
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds("HttpConnectTimeoutSeconds", 10));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds("HttpTimeoutSeconds", 30));
+    curl.easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds("HttpConnectTimeoutSeconds", 10));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds("HttpTimeoutSeconds", 30));
 
-    if (curl_multi_add_handle(state.multi, easy) != CURLM_OK) {
+    if (curl.multiAddHandle(state.multi, easy) != CURLM_OK) {
         result = WebRequestResult::ConnectionError;
         error = "the HTTP client could not start the request";
         return;
@@ -132,36 +217,39 @@ void WebRequest::SendWebRequest()
 
 void WebRequest::CloseIdleConnections()
 {
-    auto& state = State();
-    if (!state.running.empty())
+    if (!Started())
         return;
-    curl_multi_cleanup(state.multi);
-    state.multi = curl_multi_init();
+    auto& state = *Started();
+    if (!state.running.empty() || !state.curl.loaded)
+        return;
+    state.curl.multiCleanup(state.multi);
+    state.multi = state.curl.multiInit();
 }
 
-std::size_t WebRequest::InFlightCount() { return State().running.size(); }
+std::size_t WebRequest::InFlightCount() { return Started() ? Started()->running.size() : 0; }
 
 void WebRequest::Pump()
 {
-    auto& state = State();
-    if (state.running.empty())
+    if (!Started() || Started()->running.empty())
         return;
+    auto& state = *Started();
+    const Curl& curl = state.curl;
     int stillRunning = 0;
-    curl_multi_perform(state.multi, &stillRunning);
+    curl.multiPerform(state.multi, &stillRunning);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(state.multi, &queued)) {
+    while (CURLMsg* message = curl.multiInfoRead(state.multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         CURL* easy = message->easy_handle;
         const CURLcode code = message->data.result;
         const auto found = state.running.find(easy);
-        curl_multi_remove_handle(state.multi, easy);
+        curl.multiRemoveHandle(state.multi, easy);
         if (found == state.running.end())
             continue;
         WebRequest& request = *found->second;
         state.running.erase(found);
         request.transfer->inMulti = false;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.responseCode);
+        curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &request.responseCode);
         if (code == CURLE_OK) {
             if (request.responseCode >= 200 && request.responseCode < 300) {
                 request.result = WebRequestResult::Success;
@@ -174,7 +262,7 @@ void WebRequest::Pump()
             request.error = "the answer is larger than " + std::to_string(MaxResponseBytes) + " bytes";
         } else {
             request.result = WebRequestResult::ConnectionError;
-            request.error = request.transfer->errorBuffer[0] ? request.transfer->errorBuffer : curl_easy_strerror(code);
+            request.error = request.transfer->errorBuffer[0] ? request.transfer->errorBuffer : curl.easyStrerror(code);
         }
         if (request.result != WebRequestResult::Success)
             request.body.clear();

@@ -432,7 +432,7 @@ void Preferences::Impl::Open()
         if (!CreateStore(name))
             return;
     } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, error) == 0 &&
-               std::filesystem::file_size(name + "-wal", error) == static_cast<std::uintmax_t>(-1)) {
+               !std::filesystem::exists(name + "-wal", error)) {
         // Our own first launch never leaves an empty file behind, so it was emptied from outside (or
         // comes from an earlier build's first launch that was cut short).
         Log::Warning("Preferences: " + name + " is empty (0 bytes); a new store is set up in its place");

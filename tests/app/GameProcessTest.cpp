@@ -92,6 +92,8 @@ public:
             ::kill(pid, SIGKILL);
             Wait();
         }
+        std::error_code error;
+        std::filesystem::remove(output, error); // it lies beside the data directory, outside its clean-up
     }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -411,10 +413,14 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
 {
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
     const std::vector<std::string> options = {"--autoplay", "--frames", "400"};
+    // The leak checker of a sanitized build cannot run under ptrace.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::map<std::string, std::string> traced = {
+        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer && *sanitizer ? ":" : "") + "detect_leaks=0"}};
     // How many writes a first launch makes, counted by a launch under strace that is not killed.
     const auto countWrites = [&] {
         const auto trace = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".trace");
-        GameRun counted(dataDir.Path(), output, options, {},
+        GameRun counted(dataDir.Path(), output, options, traced,
                         {"strace", "-f", "-qq", "-o", trace.string(), "-e", "trace=pwrite64"});
         EXPECT_EQ(counted.ExitCode(), 0) << counted.Output();
         std::ifstream in(trace);
@@ -429,10 +435,15 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
         GTEST_SKIP() << "strace cannot trace the game here";
     ASSERT_GT(writes, 4);
 
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int OneWriteIn = 8; // each sanitized launch takes several times longer
+#else
+    constexpr int OneWriteIn = 3;
+#endif
     std::mt19937 random(20270102);
     std::vector<std::string> injections = {"fsync:signal=SIGKILL:when=1", "rename:signal=SIGKILL:when=1"};
     for (int write = 1; write <= std::min(writes, 40); ++write)
-        if (write <= 4 || std::uniform_int_distribution<int>(0, 2)(random) == 0)
+        if (write <= 4 || std::uniform_int_distribution<int>(1, OneWriteIn)(random) == 1)
             injections.push_back("pwrite64:signal=SIGKILL:when=" + std::to_string(write));
 
     for (const std::string& injection : injections) {
@@ -441,7 +452,7 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
         std::filesystem::remove_all(dataDir.Path());
         std::filesystem::create_directories(dataDir.Path());
         const std::string syscall = injection.substr(0, injection.find(':'));
-        GameRun first(dataDir.Path(), output, options, {},
+        GameRun first(dataDir.Path(), output, options, traced,
                       {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e", "inject=" + injection});
         EXPECT_NE(first.ExitCode(), 0) << "the first launch was not killed:\n" << first.Output();
 
@@ -460,11 +471,18 @@ TEST_F(GameProcess, KilledInsideTheFirstLaunchsWritesTheNextLaunchSaves)
 TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
 {
     constexpr std::uintmax_t Bound = 700 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string frames = "20000"; // some hundred answers in a sanitized game's few seconds
+    constexpr int SeveralGames = 1;
+#else
+    const std::string frames = "150000"; // some 700 answers
+    constexpr int SeveralGames = 2;
+#endif
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
     const auto wal = dataDir.Path() / "preferences.sqlite-wal";
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "closed");
-        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : "150000"});
+        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", killed ? "1000000000" : frames});
         ASSERT_TRUE(game.Started());
         std::uintmax_t largest = 0;
         const auto started = Clock::now();
@@ -481,30 +499,47 @@ TEST_F(GameProcess, ALongSessionKeepsTheWalSmall)
         EXPECT_LE(largest, Bound);
         EXPECT_LE(SizeOrZero(wal), killed ? Bound : 0u);
         const GameState stored = ReadStore();
-        EXPECT_GT(stored.games, killed ? 2 : 1) << "the session played several games";
+        EXPECT_GE(stored.games, killed ? SeveralGames + 1 : SeveralGames) << "the session played several games";
     }
 }
 
-// Under a file-size limit the store's writes fail with EFBIG instead of a signal: the player is told
-// once, the log names the cause, the game plays on in memory and exits cleanly; so does a relaunch.
-TEST_F(GameProcess, AFileSizeLimitIsToldAndTheGameExitsCleanly)
+// Under a file-size limit the store's writes fail with EFBIG instead of a signal, and on a full disk
+// with ENOSPC: the player is told once, the log names the cause, the game plays on in memory and exits
+// cleanly; so does a relaunch.
+TEST_F(GameProcess, AFileSizeLimitOrAFullDiskIsToldAndTheGameExitsCleanly)
 {
     const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
-    for (int launch = 0; launch < 2; ++launch) {
-        SCOPED_TRACE("launch " + std::to_string(launch));
+    const struct {
+        const char* name;
+        std::vector<std::string> launcher;
+        const char* cause;
+    } cases[] = {
         // Room for the store and its shared-memory index (32 KB), not for the WAL of a few answers.
-        GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, {"prlimit", "--fsize=65536"});
-        ASSERT_TRUE(game.Started());
-        const int status = game.Wait();
-        const std::string text = game.Output();
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-        EXPECT_NE(text.find("(disk I/O error: File too large); the changes stay pending"), std::string::npos) << text;
-        std::size_t told = 0;
-        for (auto at = text.find("The player is told that progress will not be saved: could not save "); at != std::string::npos;
-             at = text.find("The player is told that progress will not be saved", at + 1))
-            ++told;
-        EXPECT_EQ(told, 1u) << text;
+        {"a file-size limit", {"prlimit", "--fsize=65536"}, "(disk I/O error: File too large); the changes stay pending"},
+        // A 96 KB disk of its own, mounted where only the game sees it.
+        {"a full disk",
+         {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+          "mount -t tmpfs -o size=96k,mode=700 quorvane-full \"$0\" && exec \"$@\"", dataDir.Path().string()},
+         "(database or disk is full); the changes stay pending"},
+    };
+    for (const auto& testCase : cases) {
+        for (int launch = 0; launch < 2; ++launch) {
+            SCOPED_TRACE(std::string(testCase.name) + ", launch " + std::to_string(launch));
+            GameRun game(dataDir.Path(), output, {"--autoplay", "--frames", "3000"}, {}, testCase.launcher);
+            ASSERT_TRUE(game.Started());
+            const int status = game.Wait();
+            const std::string text = game.Output();
+            if (testCase.launcher[0] == "unshare" && text.rfind("unshare: ", 0) == 0)
+                GTEST_SKIP() << "no mount namespace here: " << text;
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << text;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+            EXPECT_NE(text.find(testCase.cause), std::string::npos) << text;
+            std::size_t told = 0;
+            for (auto at = text.find("The player is told that progress will not be saved: could not save ");
+                 at != std::string::npos; at = text.find("The player is told that progress will not be saved", at + 1))
+                ++told;
+            EXPECT_EQ(told, 1u) << text;
+        }
     }
 }
 
@@ -569,6 +604,20 @@ TEST_F(GameProcess, SecondCopyOnTheSameDataDirectoryIsRefusedAndLeavesTheStoreAl
     GameRun third(dataDir.Path(), output, {"--frames", "30"});
     EXPECT_EQ(third.ExitCode(), 0) << third.Output();
     EXPECT_EQ(Store().GetInt("GamesCount"), 7);
+}
+
+// The HTTP client's and the PostgreSQL client's libraries (with their TLS, Kerberos and LDAP ones) are
+// loaded when a request or a connection first needs them, not by a start that needs neither.
+TEST_F(GameProcess, AHeadlessStartLoadsNeitherTheHttpNorThePostgresLibrary)
+{
+    const auto output = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + ".out");
+    GameRun run(dataDir.Path(), output, {"--frames", "1"}, {{"LD_DEBUG", "files"}});
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(run.ExitCode(), 0) << run.Output();
+    const std::string text = run.Output();
+    EXPECT_NE(text.find("file=libsqlite3.so"), std::string::npos) << "the loader names what it loads:\n" << text;
+    for (const char* library : {"libcurl.so", "libpq.so"})
+        EXPECT_EQ(text.find(std::string("file=") + library), std::string::npos) << library << " is loaded at start";
 }
 
 TEST_F(GameProcess, StoreWrittenUnderAnotherCipherKeyIsRefusedAndKeptAsItWas)

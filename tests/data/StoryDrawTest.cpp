@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <map>
 #include <set>
 #include <string>
@@ -45,7 +47,7 @@ protected:
     static StoryState With(std::vector<std::string> marks, int finance)
     {
         StoryState story;
-        story.marks = std::move(marks);
+        story.SetMarks(std::move(marks));
         story.indicators = std::array<int, 5>{finance, 10, 10, 10, 10};
         return story;
     }
@@ -131,4 +133,79 @@ TEST_F(StoryDraw, PicksAsThePlainDrawOverTheDrawableCards)
     for (int i = 0; i < 5; ++i)
         plain.push_back(Draw(StoryState()));
     EXPECT_EQ(withStory, plain);
+}
+
+// The draw keeps the drawable cards between draws and follows only what changed; it must pick what a
+// draw that looks at every card anew picks (the one used for a pool set from outside), whatever the
+// marks and indicators do from day to day and whichever cards leave the pool as follow-ups.
+TEST_F(StoryDraw, KeptDrawableCardsPickWhatAFullLookPicks)
+{
+    std::mt19937 random(11);
+    const char* marks[] = {"a", "b", "c", "d"};
+    const char* indicators[] = {"finance", "authority", "crime", "military", "science"};
+    std::string bank = "[";
+    for (int n = 0; n < 90; ++n) {
+        std::string fields;
+        if (n >= 30) {
+            const int kind = static_cast<int>(random() % 4);
+            if (kind == 0 || kind == 3)
+                fields += std::string(",\"requires\":[\"") + marks[random() % 4] + "\"]";
+            if (kind == 1 || kind == 3)
+                fields += std::string(",\"excludes\":[\"") + marks[random() % 4] + "\"]";
+            if (kind >= 2) {
+                const int low = static_cast<int>(random() % 12), high = low + static_cast<int>(random() % 8);
+                fields += std::string(",\"range\":{\"") + indicators[random() % 5] + "\":{\"min\":" +
+                          std::to_string(low) + ",\"max\":" + std::to_string(high) + "}}";
+            }
+            if (random() % 10 == 0)
+                fields += ",\"scheduled_only\":true";
+        }
+        bank += (n ? ",\n" : "") + std::string("{\"") + std::to_string(n) + "\":{\"question\":{\"en\":\"q\"}" + fields +
+                ",\"answers\":{\"x\":{}}}}";
+    }
+    bank += "]";
+    QuestionsStorage::SetAllQuestions(Balance::Parse(bank));
+
+    // One sequence of days: the state before each draw, and now and then a card taken as a follow-up.
+    struct Day {
+        StoryState state;
+        int followUp;
+    };
+    std::vector<Day> days;
+    StoryState state;
+    std::array<int, 5> values{8, 8, 8, 8, 8};
+    for (int day = 0; day < 50; ++day) {
+        if (random() % 3 == 0) {
+            std::vector<std::string> set;
+            for (const char* mark : marks)
+                if (random() % 2)
+                    set.push_back(mark);
+            state.SetMarks(set);
+        }
+        values[random() % 5] = static_cast<int>(random() % 20);
+        state.indicators = values;
+        days.push_back({state, random() % 6 == 0 ? static_cast<int>(30 + random() % 60) : -1});
+    }
+
+    const auto play = [&](bool indexed) {
+        CORE::Pseudorandom::ResetCounter();
+        PlayerData::SetExcludedQuestions({});
+        if (indexed)
+            QuestionsStorage::SetQuestions(std::nullopt); // built from the bank: the kept drawable cards
+        else
+            QuestionsStorage::SetQuestions(Balance::Parse(bank)); // a map of its own: every card looked at anew
+        std::vector<int> drawn;
+        for (const Day& day : days) {
+            if (day.followUp >= 0)
+                QuestionsStorage::TakeFromPool(day.followUp);
+            drawn.push_back(QuestionsStorage::GetRandomQuestion(day.state).first);
+            EXPECT_TRUE(QuestionsStorage::GetQuestion(drawn.back())->Story() == nullptr ||
+                        QuestionsStorage::GetQuestion(drawn.back())->Story()->DrawableIn(day.state))
+                << "card " << drawn.back() << " drawn against its conditions";
+        }
+        return drawn;
+    };
+    const auto indexed = play(true);
+    const auto full = play(false);
+    EXPECT_EQ(indexed, full);
 }

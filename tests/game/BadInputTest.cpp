@@ -3,6 +3,8 @@
 // still use is kept, and the game stays playable.
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <fstream>
@@ -60,6 +62,32 @@ void MakeForeignStore(const std::filesystem::path& file, bool ourApplicationId)
                                       : "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+// Commits made by a process that is killed, so they stay in the WAL; then a byte in the middle of the
+// WAL is flipped, as a damaged disk block would.
+void DamageTheWalsMiddle(const std::filesystem::path& file)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(1);
+        for (int count = 0; count < 10; ++count) {
+            const std::string sql = "INSERT INTO preferences VALUES ('#padding', '" + std::to_string(count) +
+                                    "') ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::fstream wal(file.string() + "-wal", std::ios::in | std::ios::out | std::ios::binary);
+    wal.seekp(32 + 2 * (24 + 4096) + 24 + 200); // inside the third frame's page
+    wal.put('\x5a');
 }
 
 class BadInput : public TestSupport::DataStoreTest {
@@ -129,6 +157,7 @@ enum class Outcome {
     StartValueFallsBack, // the resource's number is refused, the indicator starts at 10
     StoreUntouched,    // the file is not ours: left byte for byte, the player told once
     AdCountsSaturate,  // the ad counts stay at the top of int
+    RestoredEarlier,   // the store goes on from an earlier commit, the player told once
 };
 
 struct Case {
@@ -211,6 +240,13 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
          "The indicator balance indicators.json: Finance StartValue 10000000000.0 is not a whole number from 1 to "
          "1000000; 10 is used",
          Outcome::StartValueFallsBack},
+        {"a WAL damaged in the middle",
+         [storeFile](BadInput& test, auto&) {
+             test.StoreAGameOnQuestionOne();
+             Preferences::ResetDefault();
+             DamageTheWalsMiddle(storeFile);
+         },
+         "-wal is damaged at frame 3: 8 later commits in it cannot be applied", Outcome::RestoredEarlier},
         {"a database of another program at the store's place",
          [storeFile](BadInput&, auto&) { MakeForeignStore(storeFile, false); },
          "is not a preferences store of this game; it is left untouched", Outcome::StoreUntouched},
@@ -269,6 +305,21 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
             EXPECT_EQ(IndicatorValue(IndicatorType::Crime), 16);
             ExpectPlayable(test.name);
             break;
+        case Outcome::RestoredEarlier: {
+            RichText* notice = GameObject::Find("SaveProblemNotice")->GetComponent<RichText>();
+            EXPECT_EQ(notice->GetText(), Localization::Translate("progress_restored_earlier"));
+            EXPECT_TRUE(Logged("The player is told that the game goes on from an earlier save: ")) << AllLines();
+            EXPECT_TRUE(ShowsACard()) << "the stored game resumes";
+            ExpectPlayable(test.name);
+            EXPECT_TRUE(std::filesystem::exists(storeFile.string() + "-wal.damaged"));
+            driver.RunFor(SaveProblemNotice::ShowSeconds + 1);
+            EXPECT_EQ(notice->GetText(), "");
+            SceneManager::LoadScene(GameScene::Name);
+            driver.RunFor(1.0);
+            EXPECT_EQ(GameObject::Find("SaveProblemNotice")->GetComponent<RichText>()->GetText(), "")
+                << "the player is told once";
+            break;
+        }
         case Outcome::StoreUntouched: {
             RichText* notice = GameObject::Find("SaveProblemNotice")->GetComponent<RichText>();
             EXPECT_EQ(notice->GetText(), Localization::Translate("progress_not_saved"));
@@ -290,15 +341,17 @@ TEST_F(BadInput, EachBadInputIsLoggedAndTheGameGoesOn)
     }
 }
 
-// Every language has the line that tells the player progress will not be saved.
+// Every language has the lines that tell the player progress will not be saved, or was found older.
 TEST_F(BadInput, TheSaveProblemLineIsTranslatedIntoEveryLanguage)
 {
     std::set<std::string> seen;
     for (const char* language : {"EN", "RU", "DE", "ES", "PT_BR", "FR"}) {
         Localization::SetLanguage(language);
-        const std::string line = Localization::Translate("progress_not_saved");
-        EXPECT_NE(line, "progress_not_saved") << language;
-        EXPECT_TRUE(seen.insert(line).second) << language << " repeats another language";
+        for (const char* term : {"progress_not_saved", "progress_restored_earlier"}) {
+            const std::string line = Localization::Translate(term);
+            EXPECT_NE(line, term) << language;
+            EXPECT_TRUE(seen.insert(line).second) << language << " repeats another line";
+        }
     }
     Localization::SetLanguage("EN");
 }

@@ -23,6 +23,8 @@
 #include "game/QuestionPanel.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
 
@@ -35,7 +37,7 @@ using Strings = std::vector<std::string>;
 // 1 asks about the nephew: appointing him schedules 2 two days later; refusing opens 7. 2 only ever
 // comes scheduled. 3 waits for an empty treasury. 4-6 are quiet days ("spend" costs 3 finance).
 const char* Bank = R"([
-  {"story": {"cast": {"mott": {"name": "cast_mott", "portrait": "portrait_mott", "colour": "#C9A227"}},
+  {"story": {"cast": {"mott": {"name": "speaker_mott", "portrait": "portrait_mott", "colour": "#7A5A1E"}},
              "kept_marks": ["met_the_nephew"]}},
   {"1": {"question": {"en": "Appoint my nephew?"}, "speaker": "mott",
          "answers": {"refuse": {"authority": 1, "set": ["nephew_refused", "met_the_nephew"]},
@@ -70,10 +72,22 @@ protected:
         QuestionPanel* card = Controller().CurrentQuestion();
         return card ? card->CurrentQuestion() : nullptr;
     }
+    // Who the card on screen shows as its speaker: the cast id, and the texts of its visible labels and
+    // the sprite of its visible portrait, or "(none)".
     std::string Speaker()
     {
-        const Question* shown = Shown();
-        return shown && shown->Story() ? shown->Story()->speaker : std::string("(none)");
+        QuestionPanel* card = Controller().CurrentQuestion();
+        if (!card || card->Speaker().empty())
+            return "(none)";
+        std::string shown = card->Speaker();
+        for (RichText* label : card->gameObject().GetComponentsInChildren<RichText>())
+            if (label->gameObject().ActiveInHierarchy() && label->gameObject().Name() == "Name" &&
+                label->gameObject().GetComponentInParent<OptionButton>() == nullptr)
+                shown += " \"" + label->GetText() + "\"";
+        for (Image* image : card->gameObject().GetComponentsInChildren<Image>())
+            if (image->gameObject().ActiveInHierarchy() && image->gameObject().Name() == "Portrait")
+                shown += image->GetSprite() ? " with a portrait" : " with an empty portrait";
+        return shown;
     }
     // A new game whose first card is this one, as a resumed game at the start values would be.
     void StartOn(int number)
@@ -143,7 +157,7 @@ protected:
 TEST_F(StoryChain, AnAnswerSetsItsMarkAndItsFollowUpTakesTheRightDay)
 {
     StartOn(1);
-    EXPECT_EQ(Speaker(), "mott");
+    EXPECT_EQ(Speaker(), "mott \"Treasurer Mott\" with a portrait");
     Click("appoint");
     driver.Step(); // the answer's batch is written at once, before the second's wait
     EXPECT_EQ(PlayerData::StoryMarks(), Strings{"nephew_appointed"});
@@ -156,10 +170,12 @@ TEST_F(StoryChain, AnAnswerSetsItsMarkAndItsFollowUpTakesTheRightDay)
     Answer("keep");
     EXPECT_EQ(Controller().Days(), 2);
     EXPECT_EQ(PlayerData::CurrentQuestionID(), 2) << "the follow-up takes day 2's place";
-    EXPECT_EQ(Speaker(), "mott");
+    EXPECT_EQ(Speaker(), "mott \"Treasurer Mott\" with a portrait");
     EXPECT_EQ(PlayerData::StorySchedule(), std::vector<int>{}) << "taken from the schedule with its draw";
     const auto excluded = PlayerData::ExcludedQuestions();
     EXPECT_EQ(std::count(excluded.begin(), excluded.end(), 2), 1) << "listed as asked in this pass";
+    Answer("keep");
+    EXPECT_EQ(Speaker(), "(none)") << "a card without a speaker shows none, on the same pooled card";
 
     // Played on (1 was put on screen by hand, so it is still in the pool), the scheduled-only card does
     // not come again, and the reign keeps its marks.

@@ -230,17 +230,20 @@ TEST(RecordsHttp, IdleConnectionsHoldNoThreadAndAreClosedAfterTheKeepAlive)
     }
     for (auto& connection : idle)
         ASSERT_EQ(connection.Answers(1).size(), 1u);
+    // The latest connection serves a second request within the keep-alive time...
+    idle.back().Send(Request("/time/"));
+    EXPECT_EQ(idle.back().Answers(2).size(), 2u);
     EXPECT_EQ(ThreadsOfThisProcess(), threads) << "no thread per connection";
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(server.Status(Request(PlaceTarget("1"))), 200);
-    // The same connection serves a second request within the keep-alive time...
-    idle.front().Send(Request("/time/"));
-    EXPECT_EQ(idle.front().Answers(2).size(), 2u);
     // ...and all of them are closed once it has passed.
     std::this_thread::sleep_for(1200ms);
     int closed = 0;
-    for (auto& connection : idle)
-        closed += connection.ClosedWithin(1000ms) ? 1 : 0;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    for (auto& connection : idle) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        closed += connection.ClosedWithin(std::max(left, 1ms)) ? 1 : 0;
+    }
     EXPECT_EQ(closed, 2000);
 }
 
@@ -279,6 +282,21 @@ TEST(RecordsHttp, HeadsPastTheirLimitsAreRefusedWith431AndCostNoMemory)
     for (const auto& c : cases)
         EXPECT_EQ(server.Status(c.request), c.status) << c.title;
 
+    // A client still sending the rest of a refused head meets no reset: the rest is read and
+    // dropped, so the refusal is not lost.
+    {
+        RawConnection late(server.Port());
+        ASSERT_TRUE(late.Send(Request("/time/", fields(12, 1500))));
+        std::this_thread::sleep_for(100ms);
+        const std::string more(1 << 20, 'x');
+        EXPECT_TRUE(late.Send(more));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(late.Send(more)) << "the server reset the connection under the client";
+        const auto answers = late.Answers(1, 3000ms);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0], tooLarge);
+    }
+
     // Sixteen floods of a million fields (about 14 MB each) at once: each is refused after its
     // first 16 KiB and the connection closed, so the memory does not follow what is sent.
     const long before = ResidentKilobytes();
@@ -292,16 +310,14 @@ TEST(RecordsHttp, HeadsPastTheirLimitsAreRefusedWith431AndCostNoMemory)
             RawConnection connection(server.Port());
             for (int chunk = 0; chunk < 7 && connection.Send(flood); ++chunk) {
             }
-            // The refusal may be lost to the reset of a socket closed with the flood unread;
-            // what arrives is the refusal and nothing else.
             const auto answers = connection.Answers(1, 3000ms);
-            if (answers.empty() || answers[0] == tooLarge)
+            if (!answers.empty() && answers[0] == tooLarge)
                 ++refused;
         });
     }
     for (auto& flooder : flooders)
         flooder.join();
-    EXPECT_EQ(refused, 16) << "no flood was answered but with 431";
+    EXPECT_EQ(refused, 16) << "every flood is answered with 431, not lost to a reset";
     EXPECT_LT(ResidentKilobytes() - before, 64 * 1024) << "kilobytes grown under the flood";
     EXPECT_EQ(server.Status(Request("/time/")), 200);
 }

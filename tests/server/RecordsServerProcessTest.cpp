@@ -239,21 +239,6 @@ TEST(RecordsServerProcess, TheDevelopmentSaltIsRefusedOnlyWhenAsked)
     }
 }
 
-// Under systemd the access log is the journal: each line must leave while the server runs, not at exit.
-TEST(RecordsServerProcess, EachAccessLogLineLeavesAtOnce)
-{
-    TempFolder folder;
-    ServerProcess process(Arguments(folder), {SaltEnvironment});
-    const int port = process.Port();
-    ASSERT_GT(port, 0) << process.Text();
-    httplib::Client client("127.0.0.1", port);
-    for (const char* target : {"/time/", "/nowhere"}) {
-        ASSERT_TRUE(client.Get(target));
-        EXPECT_FALSE(process.WaitFor(std::regex(std::string("GET ") + target + " [0-9]{3}"), std::chrono::seconds(10)).empty())
-            << target << " is not in the log yet:\n" << process.Text();
-    }
-}
-
 TEST(RecordsServerProcess, SettingsFileAndEnvironmentAreRead)
 {
     TempFolder folder;

@@ -289,6 +289,8 @@ TEST(BankCheck, StoryFieldsPassAndTheirFaultsAreReported)
     content.bank[1]["2"]["range"] = Json::parse(R"({"finance": {"max": 6}})");
     content.bank[1]["2"]["scheduled_only"] = true;
     content.bank[1]["2"]["answers"]["refuse"]["clear"] = Json::parse(R"(["taxed"])");
+    content.bank[1]["2"]["question"]["en"] = "Since you raised the taxes, the markets are empty.";
+    content.table["cast_mott"] = Texts("Treasurer Mott");
     const auto passed = content.Check();
     EXPECT_TRUE(passed.Passed()) << Listed(passed.problems);
 
@@ -296,4 +298,73 @@ TEST(BankCheck, StoryFieldsPassAndTheirFaultsAreReported)
     const auto failed = content.Check();
     EXPECT_TRUE(HasProblem(failed, "bank: the game refuses it: question bank: question 1: the speaker \"lyss\""))
         << Listed(failed.problems);
+}
+
+// Each fault of the story layer is reported in words that name the card and what to do.
+TEST(BankCheck, StoryFaultsAreReportedByCard)
+{
+    struct Case {
+        const char* fault;
+        std::function<void(Json&, Json&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a required mark no answer sets", [](Json& bank, Json&) { bank[1]["2"]["requires"] = Json::parse(R"(["taxd"])"); },
+         "question 2 requires the mark \"taxd\", which no answer sets: it can never be shown"},
+        {"an excluded mark no answer sets", [](Json& bank, Json&) { bank[1]["2"]["excludes"] = Json::parse(R"(["taxd"])"); },
+         "question 2 excludes the mark \"taxd\", which no answer sets: is it misspelt?"},
+        {"a follow-up to a missing card",
+         [](Json& bank, Json&) { bank[0]["1"]["answers"]["tax"]["follow_up"] = Json::parse(R"({"card": 9})"); },
+         "question 1: answer \"tax\" schedules card 9, which is not in the bank"},
+        {"a scheduled-only card nothing schedules", [](Json& bank, Json&) { bank[1]["2"]["scheduled_only"] = true; },
+         "question 2 is shown only when scheduled, and no answer schedules it"},
+        {"a card opened only by a card that cannot be shown",
+         [](Json& bank, Json&) {
+             bank[0]["1"]["scheduled_only"] = true;
+             bank[0]["1"]["answers"]["tax"]["set"] = Json::parse(R"(["taxed"])");
+             bank[1]["2"]["requires"] = Json::parse(R"(["taxed"])");
+             bank.push_back(Json::parse(R"({"3": {"question": {"en": "Q", "ru": "В", "de": "F", "es": "P", "fr": "Q",
+                 "pt_BR": "P"}, "answers": {"tax": {"finance": 1, "science": -1}, "refuse": {"crime": 1}}}})"));
+         },
+         "question 2 can never be shown: the cards that open it can never be shown themselves"},
+        {"a range no indicator can reach",
+         [](Json& bank, Json&) { bank[1]["2"]["range"] = Json::parse(R"({"finance": {"min": 5000}})"); },
+         "question 2: its Finance range lies outside 1 ... "},
+        {"every card with conditions",
+         [](Json& bank, Json&) {
+             bank[0]["1"]["excludes"] = Json::parse(R"(["taxed"])");
+             bank[1]["2"]["excludes"] = Json::parse(R"(["taxed"])");
+             bank[1]["2"]["answers"]["tax"]["set"] = Json::parse(R"(["taxed"])");
+         },
+         "bank: every card has conditions, so a reign could reach a day with no card to draw"},
+        {"a follow-up that tells another story",
+         [](Json& bank, Json&) {
+             bank[0]["1"]["answers"]["tax"]["follow_up"] = Json::parse(R"({"card": 2, "days": 2})");
+             bank[1]["2"]["question"]["en"] = "Dragons are nesting in the belfry.";
+         },
+         "question 2, the follow-up of 1's \"tax\", shares no name or word with that card and answer"},
+        {"a speaker's name missing from the table",
+         [](Json& bank, Json&) {
+             bank.push_back(Json::parse(R"({"story": {"cast": {"mott": {"name": "speaker_mott", "portrait": "portrait_mott"}}}})"));
+             bank[0]["1"]["speaker"] = "mott";
+         },
+         "term \"speaker_mott\": a speaker's name in the cast, but not in the table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Content content;
+        c.make(content.bank, content.table);
+        const auto result = content.Check();
+        EXPECT_TRUE(HasProblem(result, c.problem)) << Listed(result.problems);
+    }
+    // The same bank with the follow-up telling the taxes' own story passes, and lists the link.
+    Content content;
+    content.bank[0]["1"]["answers"]["tax"]["follow_up"] = Json::parse(R"({"card": 2, "days": [2, 3]})");
+    content.bank[1]["2"]["question"]["en"] = "The taxes you raised have emptied the markets.";
+    content.bank[1]["2"]["scheduled_only"] = true;
+    const auto result = content.Check();
+    EXPECT_TRUE(result.Passed()) << Listed(result.problems);
+    ASSERT_EQ(result.chains.size(), 1u);
+    EXPECT_EQ(result.chains[0], "1 \"Raise taxes?\" --Tax--> 2-3 days later 2 \"The taxes you raised have emptied the "
+                                "markets.\" (sharing: taxe)");
 }

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <png.h>
 #include <set>
 #include <vector>
 
+#include "data/Balance.h"
+#include "data/QuestionMap.h"
+#include "platform/services/Paths.h"
 #include "tools/TempDirectory.h"
 
 namespace {
@@ -64,6 +69,35 @@ TEST(GameArt, EveryIndicatorHasAColourIconAndAGreyOneOfTheSameShape)
         }
         EXPECT_GT(opaque, 128 * 128 / 8) << "the emoji fills a good part of its square";
         EXPECT_GT(colourful, opaque / 2);
+    }
+}
+
+// Every member of the shipped bank's cast has a portrait: a round medallion, opaque in the middle and
+// clear in the corners, in colour, and each unlike the others.
+TEST(GameArt, EveryMemberOfTheCastHasAPortraitOfTheirOwn)
+{
+    TempDirectory folder("quorvane-art-test");
+    (void)GameArt::WriteAll(folder.Path());
+    std::ifstream bankFile(Engine::Paths::AssetsDir() / "resources" / "state_questions.json", std::ios::binary);
+    std::ostringstream bankText;
+    bankText << bankFile.rdbuf();
+    const QuestionMap bank = Balance::Parse(bankText.str());
+    ASSERT_GE(bank.Story().cast.size(), 10u);
+    std::set<std::vector<unsigned char>> seen;
+    for (const CastMember& member : bank.Story().cast) {
+        SCOPED_TRACE(member.id);
+        const auto portrait = Read(folder.Path() / (member.portrait + ".png"));
+        ASSERT_EQ(portrait.width, 256);
+        ASSERT_EQ(portrait.height, 256);
+        const auto pixel = [&](int x, int y) { return &portrait.rgba[(static_cast<std::size_t>(y) * 256 + x) * 4]; };
+        EXPECT_EQ(pixel(2, 2)[3], 0) << "a corner outside the medallion";
+        EXPECT_EQ(pixel(128, 128)[3], 255) << "the middle";
+        int colourful = 0;
+        for (std::size_t i = 0; i < portrait.rgba.size(); i += 4)
+            colourful += portrait.rgba[i + 3] > 200 && (portrait.rgba[i] != portrait.rgba[i + 1] ||
+                                                        portrait.rgba[i + 1] != portrait.rgba[i + 2]);
+        EXPECT_GT(colourful, 256 * 256 / 3);
+        EXPECT_TRUE(seen.insert(portrait.rgba).second) << "the same picture as another member's";
     }
 }
 

@@ -16,10 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* Usage = "Usage: quorvane-bank-check [--bank FILE] [--table FILE] [--assets DIR] [--notes]\n"
+constexpr const char* Usage = "Usage: quorvane-bank-check [--bank FILE] [--table FILE] [--assets DIR] [--notes] [--chains]\n"
                               "Checks the question bank and the localization table (by default the shipped\n"
-                              "resources/state_questions.json and resources/localization.json).\n"
-                              "  --notes  also list terms that nothing uses\n";
+                              "resources/state_questions.json and resources/localization.json), the story layer\n"
+                              "included, and the cast's portraits in sprites/.\n"
+                              "  --notes   also list terms that nothing uses\n"
+                              "  --chains  also list the story: each follow-up with its setup, and each mark\n";
 
 } // namespace
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     std::optional<fs::path> bank;
     std::optional<fs::path> table;
     bool notes = false;
+    bool chains = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -36,6 +39,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (argument == "--notes") {
             notes = true;
+        } else if (argument == "--chains") {
+            chains = true;
         } else if (argument == "--bank" && hasValue) {
             bank = argv[++i];
         } else if (argument == "--table" && hasValue) {
@@ -57,7 +62,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const auto result = BankCheck::Check(*bankText, *tableText);
+    auto result = BankCheck::Check(*bankText, *tableText);
+    for (const auto& portrait : result.portraits)
+        if (!fs::is_regular_file(Engine::Paths::AssetsDir() / "sprites" / (portrait + ".png")))
+            result.problems.push_back("cast: the portrait sprite " + portrait + ".png is not in " +
+                                      (Engine::Paths::AssetsDir() / "sprites").string() + " (quorvane-art paints it)");
+    if (chains)
+        for (const auto& line : result.chains)
+            std::printf("chain: %s\n", line.c_str());
     for (const auto& problem : result.problems)
         std::printf("problem: %s\n", problem.c_str());
     if (notes)

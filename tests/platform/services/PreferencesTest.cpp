@@ -519,6 +519,35 @@ TEST_F(PreferencesTest, AStoreWritableAgainSavesThoughItsShmWasLeftReadOnly)
               0);
 }
 
+// Past a few dozen WAL pages the store's own thread copies the WAL into the database, with no further
+// save to prompt it: a reader of the database file alone soon finds the last save there.
+TEST_F(PreferencesTest, TheBackgroundCheckpointCopiesTheWalIntoTheDatabase)
+{
+    Preferences store(file);
+    for (int turn = 0; turn < 40; ++turn) {
+        store.SetString("entry" + std::to_string(turn), std::string(1500, static_cast<char>('a' + turn % 26)));
+        ASSERT_TRUE(store.Save());
+    }
+    ASSERT_LT(SizeOrZero(file.string() + "-wal"), 160u * (4096 + 24)) << "the save's own thread had to fold it";
+    const auto copy = dataDir.Path() / "copy.sqlite";
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(copy.string().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM preferences WHERE key = 'entry39'", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            found = sqlite3_column_int(statement, 0) == 1;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    EXPECT_TRUE(found) << "the database file never received the WAL";
+}
+
 // Commits written by a process that is then killed, so they stay in the WAL.
 void CommitInChild(const std::filesystem::path& file, int commits)
 {
