@@ -48,11 +48,12 @@ void RegisterScenes(const CommandLine& options)
         GameObject* player = GameObject::Create("AutoPlayer");
         DontDestroyOnLoad(player);
         AutoPlayer* autoPlayer = player->AddComponent<AutoPlayer>();
-        // Without a window nobody reads along: the game plays as fast as its own waits allow.
-        if (options.headless) {
+        // Without a window nobody reads along: the game plays as fast as its own waits allow. Steady
+        // frames are not watched at the game's pace either, so the presses come as quickly.
+        if (options.headless || options.steady)
             autoPlayer->pause = 0.1f;
+        if (options.headless)
             autoPlayer->completeTyping = true;
-        }
     }
 }
 
@@ -80,7 +81,8 @@ int RunWindowed(const DesktopModule::Entry& desktop, const CommandLine& options)
 {
     const std::string screenshot = options.screenshot ? options.screenshot->string() : std::string();
     DesktopModule::WindowRequest window{.frames = options.frames,
-                                        .screenshot = options.screenshot ? screenshot.c_str() : nullptr};
+                                        .screenshot = options.screenshot ? screenshot.c_str() : nullptr,
+                                        .steady = options.steady};
     if (options.windowSize) {
         window.width = options.windowSize->first;
         window.height = options.windowSize->second;

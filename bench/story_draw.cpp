@@ -2,7 +2,8 @@
 // whose answer sets a mark and schedules a sequel, the scheduled-only sequel, and a later card that
 // needs the mark and a treasury above 3), played a day at a time as the game does it (the due
 // follow-up first, else the draw among the cards whose conditions hold, then the answer's marks and
-// schedule); beside it, the anchor: the same loop on a plain bank of the same size.
+// schedule); beside it, the anchor: the same loop on a plain bank of the same size. And the game's
+// own draw, which reads the story state from the player's store, beside the plain bank's.
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +128,60 @@ void Play(benchmark::State& state, bool story)
     QuestionsStorage::SetQuestions(std::nullopt);
     QuestionsStorage::SetAllQuestions({});
 }
+
+// The game's own draw: the story state read from the player's store (marks, kept marks, schedule)
+// with the games count, as GameController does each day (the indicators come from its widgets).
+enum class StoryRead { None, InMemory, FromStore };
+
+void GameDraw(benchmark::State& state, StoryRead read)
+{
+    const bool story = read != StoryRead::None;
+    ScratchDataDir dataDir;
+    Engine::CapturingLogSink quiet;
+    QuestionsStorage::SetAllQuestions(Balance::Parse(BankText(story)));
+    PlayerData::SetGamesCount(GamesCount);
+    for (int type = 0; type < 5; ++type)
+        PlayerData::SetIndicatorValue(static_cast<IndicatorType>(type), 10);
+    if (story) {
+        PlayerData::SetStoryMarks({"chain_3", "chain_7", "chain_12"});
+        PlayerData::SetStorySchedule({1003, 1000000});
+    }
+    QuestionsStorage::SetQuestions(QuestionsStorage::AllQuestions());
+    StoryState kept = StoryState::Stored();
+    kept.indicators = std::array<int, 5>{10, 10, 10, 10, 10};
+    for (auto _ : state) {
+        if (story) {
+            StoryState stored;
+            if (read == StoryRead::FromStore) {
+                stored = StoryState::Stored();
+                stored.indicators = std::array<int, 5>{10, 10, 10, 10, 10};
+            }
+            StoryState& day = read == StoryRead::FromStore ? stored : kept;
+            benchmark::DoNotOptimize(day.TakeDue(0, [](int) { return true; })); // nothing due: day 1000000
+            benchmark::DoNotOptimize(QuestionsStorage::GetRandomQuestion(day));
+        } else {
+            benchmark::DoNotOptimize(QuestionsStorage::GetRandomQuestion());
+        }
+        if (QuestionsStorage::Questions().Size() <= 100) {
+            state.PauseTiming();
+            QuestionsStorage::SetQuestions(QuestionsStorage::AllQuestions());
+            state.ResumeTiming();
+        }
+    }
+    QuestionsStorage::SetQuestions(std::nullopt);
+    QuestionsStorage::SetAllQuestions({});
+}
+
+void GameDrawPlainBank800(benchmark::State& state) { GameDraw(state, StoryRead::None); }
+BENCHMARK(GameDrawPlainBank800);
+
+// The draw given the story state (as the simulator holds it), with the stored games count.
+void GameDrawStoryBank800With40Chains(benchmark::State& state) { GameDraw(state, StoryRead::InMemory); }
+BENCHMARK(GameDrawStoryBank800With40Chains);
+
+// The same with the story state read from the player's store first, as the game controller does.
+void GameDrawStoryBank800With40ChainsReadFromStore(benchmark::State& state) { GameDraw(state, StoryRead::FromStore); }
+BENCHMARK(GameDrawStoryBank800With40ChainsReadFromStore);
 
 void DayOfPlainBank800(benchmark::State& state) { Play(state, false); }
 BENCHMARK(DayOfPlainBank800);

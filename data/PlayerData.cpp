@@ -58,16 +58,19 @@ LocalizationType LanguageOfSystem()
     }
 }
 
+// One read of the store per list: the draw reads the marks every day.
 std::vector<std::string> GetMarks(const char* name)
 {
     auto& store = Store();
-    if (!store.ContainsKey(name))
-        return {};
     std::optional<std::vector<std::string>> stored;
+    bool undecodable = false;
     try {
         stored = store.GetStringArray(name);
     } catch (const std::exception&) {
+        undecodable = true;
     }
+    if (!stored && !undecodable)
+        return {};
     if (!stored) {
         Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() +
                              " cannot be decoded; it is removed");
@@ -255,13 +258,15 @@ void PlayerData::SetKeptStoryMarks(const std::vector<std::string>& value) { SetO
 std::vector<int> PlayerData::StorySchedule()
 {
     auto& store = Store();
-    if (!store.ContainsKey("StorySchedule"))
-        return {};
     std::optional<std::vector<int>> stored;
+    bool undecodable = false;
     try {
         stored = store.GetIntArray("StorySchedule");
     } catch (const std::exception&) {
+        undecodable = true;
     }
+    if (!stored && !undecodable)
+        return {};
     const bool valid = stored && stored->size() % 2 == 0 &&
                        std::all_of(stored->begin(), stored->end(), [](int value) { return value >= 0; });
     if (valid)

@@ -84,17 +84,6 @@ std::string StoredState()
     return text;
 }
 
-// The stored story state with the indicators as the bars show them now.
-StoryState StoredStory()
-{
-    StoryState story = StoryState::Stored();
-    std::array<int, 5> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = PlayerData::GetIndicatorValue(static_cast<IndicatorType>(i));
-    story.indicators = values;
-    return story;
-}
-
 bool SameValues(const IndicatorsValues& a, const IndicatorsValues& b)
 {
     for (int type = 0; type < 5; ++type)
@@ -223,7 +212,13 @@ std::shared_ptr<const Question> GameController::DrawQuestion()
         PlayerData::SetCurrentQuestionID(number);
         return std::move(question);
     }
-    StoryState story = StoredStory();
+    StoryState story = StoryState::Stored();
+    // The bars' values, which each answer stored as it changed them.
+    std::array<int, 5> values{};
+    for (Indicator* indicator : Indicators())
+        if (const auto type = static_cast<std::size_t>(indicator->Type()); type < values.size())
+            values[type] = indicator->CurrentValue();
+    story.indicators = values;
     std::vector<int> dropped;
     const auto due = story.TakeDue(days, [&](int card) {
         const Question* question = QuestionsStorage::AllQuestions().Find(card);

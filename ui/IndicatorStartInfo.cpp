@@ -22,7 +22,10 @@ Engine::Routine IndicatorStartInfo::Enable()
 {
     // The caller's routine runs this, so the line may be gone after any wait.
     const Engine::Handle<IndicatorStartInfo> self(this);
-    if (Engine::Image* icon = m_Icon.Get()) {
+    const TypeWriter* name = m_WriterName.Get();
+    if (Engine::Image* icon = m_Icon.Get(); icon && name && name->IsCompleting()) {
+        icon->SetColor(Engine::Color::White());
+    } else if (icon) {
         icon->SetColor(Hidden);
         const Engine::Handle<Engine::Image> target(icon);
         const Engine::Tween fade = Engine::Tween::To([target] { return target ? target->GetColor() : Hidden; },
@@ -40,6 +43,12 @@ Engine::Routine IndicatorStartInfo::Enable()
         const std::string name = m_IndicatorSettings ? m_IndicatorSettings->GetName() : std::string();
         co_await writer->TypeText(Engine::Localization::ToUpper(name));
     }
+}
+
+void IndicatorStartInfo::Complete()
+{
+    if (TypeWriter* writer = m_WriterName.Get())
+        writer->Complete();
 }
 
 void IndicatorStartInfo::Clear()

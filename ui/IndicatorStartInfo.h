@@ -13,8 +13,11 @@ struct SceneSetup;
 
 class IndicatorStartInfo : public Engine::Component {
 public:
-    // Presents the line; ends once the name has been typed.
+    // Presents the line; ends once the name has been typed. Once the player has asked for the whole
+    // text (TypeWriter::Complete on the name), the icon shows at once.
     Engine::Routine Enable();
+    // The player asks for the line whole: its name is shown complete, its icon without the fade.
+    void Complete();
     // Empties the line: icon transparent, name cleared.
     void Clear();
 

@@ -6,6 +6,7 @@
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
 #include "platform/objects/GameObject.h"
+#include "platform/objects/World.h"
 #include "platform/text/Localization.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/TypeWriter.h"
@@ -14,6 +15,19 @@ using Ads::Module::AdManager;
 
 namespace {
 constexpr float PauseSeconds = 0.05f;
+
+// Whether this launch has introduced the indicators already: the start dialog types them before the
+// first game only, and shows them whole before the others.
+bool& IntroducedThisLaunch()
+{
+    static bool introduced = false;
+    static const bool listening = [] {
+        Engine::World::Resetting().Subscribe(&introduced, [] { introduced = false; });
+        return true;
+    }();
+    (void)listening;
+    return introduced;
+}
 } // namespace
 
 void StartDialog::Awake()
@@ -54,28 +68,52 @@ void StartDialog::open(bool showInterstitial)
 
     OpenDialog();
 
+    if (IntroducedThisLaunch())
+        CompleteIntroduction();
+    IntroducedThisLaunch() = true;
+
     StartRoutine(typeText(Engine::Localization::Translate("info"), Engine::Localization::Translate("warning"),
                           showInterstitial),
                  "typeText");
+}
+
+void StartDialog::CompleteIntroduction()
+{
+    if (TypeWriter* header = m_HeaderText.Get())
+        header->Complete();
+    for (const auto& line : m_IndicatorsInfo)
+        if (IndicatorStartInfo* info = line.Get())
+            info->Complete();
+    if (TypeWriter* warning = m_WarningText.Get())
+        warning->Complete();
+}
+
+bool StartDialog::IntroductionCompleted() const
+{
+    const TypeWriter* warning = m_WarningText.Get();
+    return warning && warning->IsCompleting();
 }
 
 Engine::Routine StartDialog::typeText(std::string header, std::string warning, bool showInterstitial)
 {
     if (TypeWriter* writer = m_HeaderText.Get())
         co_await writer->TypeText(std::move(header));
-    co_await Engine::WaitForSeconds(PauseSeconds);
+    if (!IntroductionCompleted())
+        co_await Engine::WaitForSeconds(PauseSeconds);
 
     // A copy: the list is scene data, but a line may be destroyed while another is presented.
     const auto lines = m_IndicatorsInfo;
     for (const auto& line : lines) {
         if (IndicatorStartInfo* info = line.Get())
             co_await info->Enable();
-        co_await Engine::WaitForSeconds(PauseSeconds);
+        if (!IntroductionCompleted())
+            co_await Engine::WaitForSeconds(PauseSeconds);
     }
 
     if (TypeWriter* writer = m_WarningText.Get())
         co_await writer->TypeText(std::move(warning));
-    co_await Engine::WaitForSeconds(PauseSeconds);
+    if (!IntroductionCompleted())
+        co_await Engine::WaitForSeconds(PauseSeconds);
 
     if (showInterstitial && AdManager::Instance().IsInterstitialReadyToShow()) {
         adClosed = AdManager::Action_AdIsClosed.Subscribe(this, &StartDialog::ShowButtons);

@@ -1,6 +1,7 @@
 #pragma once
-// The dialog before every game. Opened through ActionController::OpenStartDialog: it types its
-// introduction, presents the indicators one by one, types a warning, then fades in its buttons —
+// The dialog before every game. Opened through ActionController::OpenStartDialog: the first time in a
+// launch it types its introduction, presents the indicators one by one, types a warning (a tap shows
+// them whole), later times it shows them whole at once; then it fades in its buttons —
 // start (or continue, while a saved game is in progress) and, once a game has been finished, the
 // records button. Opened with showInterstitial and an interstitial ready, it first shows the ad and
 // offers the buttons only once the ad has closed.
@@ -30,6 +31,9 @@ public:
     void Highscores();
     // Fades the buttons in (0.2 s of real time) and makes them pressable at once.
     void ShowButtons();
+    // Shows the introduction whole at once, with the buttons right after it (a player's tap, and
+    // every opening after the first of a launch).
+    void CompleteIntroduction();
 
 protected:
     void Awake() override;
@@ -40,6 +44,7 @@ private:
 
     void open(bool showInterstitial);
     Engine::Routine typeText(std::string header, std::string warning, bool showInterstitial);
+    bool IntroductionCompleted() const;
 
     Engine::Handle<TypeWriter> m_HeaderText;
     std::vector<Engine::Handle<IndicatorStartInfo>> m_IndicatorsInfo;

@@ -46,13 +46,20 @@ Routine TypeWriter::TypeText(std::string text)
 
 void TypeWriter::Complete() { completing = true; }
 
-detail::WaitAwaiter TypeWriter::Pause(float seconds)
+namespace {
+// Frame times summed up drift from a sum of waits by a rounding error: this much counts as on time.
+constexpr double TimeSlack = 1e-7;
+} // namespace
+
+detail::WaitAwaiter TypeWriter::Pause(float seconds) { return PauseUntil(Time::TimeSinceStart() + seconds); }
+
+detail::WaitAwaiter TypeWriter::PauseUntil(double until)
 {
-    // The same moment a plain wait of `seconds` would end at, unless the player taps first.
-    constexpr double TimeSlack = 1e-7;
-    const double until = Time::TimeSinceStart() + seconds;
+    // The same moment a plain wait would end at, unless the player taps first.
     return WaitUntil([this, until] { return completing || Time::TimeSinceStart() + TimeSlack >= until; });
 }
+
+bool TypeWriter::TypedOnTime(double due) const { return completing || Time::TimeSinceStart() + TimeSlack >= due; }
 
 void TypeWriter::Clear()
 {
@@ -120,12 +127,17 @@ Routine TypeWriter::typeRichText()
             co_await Pause(delay);
         StopRoutine(blink);
     }
+    // Each unit is due timeBtwChars after the one before it, on one timeline from the first: a frame
+    // that ends past a unit's moment types the units due by then, so the pace does not fall behind
+    // by the part of a frame each wait overruns.
+    double due = Time::TimeSinceStart();
     for (char16_t unit : units) {
         if (!(label = tmpProText.Get()))
             co_return;
         TypeUnit(*label, shown, unit);
-        if (!completing)
-            co_await Pause(timeBtwChars);
+        due += timeBtwChars;
+        if (!TypedOnTime(due))
+            co_await PauseUntil(due);
     }
     if (blinks) {
         const RoutineHandle blink = StartRoutine(blinkRichTextCursor(visible, transparent), "Blink");
@@ -155,12 +167,14 @@ Routine TypeWriter::typePlainText()
         if ((label = legacyText.Get()))
             label->SetEnabled(true);
     }
+    double due = Time::TimeSinceStart();
     for (char16_t unit : units) {
         if (!(label = legacyText.Get()))
             co_return;
         TypeUnit(*label, shown, unit);
-        if (!completing)
-            co_await Pause(timeBtwChars);
+        due += timeBtwChars;
+        if (!TypedOnTime(due))
+            co_await PauseUntil(due);
     }
     if (!completing)
         co_await Pause(PlainTextEndWait);

@@ -53,8 +53,11 @@ private:
     void TypeUnit(Engine::TextGraphic& label, std::u16string& shown, char16_t unit) const;
     void CutLeadingChar(Engine::TextGraphic& label, std::u16string& shown) const;
 
-    // Waits `seconds` of game time, or less once Complete is called.
+    // Waits `seconds` of game time (or until that moment of it), or less once Complete is called.
     Engine::detail::WaitAwaiter Pause(float seconds);
+    Engine::detail::WaitAwaiter PauseUntil(double until);
+    // Whether that moment of game time has come (or the player tapped), so there is nothing to wait for.
+    bool TypedOnTime(double due) const;
 
     std::string leadingChar;
     bool completing = false;

@@ -331,7 +331,9 @@ void Build(const GameSceneOptions& options)
     auto* uiController = counter.AddComponent<UIController>();
     SceneSetup::Configure(*uiController, &days);
 
-    GameObject& pause = UiBuilder::Rect(canvas, "Pause", {110, 110}, {-90, -290}, {1, 1}).gameObject();
+    // At the column's right edge, as everything else is placed from its centre: in a landscape window
+    // the column stays in the middle with its pause button beside the day counter's row.
+    GameObject& pause = UiBuilder::Rect(canvas, "Pause", {110, 110}, {450, -290}, {0.5f, 1}).gameObject();
     AddImage(pause, "sprites/pause");
     Handle<UIController> pauseTarget(uiController);
     auto* pauseButton = pause.AddComponent<Engine::Button>();

@@ -109,6 +109,8 @@ DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
     return {&root, group, &panel};
 }
 
+constexpr float IntroductionTimeBtwChars = 1.0f / 65;
+
 void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef>& indicators)
 {
     const DialogFrame frame = AddFrame(canvas, GameSceneDialogs::StartDialogName, {960, 1500});
@@ -116,7 +118,8 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
     auto* dialog = frame.root->AddComponent<StartDialog>();
     const Handle<StartDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.1f, 0.02f);
+    // The introduction types at 65 letters a second: it is read once a launch, and a tap shows it whole.
+    TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.05f, IntroductionTimeBtwChars);
 
     std::vector<IndicatorStartInfo*> lines;
     const float lineHeight = 112;
@@ -129,14 +132,15 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         AddLabel(name, 44, Cream, TextAnchor::MiddleLeft, true);
         TypeWriter* writer = name.AddComponent<TypeWriter>();
         writer->delay = 0;
-        writer->timeBtwChars = 0.02f;
+        writer->timeBtwChars = IntroductionTimeBtwChars;
         auto* info = line.AddComponent<IndicatorStartInfo>();
         SceneSetup::Configure(*info, {.settings = indicators[i], .icon = &icon, .writerName = writer});
         lines.push_back(info);
     }
     const float afterLines = -400 - lineHeight * static_cast<float>(indicators.size());
     TypeWriter& warning =
-        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.1f, 0.02f);
+        AddWriter(panel, "Warning", {860, 180}, {0, afterLines - 110}, 42, TextAnchor::MiddleCenter, 0.05f,
+                  IntroductionTimeBtwChars);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 280}, {0, 170}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();

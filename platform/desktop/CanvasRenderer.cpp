@@ -1,4 +1,5 @@
 #include "platform/desktop/CanvasRenderer.h"
+#include "platform/desktop/SoftwareTriangles.h"
 
 #include <SDL.h>
 
@@ -47,8 +48,10 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer_) : renderer(renderer_), textures(renderer_)
 {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0)
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
         targetsSupported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        softwareRaster = std::strcmp(info.name, "software") == 0;
+    }
 }
 
 CanvasRenderer::~CanvasRenderer()
@@ -192,6 +195,13 @@ void CanvasRenderer::CollectGraphic(Graphic& graphic)
             run.source = texture.get();
             run.revision = texture->Revision();
         }
+        if (softwareRaster) {
+            int width = 0, height = 0;
+            if (run.texture)
+                SDL_QueryTexture(run.texture, nullptr, nullptr, &width, &height);
+            run.cut = SoftwareTriangles::NeedCutting(&current.vertices[firstVertex], &current.indices[run.firstIndex],
+                                                     static_cast<int>(run.indexCount), width, height);
+        }
         current.items.push_back(run);
     };
     if (mesh.sections.empty()) {
@@ -248,12 +258,57 @@ void CanvasRenderer::Paint(const SDL_Rect& area)
         if (IsEmpty(clip))
             continue;
         SDL_RenderSetClipRect(renderer, &clip);
+        if (item.cut) {
+            PaintForSoftware(item, clip);
+            continue;
+        }
         if (SDL_RenderGeometry(renderer, item.texture, &current.vertices[item.firstVertex],
                                static_cast<int>(item.vertexCount), &current.indices[item.firstIndex],
                                static_cast<int>(item.indexCount)) != 0)
             Report(std::string("Cannot draw triangles: ") + SDL_GetError());
     }
     SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void CanvasRenderer::PaintForSoftware(const DrawItem& item, const SDL_Rect& clip)
+{
+    const SDL_Vertex* vertices = &current.vertices[item.firstVertex];
+    const int* indices = &current.indices[item.firstIndex];
+    const int indexCount = static_cast<int>(item.indexCount) / 3 * 3;
+    int width = 0, height = 0;
+    if (item.texture)
+        SDL_QueryTexture(item.texture, nullptr, nullptr, &width, &height);
+    // Triangles in their order: rectangles copied, the others cut into pieces a run at a time.
+    int pending = 0;
+    auto drawPending = [&](int end) {
+        if (end <= pending)
+            return;
+        pieces.clear();
+        pieceIndices.clear();
+        SoftwareTriangles::Cut(vertices, indices + pending, end - pending, clip, pieces, pieceIndices);
+        if (!pieceIndices.empty() &&
+            SDL_RenderGeometry(renderer, item.texture, pieces.data(), static_cast<int>(pieces.size()),
+                               pieceIndices.data(), static_cast<int>(pieceIndices.size())) != 0)
+            Report(std::string("Cannot draw triangles: ") + SDL_GetError());
+    };
+    for (int i = 0; i < indexCount;) {
+        const auto quad = i + 6 <= indexCount ? SoftwareTriangles::AsQuad(vertices, indices + i, width, height)
+                                              : std::nullopt;
+        if (!quad) {
+            i += 3;
+            continue;
+        }
+        drawPending(i);
+        SDL_SetTextureColorMod(item.texture, quad->color.r, quad->color.g, quad->color.b);
+        SDL_SetTextureAlphaMod(item.texture, quad->color.a);
+        if (SDL_RenderCopyF(renderer, item.texture, &quad->source, &quad->destination) != 0)
+            Report(std::string("Cannot draw a picture: ") + SDL_GetError());
+        SDL_SetTextureColorMod(item.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(item.texture, 255);
+        i += 6;
+        pending = i;
+    }
+    drawPending(indexCount);
 }
 
 bool CanvasRenderer::EnsureTarget()

@@ -11,6 +11,9 @@
 // A frame in which nothing changed is not presented at all. Where the renderer has no render
 // targets, every frame is drawn whole.
 //
+// SDL's software rasteriser gets large textured triangles wrong (see SoftwareTriangles); with it,
+// a graphic that has one is drawn as texture copies and small pieces.
+//
 // A graphic that throws while building its mesh is left out of that frame (logged once per message);
 // the rest of the frame is drawn.
 
@@ -69,6 +72,7 @@ private:
         std::uint32_t vertexCount = 0;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
+        bool cut = false; // beyond SDL's software rasteriser as it is (SoftwareTriangles)
     };
     struct Frame {
         std::vector<SDL_Vertex> vertices;
@@ -90,6 +94,7 @@ private:
     SDL_Rect Damage() const;
     bool SameItem(const DrawItem& before, const DrawItem& now) const;
     void Paint(const SDL_Rect& area);
+    void PaintForSoftware(const DrawItem& item, const SDL_Rect& clip);
     bool EnsureTarget();
     void Report(const std::string& message);
 
@@ -99,6 +104,9 @@ private:
     Frame previous; // the last frame drawn, which the next one is compared with
     SDL_Texture* target = nullptr;
     bool targetsSupported = false;
+    bool softwareRaster = false;
+    std::vector<SDL_Vertex> pieces;
+    std::vector<int> pieceIndices;
     bool wholeFrame = true;
     SDL_Rect lastRepaint{};
     std::unordered_set<std::string> reported;

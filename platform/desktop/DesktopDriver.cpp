@@ -260,9 +260,13 @@ bool DesktopDriver::Run()
     while (!quitting) {
         try {
             const int target = Time::TargetFrameRate();
-            const double now = pacer->WaitForNextFrame(target, presented);
-            const double real = last < 0 ? (target > 0 ? 1.0 / target : 0.0) : now - last;
-            last = now;
+            double real = target > 0 ? 1.0 / target : 1.0 / 60;
+            if (!options.steady) {
+                const double now = pacer->WaitForNextFrame(target, presented);
+                if (last >= 0)
+                    real = now - last;
+                last = now;
+            }
             PollEvents();
             if (StopRequest::Requested())
                 quitting = true;

@@ -34,6 +34,9 @@ public:
         std::string title = "Quorvane";
         long frames = 0; // stop after this many frames; 0 runs until the window is closed
         std::optional<std::filesystem::path> screenshot; // the last frame is written here as a PNG
+        // Each frame is one step of the target frame rate in game and real time, run as soon as the
+        // last one is drawn: frame N shows the same moment however fast the machine draws.
+        bool steady = false;
     };
 
     DesktopDriver();

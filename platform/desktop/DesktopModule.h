@@ -18,7 +18,7 @@
 namespace Engine::DesktopModule {
 
 // Raised whenever the table below changes, so a module left from another build is refused, not called.
-inline constexpr int Version = 1;
+inline constexpr int Version = 2;
 inline constexpr const char* FileName = "quorvane-desktop.so";
 // The module's one exported function: `const Entry* quorvane_desktop_entry(void)`.
 inline constexpr const char* EntryName = "quorvane_desktop_entry";
@@ -28,6 +28,7 @@ struct WindowRequest {
     const char* screenshot = nullptr; // the last frame is written here as a PNG; nullptr writes none
     int width = 0;                    // 0 keeps the default size; smaller sizes are raised to the minimum
     int height = 0;
+    bool steady = false;              // every frame 1/60 s of game and real time, drawn without waiting
 };
 
 // What runWindow returns.

@@ -14,6 +14,7 @@ int RunWindow(const WindowRequest* request)
 {
     DesktopDriver::Options window;
     window.frames = request->frames;
+    window.steady = request->steady;
     if (request->screenshot)
         window.screenshot = std::filesystem::path(request->screenshot);
     if (request->width > 0 && request->height > 0) {

@@ -39,6 +39,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
         } else if (option == "--screenshot") {
             if (auto path = value())
                 line.screenshot = std::filesystem::path(*path);
+        } else if (option == "--steady") {
+            line.steady = true;
         } else if (option == "--autoplay") {
             line.autoplay = true;
         } else if (option == "--verbose") {
@@ -77,7 +79,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--autoplay] [--window WxH] [--verbose] [--demo] [--example] [--records]";
+           "[--steady] [--autoplay] [--window WxH] [--verbose] [--demo] [--example] [--records]";
 }
 
 void CommandLine::Apply() const

@@ -5,6 +5,7 @@
 //   --headless          run without a window
 //   --frames N          stop after N frames (0: run until closed)
 //   --screenshot PATH   write the last frame to a PNG (desktop)
+//   --steady            each frame of the window is 1/60 s of game time, drawn without waiting (desktop)
 //   --autoplay          let the game play itself, game after game
 //   --window WxH        open the window at this size (desktop)
 //   --verbose           show info lines on the terminal too (the log file always has them)
@@ -26,6 +27,7 @@ struct CommandLine {
     bool headless = false;
     long frames = 0;
     std::optional<std::filesystem::path> screenshot;
+    bool steady = false;
     bool autoplay = false;
     bool verbose = false;
     std::optional<std::pair<int, int>> windowSize;

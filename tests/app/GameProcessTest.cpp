@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/DataStore.h"
+#include "data/StoryState.h"
 #include "data/PlayerData.h"
 #include "platform/services/DataDirLock.h"
 #include "platform/services/Paths.h"
@@ -159,6 +160,7 @@ struct GameState {
     int days = 0;
     std::array<int, 5> values{};
     std::optional<std::pair<int, int>> answered;
+    std::string story; // the marks and the schedule, as the log line's "; story: " part
     int games = 0, best = 1, total = 0;
 
     bool operator==(const GameState&) const = default;
@@ -169,6 +171,8 @@ struct GameState {
             text += (i ? "," : "") + std::to_string(values[i]);
         text += answered ? ", answered " + std::to_string(answered->first) + " day " + std::to_string(answered->second)
                          : std::string(", not answered");
+        if (!story.empty())
+            text += "; story: " + story;
         return text + "; games " + std::to_string(games) + ", best " + std::to_string(best) + ", total days " +
                std::to_string(total);
     }
@@ -193,6 +197,8 @@ bool ParseGame(const std::string& text, GameState& state)
         state.answered.reset();
     else
         return false;
+    const auto story = rest.find("; story: ");
+    state.story = story == std::string::npos ? std::string() : rest.substr(story + 9);
     return true;
 }
 
@@ -220,6 +226,7 @@ protected:
             if (answered && answered->size() == 2)
                 state.answered = std::pair{(*answered)[0], (*answered)[1]};
         }
+        state.story = StoryState::Stored().Text();
         state.games = number("GamesCount", 0);
         state.best = number("MaxDaysPerGameCount", 1);
         state.total = number("AllDaysCount", 0);
@@ -234,7 +241,7 @@ protected:
 // step could not follow the state before it.
 struct Model {
     std::vector<GameState> steps; // the state before the launch, then after each logged step
-    int answers = 0, gamesOver = 0, resumes = 0, resumedAfterAnswer = 0;
+    int answers = 0, gamesOver = 0, resumes = 0, resumedAfterAnswer = 0, resumedWithMarks = 0, resumedWithSchedule = 0;
 
     void Apply(const std::string& line)
     {
@@ -254,6 +261,8 @@ struct Model {
             ++resumes;
             if (state.answered && state.answered->first == state.current)
                 ++resumedAfterAnswer;
+            resumedWithMarks += state.story.find("marks ") != std::string::npos;
+            resumedWithSchedule += state.story.find("due ") != std::string::npos;
             return;
         }
         if (kind == "a new game starts") {
@@ -304,8 +313,9 @@ struct Model {
 
 // Killed with SIGKILL at random moments, most of them in the second after an answer (while the answer
 // is stored and the next card not yet drawn), and relaunched each time: every relaunch finds the
-// store open, resumes exactly the state of the last step that reached it, never applies an answer
-// twice, and the statistics move only with finished games.
+// store open, resumes exactly the state of the last step that reached it (the story's marks and
+// scheduled cards included: the shipped bank's chains), never applies an answer twice, and the
+// statistics move only with finished games.
 TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -390,9 +400,9 @@ TEST_F(GameProcess, KilledAtAnyMomentResumesFromTheLastStoredStep)
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::printf("kill test: seed %u, %d kills (%d in the second after an answer, %d at random moments, %d overran) "
                 "in %.1f s; %d answers, %d games over, %d resumes (%d after an answered card), %d kills took "
-                "the last step back\n",
+                "the last step back; %d resumes with the reign's marks, %d with a scheduled card\n",
                 seed, Kills, afterAnswer, atRandom, overrun, seconds, model.answers, model.gamesOver, model.resumes,
-                model.resumedAfterAnswer, lastStepLost);
+                model.resumedAfterAnswer, lastStepLost, model.resumedWithMarks, model.resumedWithSchedule);
     if (Kills >= 200) { // the sanitized run is too short for that
         EXPECT_GT(model.gamesOver, 1) << "the kills should span several games";
     }

@@ -88,17 +88,52 @@ TEST_F(StartDialogTest, EachOpeningStartsCleanWithTheStoredDayAndNoRecordsOnTheF
     EXPECT_FALSE(RecordsButton().ActiveSelf());
     EXPECT_EQ(StartLabel().GetText(), T("start"));
 
-    // Reopened half-way through the warning: the texts and icons are empty again and the typing restarts.
+    // Reopened half-way through the warning: the introduction, given once in this launch already,
+    // starts over whole, with the buttons right after it.
     StepUntil([this] { return !Warning().GetText().empty(); });
     ActionController::OpenStartDialog(false);
+    EXPECT_EQ(Header().GetText(), T("info"));
+    EXPECT_EQ(LineName(4).GetText(), Localization::ToUpper(T(Names[4])));
+    EXPECT_EQ(LineIcon(4).GetColor(), Color::White());
+    EXPECT_TRUE(WarningTyped());
+    EXPECT_TRUE(Buttons().Interactable());
+    EXPECT_EQ(daysShown, (std::vector<int>{4, 4}));
+}
+
+// The introduction takes its time before the launch's first game only; a tap shows it whole at
+// once, icons and all, and the buttons follow without the pauses between the lines.
+TEST_F(StartDialogTest, TheIntroductionIsTypedOnceALaunchAndATapShowsItWhole)
+{
+    ActionController::OpenStartDialog(false);
+    const Timing first = RunToButtons();
+    // Read at 65 letters a second with short pauses: the whole introduction in under 4 s.
+    EXPECT_LT(first.untilWarning, 4 * 60);
+    EXPECT_EQ(first.warningToButtons, 3);
+
+    for (int again = 0; again < 2; ++again) {
+        ActionController::OpenStartDialog(true);
+        EXPECT_TRUE(WarningTyped()) << again;
+        EXPECT_TRUE(Buttons().Interactable()) << again;
+    }
+
+    // A new launch: typed again, until the player taps the dialog.
+    World::Reset();
+    Screen::SetSize(1080, 1920);
+    canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameSceneDialogs::BuildStartAndGameOverDialogs(*canvas, IndicatorsSettings());
+    ActionController::OpenStartDialog(false);
+    StepUntil([this] { return !Header().GetText().empty(); });
+    EXPECT_FALSE(WarningTyped());
+    ClickAt(At(StartRoot(), "Panel/Header"));
     driver.Step();
-    EXPECT_EQ(Warning().GetText(), "");
-    EXPECT_EQ(LineName(4).GetText(), "");
-    EXPECT_EQ(LineIcon(4).GetColor().a, 0);
-    EXPECT_FALSE(Buttons().Interactable());
-    const Timing timing = RunToButtons();
-    EXPECT_GT(timing.untilWarning, 0);
-    EXPECT_EQ(timing.warningToButtons, 3);
+    EXPECT_EQ(Header().GetText(), T("info"));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(LineName(i).GetText(), Localization::ToUpper(T(Names[i]))) << i;
+        EXPECT_EQ(LineIcon(i).GetColor(), Color::White()) << i;
+    }
+    EXPECT_TRUE(WarningTyped());
+    EXPECT_TRUE(Buttons().Interactable());
 }
 
 TEST_F(StartDialogTest, AGameInProgressReadsContinueAndAFinishedOneShowsTheRecordsButton)
@@ -150,7 +185,9 @@ TEST_F(StartDialogTest, WithoutAnInterstitialToShowTheButtonsComeAPauseAfterTheW
     for (bool showInterstitial : {false, true}) {
         ActionController::OpenStartDialog(showInterstitial);
         const Timing timing = RunToButtons();
-        EXPECT_EQ(timing.warningToButtons, 3) << showInterstitial; // 0.05 s at 60 frames per second
+        // 0.05 s at 60 frames per second after the launch's first introduction; at once after it is
+        // shown whole.
+        EXPECT_EQ(timing.warningToButtons, showInterstitial ? 0 : 3) << showInterstitial;
         EXPECT_LT(Buttons().Alpha(), 1);
         driver.RunFor(0.2);
         EXPECT_FLOAT_EQ(Buttons().Alpha(), 1) << showInterstitial;

@@ -306,3 +306,24 @@ TEST_F(TypeWriterTest, WordsStayWhereTheWholeTextPutsThemWhileACentredTextIsType
     }
     EXPECT_NE(typed[0], typed[1]);
 }
+
+// Frames that overrun each letter's moment by a little (a window's frames are never exactly its
+// rate) still type the given number of letters a second: the pace keeps to one timeline, typing two
+// letters in a frame where two are due.
+TEST_F(TypeWriterTest, TheTypingKeepsItsPaceWhateverTheFrameLength)
+{
+    const std::string text(150, 'a');
+    for (const float frame : {1.0f / 60, 0.0175f, 0.021f, 0.05f}) {
+        RichText& label = MakeLabel<RichText>(0, 1.0f / 30);
+        caller.StartRoutine(writer->TypeText(text));
+        float elapsed = 0;
+        while (elapsed < 3.0f - 1e-4f) {
+            driver.Step(frame);
+            elapsed += frame;
+        }
+        // A letter is typed at the start and then one every 1/30 s: 90 within the first 3 s.
+        const std::size_t typed = Utf16::FromUtf8(label.GetText()).size() - 1;
+        EXPECT_NEAR(static_cast<double>(typed), 90, 2) << "frames of " << frame << " s";
+        Destroy(&label.gameObject());
+    }
+}

@@ -36,6 +36,7 @@
 #include "tools/AutoPlayScene.h"
 #include "tools/BalancePlots.h"
 #include "tools/BalanceReport.h"
+#include "tools/ChainReport.h"
 #include "tools/GameRulesPlay.h"
 #include "tools/GameRulesReport.h"
 #include "tools/TempDirectory.h"
@@ -368,11 +369,15 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
     const auto rules = GameRulesPlay::FromGame();
     GameRulesReport random(PlayerModel::Random);
     GameRulesReport thoughtful(PlayerModel::Thoughtful);
+    ChainReport chains(QuestionsStorage::AllQuestions());
     for (GameRulesReport* report : {&random, &thoughtful}) {
         GameRulesPlay play(rules, report->Model(), seed);
         play.StartFreshInstallation();
-        for (int game = 0; game < options.games && !Engine::StopRequest::Requested(); ++game)
-            report->Add(play.PlayGame());
+        for (int game = 0; game < options.games && !Engine::StopRequest::Requested(); ++game) {
+            const auto played = play.PlayGame();
+            report->Add(played);
+            chains.Add(report->Model(), played);
+        }
     }
     Engine::Preferences::ResetDefault();
     if (Engine::StopRequest::Requested())
@@ -406,6 +411,10 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
     for (const auto* report : reports)
         markdown += "\n## Riskiest cards, " + std::string(ToString(report->Model())) + " player\n\n" +
                     RiskiestCards(*report, 15);
+
+    markdown += chains.Markdown(QuestionsStorage::AllQuestions());
+    if (!chains.Chains().empty())
+        std::printf("%zu story chains: see the report's \"Story chains\"\n", chains.Chains().size());
 
     std::string error;
     markdown += "\nEvery card's figures: [card-risk.csv](card-risk.csv) (game overs by indicator in the last five "
