@@ -444,6 +444,11 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
         else if (!known || (head.version() != 10 && head.version() != 11))
             refusal = Refusal(400);
         const bool hasBody = parser.chunked() || (parser.content_length() && *parser.content_length() > 0);
+        // A client that asks waits for this before it sends a body.
+        if (!refusal && fieldValue("Expect") == "100-continue") {
+            if (!co_await send("HTTP/1.1 100 Continue\r\n\r\n"))
+                break;
+        }
         if (!refusal && hasBody) {
             // Read the body whatever the method, so its bytes are never taken for a request.
             stream.expires_after(options.headDeadline);
@@ -464,11 +469,6 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
         if (refusal && hasBody)
             mustClose = true;
         session.reading = false;
-
-        if (!refusal && fieldValue("Expect") == "100-continue") {
-            if (!co_await send("HTTP/1.1 100 Continue\r\n\r\n"))
-                break;
-        }
 
         ++served;
         const bool close = !mustClose && (fieldValue("Connection") == "close" || served >= options.keepAliveMaxRequests);

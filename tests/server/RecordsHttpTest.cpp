@@ -351,6 +351,16 @@ TEST(RecordsHttp, ABodyOnAGetIsReadAndRefusedSoNothingIsSmuggled)
         }
         EXPECT_TRUE(connection.ClosedWithin(1000ms)) << c.title;
     }
+    // A client that waits for 100 Continue hears it before it sends its body, then the answer.
+    {
+        RawConnection waiting(server.Port());
+        waiting.Send(Request("/time/", "Content-Length: 5\r\nExpect: 100-continue\r\n", "POST"));
+        EXPECT_EQ(waiting.Answers(1, 1000ms), std::vector<std::string>{"HTTP/1.1 100 Continue\r\n\r\n"});
+        waiting.Send("hello");
+        const auto answers = waiting.Answers(2);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_TRUE(answers[1].starts_with("HTTP/1.1 404 Not Found\r\n")) << answers[1];
+    }
     // Both lengths at once is the classic desynchronisation: refused before anything is served.
     EXPECT_EQ(server.Status(Request("/time/", "Content-Length: 4\r\nTransfer-Encoding: chunked\r\n") + "0\r\n\r\n"), 400);
     EXPECT_EQ(server.Status(Request("/time/", "Content-Length: abc\r\n")), 400);
