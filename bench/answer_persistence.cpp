@@ -3,9 +3,13 @@
 // The store folds its WAL back as it goes; "wal_kb" is the largest WAL seen, which shows it did. Back to
 // back, no writer pauses and the store's own thread sometimes waits for the fold; at the game's pace (a
 // pause after each answer, as the game's second between answers, shortened here) it never does.
+// Folding back costs two syncs of the disk, so the figures follow the disk's sync time, measured
+// beside them as OnePageSynced.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +38,7 @@ void FillLikeAPlayedStore()
     PlayerData::SetCurrentQuestionID(121);
 }
 
-constexpr auto Pause = std::chrono::microseconds(300);
+constexpr auto Pause = std::chrono::milliseconds(1);
 
 std::uintmax_t WalBytes(const std::filesystem::path& dataDir)
 {
@@ -49,6 +53,8 @@ void OneAnswerPersisted(benchmark::State& state)
     ScratchDataDir dataDir;
     Engine::CapturingLogSink quiet;
     FillLikeAPlayedStore();
+    // Closed and opened again: the WAL of the filling does not count.
+    Engine::Preferences::ResetDefault();
     const bool paced = state.range(0) != 0;
     std::uintmax_t largestWal = 0;
     int value = 10;
@@ -72,8 +78,15 @@ void OneAnswerPersisted(benchmark::State& state)
 BENCHMARK(OneAnswerPersisted)
     ->ArgName("paced")
     ->Arg(0)
-    ->Arg(1)
     ->Iterations(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OneAnswerPersisted)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Iterations(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
@@ -122,11 +135,32 @@ void SqliteWalCommitOfSixUpserts(benchmark::State& state)
 BENCHMARK(SqliteWalCommitOfSixUpserts)
     ->ArgName("paced")
     ->Arg(0)
-    ->Arg(1)
     ->Iterations(8000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(SqliteWalCommitOfSixUpserts)
+    ->ArgName("paced")
+    ->Arg(1)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void OnePageSynced(benchmark::State& state)
+{
+    ScratchDataDir dataDir;
+    const auto file = dataDir.Path() / "sync.bin";
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string page(4096, 'p');
+    for (auto _ : state)
+        if (::pwrite(descriptor, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) ||
+            ::fdatasync(descriptor) != 0)
+            state.SkipWithError("write failed");
+    ::close(descriptor);
+}
+BENCHMARK(OnePageSynced)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace

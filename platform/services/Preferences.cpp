@@ -95,11 +95,15 @@ public:
             owner = getpid();
             thread = std::thread([this] { Run(); });
         }
+        bool waiting = false;
         {
             std::lock_guard lock(mutex);
+            waiting = !requested && !running;
             requested = true;
         }
-        wake.notify_one();
+        // A running thread looks for a new request when it is done.
+        if (waiting)
+            wake.notify_one();
     }
 
     // Returns once the thread folds nothing back, dropping a request it has not begun.
@@ -539,10 +543,13 @@ bool Preferences::Impl::IsOurs(int pageCount, int applicationId)
 int Preferences::Impl::OnWalCommit(void* self, sqlite3* db, const char*, int pages)
 {
     auto* impl = static_cast<Impl*>(self);
-    if (!impl->checkpointer || pages < CheckpointAfterWalPages)
+    if (!impl->checkpointer)
         return SQLITE_OK;
+    // Asked again at every commit until the WAL starts over: the WAL starts over only at a commit that
+    // finds it all folded back, and a fold that overlapped commits left their pages behind.
     if (pages < MostWalPages) {
-        impl->checkpointer->Request();
+        if (pages >= CheckpointAfterWalPages)
+            impl->checkpointer->Request();
         return SQLITE_OK;
     }
     // The thread folds back up to where the WAL ended when it began, and the WAL starts over only once
