@@ -150,6 +150,9 @@ void PlayerData::SetIsMusicOn(bool value)
 bool PlayerData::IsVibrationOn() { return GetBool("IsVibrationOn", true); }
 void PlayerData::SetIsVibrationOn(bool value) { Store().SetBool("IsVibrationOn", value); }
 
+bool PlayerData::IsAnswerPreviewOn() { return GetBool("IsAnswerPreviewOn", true); }
+void PlayerData::SetIsAnswerPreviewOn(bool value) { Store().SetBool("IsAnswerPreviewOn", value); }
+
 bool PlayerData::IsIndicatorNumbersOn() { return GetBool("IsIndicatorNumbersOn", false); }
 void PlayerData::SetIsIndicatorNumbersOn(bool value)
 {

@@ -50,6 +50,10 @@ public:
     // on in the settings); the setter raises ActionController::ChangeIndicatorNumbersState after storing.
     static bool IsIndicatorNumbersOn();
     static void SetIsIndicatorNumbersOn(bool value);
+    // Whether holding, hovering or picking an answer marks the indicators it moves (on until the
+    // player turns it off in the settings).
+    static bool IsAnswerPreviewOn();
+    static void SetIsAnswerPreviewOn(bool value);
 
     static int AdShownCount();
     static void SetAdShownCount(int value);

@@ -613,7 +613,7 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         // the game scene's notices that the store cannot be written, or was found older than saved
         "progress_not_saved", "progress_restored_earlier",
         // the day counter's name, the indicators' numbers, what ended the reign, the note after sharing
-        "day", "numbers", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
+        "day", "numbers", "hints", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
         "gameover_science", "copied",
         // the house ad network's banner and full-screen ad
         "housead", "housebanner", "houseadreward",

@@ -36,6 +36,7 @@
 #include "ui/TypeWriter.h"
 #include "game/Indicator.h"
 #include "game/IndicatorNumber.h"
+#include "game/IndicatorPreviewDot.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
@@ -316,6 +317,7 @@ struct SceneSetup {
         Engine::RichText* vibroStateText = nullptr;
         Engine::RichText* numbersStateText = nullptr;
         Engine::RichText* shareNoteText = nullptr;
+        Engine::RichText* hintsStateText = nullptr;
     };
     static void Configure(SettingsDialog& dialog, SettingsDialogFields fields)
     {
@@ -324,6 +326,7 @@ struct SceneSetup {
         dialog.m_VibroStateText = fields.vibroStateText;
         dialog.m_NumbersStateText = fields.numbersStateText;
         dialog.m_ShareNoteText = fields.shareNoteText;
+        dialog.m_HintsStateText = fields.hintsStateText;
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
@@ -336,6 +339,16 @@ struct SceneSetup {
     {
         number.m_Indicator = fields.indicator;
         number.m_Label = fields.label;
+    }
+
+    struct IndicatorPreviewDotFields {
+        Indicator* indicator = nullptr;
+        Engine::Image* dot = nullptr;
+    };
+    static void Configure(IndicatorPreviewDot& preview, IndicatorPreviewDotFields fields)
+    {
+        preview.m_Indicator = fields.indicator;
+        preview.m_Dot = fields.dot;
     }
 
     // What Enter and Escape / Back press while the object is the top of the screen.
