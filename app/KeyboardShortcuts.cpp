@@ -110,8 +110,16 @@ void KeyboardShortcuts::Submit()
 
 void KeyboardShortcuts::Answer(int number)
 {
-    if (ShownAd() || TopDialog() || number < 1)
+    if (ShownAd() || number < 1)
         return;
+    if (TopDialog()) {
+        // A dialog's digits press its numbered buttons, when they are shown and live.
+        if (KeyButtons* buttons = TopKeyButtons())
+            if (Engine::Button* button = buttons->NumberButton(number);
+                button && button->gameObject().ActiveInHierarchy() && button->IsInteractable())
+                button->Press();
+        return;
+    }
     QuestionPanel* card = ShownCard();
     if (!card)
         return;

@@ -7,7 +7,9 @@
 //                  picked answer.
 //   1 … 4          pick the card's answer buttons in their order, while no dialog is open (the picked
 //                  answer's indicators are marked, AnswerPreview); the picked one again answers. With
-//                  the preview off in the settings, a digit answers at once.
+//                  the preview off in the settings, a digit answers at once. While a dialog is open,
+//                  they press its numbered buttons (the start dialog's records and chronicle, the
+//                  chronicle's pages).
 //   arrows         pick the previous or next answer.
 // A long-lived service: it finds what is on screen at each press.
 

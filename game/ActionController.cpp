@@ -23,3 +23,5 @@ Engine::Event<> ActionController::AnswerPreviewHidden{Engine::WithDefaultHandler
 Engine::Event<int> ActionController::DaysChanged{Engine::WithDefaultHandler{}};
 Engine::Event<int, bool> ActionController::GameStart{Engine::WithDefaultHandler{}};
 Engine::Event<int, std::string> ActionController::GameOver{Engine::WithDefaultHandler{}};
+Engine::Event<std::string, bool> ActionController::ReignEnded{Engine::WithDefaultHandler{}};
+Engine::Event<std::string> ActionController::AchievementUnlocked{Engine::WithDefaultHandler{}};

@@ -39,4 +39,7 @@ public:
     static Engine::Event<int> DaysChanged;                   // days
     static Engine::Event<int, bool> GameStart;               // gamesCount, restart
     static Engine::Event<int, std::string> GameOver;         // days, indicatorType
+    // Raised just before GameOver, once the reign is in the chronicle.
+    static Engine::Event<std::string, bool> ReignEnded;      // ending id, whether it is newly found
+    static Engine::Event<std::string> AchievementUnlocked;   // achievement id, once per installation
 };

@@ -365,8 +365,12 @@ void Build(const GameSceneOptions& options)
     GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -318}, {0.5f, 1}).gameObject();
     RichText& days = AddLabel(counter, "0", 64, Palette::Gold, TextAnchor::MiddleLeft);
     days.SetFontStyle(FontStyle::Bold);
+    // The ruler's name beside the counter.
+    RichText& rulerName = AddLabel(UiBuilder::Rect(canvas, "RulerName", {520, 90}, {120, -318}, {0.5f, 1}).gameObject(),
+                                   "", 44, Palette::Cream, TextAnchor::MiddleLeft);
+    rulerName.SetRaycastTarget(false);
     auto* uiController = counter.AddComponent<UIController>();
-    SceneSetup::Configure(*uiController, &days);
+    SceneSetup::Configure(*uiController, &days, &rulerName);
 
     // At the column's right edge, as everything else is placed from its centre: in a landscape window
     // the column stays in the middle with its pause button beside the day counter's row.
