@@ -125,9 +125,14 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
 
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized game runs several times slower: the sizes that crashed or striped, and the extremes.
+    const Size sizes[] = {{720, 1280}, {1920, 1080}, {320, 480}, {1080, 1920}};
+#else
     const Size sizes[] = {{562, 1000}, {580, 1000},  {700, 1100},  {720, 1280},  {1000, 1000},
                           {1200, 1000}, {1280, 1024}, {1920, 1080}, {1920, 1200}, {320, 480},
                           {1080, 1920}, {2560, 1440}, {3840, 2160}};
+#endif
     // The game's own choice on a machine without a GPU, and SDL's software renderer asked for by name.
     const char* renderers[] = {"", "SDL_RENDER_DRIVER=software"};
     TestSupport::TempDataDir data;
@@ -144,8 +149,17 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
     auto play = [&](GameRun& run) {
         const std::filesystem::path dataDir = data.Path() / (run.shot.stem().string() + "-data");
         std::filesystem::create_directories(dataDir);
+        std::string environment = run.renderer;
+#if defined(__SANITIZE_ADDRESS__)
+        // SDL's software renderer asked for by name still shows its frames through a GL texture, and
+        // the GL driver's allocations lie in code that is unloaded by the exit: no suppression names them.
+        if (*run.renderer) {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            environment += std::string(" ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+        }
+#endif
         const std::string command =
-            "env DISPLAY=" + display.Name() + " " + run.renderer + " timeout 120 '" + QUORVANE_BINARY +
+            "env DISPLAY=" + display.Name() + " " + environment + " timeout 300 '" + QUORVANE_BINARY +
             "' --steady --autoplay --frames 250 --window " + std::to_string(run.size.width) + "x" +
             std::to_string(run.size.height) + " --screenshot '" + run.shot.string() + "' --data-dir '" +
             dataDir.string() + "' > '" + run.output.string() + "' 2>&1";
