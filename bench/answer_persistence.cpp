@@ -2,7 +2,7 @@
 // (the answer writes five indicator values and the answered mark) on the same disk, in the same run.
 // The store folds its WAL back as it goes; "wal_kb" is the largest WAL seen, which shows it did. Back to
 // back, no writer pauses and the store's own thread sometimes waits for the fold; at the game's pace (a
-// pause after each answer, as the game's second between answers, shortened here) it never does.
+// pause after each answer: the game's second between answers, shortened to 10 ms) it never does.
 // Folding back costs two syncs of the disk, so the figures follow the disk's sync time, measured
 // beside them as OnePageSynced.
 
@@ -38,7 +38,7 @@ void FillLikeAPlayedStore()
     PlayerData::SetCurrentQuestionID(121);
 }
 
-constexpr auto Pause = std::chrono::milliseconds(1);
+constexpr auto Pause = std::chrono::milliseconds(10);
 
 std::uintmax_t WalBytes(const std::filesystem::path& dataDir)
 {
@@ -86,7 +86,7 @@ BENCHMARK(OneAnswerPersisted)
 BENCHMARK(OneAnswerPersisted)
     ->ArgName("paced")
     ->Arg(1)
-    ->Iterations(3000)
+    ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
@@ -143,7 +143,7 @@ BENCHMARK(SqliteWalCommitOfSixUpserts)
 BENCHMARK(SqliteWalCommitOfSixUpserts)
     ->ArgName("paced")
     ->Arg(1)
-    ->Iterations(3000)
+    ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
