@@ -40,6 +40,7 @@ void FirebaseAnalyticsScript::Initialize()
     connections += ActionController::GameOver.Subscribe(this, &FirebaseAnalyticsScript::onGameDone);
     connections += ActionController::OnAdClickEvent.Subscribe(this, &FirebaseAnalyticsScript::onAdClicked);
     connections += ActionController::OnAdShownEvent.Subscribe(this, &FirebaseAnalyticsScript::onAdShown);
+    connections += ActionController::AchievementUnlocked.Subscribe(this, &FirebaseAnalyticsScript::onAchievementUnlocked);
 }
 
 void FirebaseAnalyticsScript::OnDestroy()
@@ -60,6 +61,11 @@ void FirebaseAnalyticsScript::onAdShown(int adsCount)
 {
     if (adsCount == 5 || adsCount == 10 || adsCount == 20)
         Engine::EventAnalytics::LogEvent("AdView" + std::to_string(adsCount), "Shown", 0);
+}
+
+void FirebaseAnalyticsScript::onAchievementUnlocked(std::string achievement)
+{
+    Engine::EventAnalytics::LogEvent("unlock_achievement", {{"achievement_id", std::move(achievement)}});
 }
 
 void FirebaseAnalyticsScript::onAdClicked(int adsClickCount)

@@ -24,6 +24,8 @@ private:
 
     void onGameDone(int days, std::string indicatorName);
     void onAdShown(int adsCount);
+    // Each achievement as the event SDK's "unlock_achievement" with its id, once per installation.
+    void onAchievementUnlocked(std::string achievement);
     void onAdClicked(int adsClickCount);
     void onAdRevenuePaid(std::string adFormat, std::string countryCode, Engine::AdSdk::AdInfo adInfo);
 

@@ -97,5 +97,7 @@ void AutoPlayer::Step()
             ready.push_back(static_cast<int>(i) + 1);
     if (ready.empty())
         return;
+    // The answer's digit picks it, and Enter takes it, as a player at the keyboard answers.
     Engine::EventSystem::Digit(ready[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(ready.size())))]);
+    Engine::EventSystem::Submit();
 }

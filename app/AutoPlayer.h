@@ -1,7 +1,7 @@
 #pragma once
 // --autoplay: the game plays itself, game after game, through the keys a player would press (so it
 // walks the same code as clicks): Enter through the policy, the start and the game-over dialogs,
-// Escape to close an ad, a digit for a random answer once the card is typed. Put on an object that
+// Escape to close an ad, a digit and Enter for a random answer once the card is typed. Put on an object that
 // survives scene loads it plays through every scene; in a game scene without dialogs it starts the
 // next game itself.
 

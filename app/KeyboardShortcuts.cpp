@@ -1,9 +1,12 @@
 #include "app/KeyboardShortcuts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/UI/ComeOutDialog.h"
 #include "core/UI/Dialog.h"
+#include "data/PlayerData.h"
+#include "game/AnswerPreview.h"
 #include "game/GameController.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"
@@ -49,6 +52,7 @@ void KeyboardShortcuts::Awake()
     keys += Engine::EventSystem::BackPressed().Subscribe(this, &KeyboardShortcuts::Back);
     keys += Engine::EventSystem::SubmitPressed().Subscribe(this, &KeyboardShortcuts::Submit);
     keys += Engine::EventSystem::DigitPressed().Subscribe(this, &KeyboardShortcuts::Answer);
+    keys += Engine::EventSystem::NavigatePressed().Subscribe(this, &KeyboardShortcuts::Navigate);
 }
 
 void KeyboardShortcuts::OnDestroy() { keys.DisconnectAll(); }
@@ -87,6 +91,12 @@ void KeyboardShortcuts::Submit()
     if (!screen)
         if (QuestionPanel* card = ShownCard())
             screen = &card->gameObject();
+    if (!dialog)
+        if (OptionButton* option = PickedOnShownCard()) {
+            Unpick();
+            Press(option->Button());
+            return;
+        }
     KeyButtons* buttons = TopKeyButtons();
     Engine::Button* main = buttons ? buttons->MainButton() : nullptr;
     if (main && main->IsInteractable()) {
@@ -100,14 +110,81 @@ void KeyboardShortcuts::Submit()
 
 void KeyboardShortcuts::Answer(int number)
 {
-    if (ShownAd() || TopDialog() || number < 1)
+    if (ShownAd() || number < 1)
         return;
+    if (TopDialog()) {
+        // A dialog's digits press its numbered buttons, when they are shown and live.
+        if (KeyButtons* buttons = TopKeyButtons())
+            if (Engine::Button* button = buttons->NumberButton(number);
+                button && button->gameObject().ActiveInHierarchy() && button->IsInteractable())
+                button->Press();
+        return;
+    }
     QuestionPanel* card = ShownCard();
     if (!card)
         return;
     const auto& options = card->Options();
     if (static_cast<std::size_t>(number) > options.size())
         return;
-    if (OptionButton* option = options[static_cast<std::size_t>(number) - 1].Get())
+    OptionButton* option = options[static_cast<std::size_t>(number) - 1].Get();
+    if (!option)
+        return;
+    if (!PlayerData::IsAnswerPreviewOn() || PickedOnShownCard() == option) {
+        Unpick();
         Press(option->Button());
+        return;
+    }
+    Pick(option);
+}
+
+void KeyboardShortcuts::Navigate(int step)
+{
+    if (ShownAd() || TopDialog() || step == 0)
+        return;
+    QuestionPanel* card = ShownCard();
+    if (!card)
+        return;
+    std::vector<OptionButton*> live;
+    for (const auto& handle : card->Options())
+        if (OptionButton* option = handle.Get(); option && option->Button() && option->Button()->IsInteractable())
+            live.push_back(option);
+    if (live.empty())
+        return;
+    const auto count = static_cast<int>(live.size());
+    const auto at = std::find(live.begin(), live.end(), PickedOnShownCard());
+    const int next = at == live.end() ? (step > 0 ? 0 : count - 1)
+                                      : ((static_cast<int>(at - live.begin()) + step) % count + count) % count;
+    Pick(live[static_cast<std::size_t>(next)]);
+}
+
+void KeyboardShortcuts::Pick(OptionButton* option)
+{
+    Unpick();
+    if (!option || !option->Button() || !option->Button()->IsInteractable())
+        return;
+    picked = option;
+    option->SetSelected(true);
+    AnswerPreview::Show(option->Info().Values);
+}
+
+void KeyboardShortcuts::Unpick()
+{
+    if (OptionButton* option = picked.Get()) {
+        if (option->IsSelected())
+            option->SetSelected(false);
+        AnswerPreview::Hide();
+    }
+    picked = nullptr;
+}
+
+OptionButton* KeyboardShortcuts::PickedOnShownCard()
+{
+    OptionButton* option = picked.Get();
+    QuestionPanel* card = ShownCard();
+    if (!option || !card || !option->IsSelected())
+        return nullptr;
+    for (const auto& handle : card->Options())
+        if (handle.Get() == option)
+            return option->Button() && option->Button()->IsInteractable() ? option : nullptr;
+    return nullptr;
 }

@@ -150,6 +150,9 @@ void PlayerData::SetIsMusicOn(bool value)
 bool PlayerData::IsVibrationOn() { return GetBool("IsVibrationOn", true); }
 void PlayerData::SetIsVibrationOn(bool value) { Store().SetBool("IsVibrationOn", value); }
 
+bool PlayerData::IsAnswerPreviewOn() { return GetBool("IsAnswerPreviewOn", true); }
+void PlayerData::SetIsAnswerPreviewOn(bool value) { Store().SetBool("IsAnswerPreviewOn", value); }
+
 bool PlayerData::IsIndicatorNumbersOn() { return GetBool("IsIndicatorNumbersOn", false); }
 void PlayerData::SetIsIndicatorNumbersOn(bool value)
 {
@@ -284,6 +287,63 @@ void PlayerData::SetStorySchedule(const std::vector<int>& value)
     else if (store.ContainsKey("StorySchedule"))
         store.Delete("StorySchedule");
 }
+
+namespace {
+
+std::vector<std::string> GetStrings(const char* name)
+{
+    auto& store = Store();
+    if (!store.ContainsKey(name))
+        return {};
+    std::optional<std::vector<std::string>> stored;
+    try {
+        stored = store.GetStringArray(name);
+    } catch (const std::exception&) {
+    }
+    if (stored)
+        return *stored;
+    Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() + " cannot be decoded; it reads as empty");
+    return {};
+}
+
+std::vector<int> GetInts(const char* name)
+{
+    auto& store = Store();
+    if (!store.ContainsKey(name))
+        return {};
+    std::optional<std::vector<int>> stored;
+    try {
+        stored = store.GetIntArray(name);
+    } catch (const std::exception&) {
+    }
+    if (stored)
+        return *stored;
+    Engine::Log::Warning("PlayerData: the stored " + std::string(name) + " in " + StoreFile() + " cannot be decoded; it reads as empty");
+    return {};
+}
+
+} // namespace
+
+std::string PlayerData::RulerName()
+{
+    auto& store = Store();
+    return store.ContainsKey("RulerName") ? store.GetString("RulerName") : std::string();
+}
+void PlayerData::SetRulerName(const std::string& value) { Store().SetString("RulerName", value); }
+int PlayerData::RulerNumber() { return GetCount("RulerNumber", 1, 1); }
+void PlayerData::SetRulerNumber(int value) { Store().SetInt("RulerNumber", value); }
+std::vector<std::string> PlayerData::RulerCounts() { return GetStrings("RulerCounts"); }
+void PlayerData::SetRulerCounts(const std::vector<std::string>& value) { Store().SetStringArray("RulerCounts", value); }
+std::vector<int> PlayerData::ReignDecisions() { return GetInts("ReignDecisions"); }
+void PlayerData::SetReignDecisions(const std::vector<int>& value) { Store().SetIntArray("ReignDecisions", value); }
+std::vector<std::string> PlayerData::ChronicleReigns() { return GetStrings("ChronicleReigns"); }
+void PlayerData::SetChronicleReigns(const std::vector<std::string>& value) { Store().SetStringArray("ChronicleReigns", value); }
+std::vector<int> PlayerData::ChronicleFolded() { return GetInts("ChronicleFolded"); }
+void PlayerData::SetChronicleFolded(const std::vector<int>& value) { Store().SetIntArray("ChronicleFolded", value); }
+std::vector<std::string> PlayerData::EndingsFound() { return GetStrings("EndingsFound"); }
+void PlayerData::SetEndingsFound(const std::vector<std::string>& value) { Store().SetStringArray("EndingsFound", value); }
+std::vector<std::string> PlayerData::Achievements() { return GetStrings("Achievements"); }
+void PlayerData::SetAchievements(const std::vector<std::string>& value) { Store().SetStringArray("Achievements", value); }
 
 int PlayerData::GetIndicatorValue(IndicatorType type)
 {

@@ -50,6 +50,10 @@ public:
     // on in the settings); the setter raises ActionController::ChangeIndicatorNumbersState after storing.
     static bool IsIndicatorNumbersOn();
     static void SetIsIndicatorNumbersOn(bool value);
+    // Whether holding, hovering or picking an answer marks the indicators it moves (on until the
+    // player turns it off in the settings).
+    static bool IsAnswerPreviewOn();
+    static void SetIsAnswerPreviewOn(bool value);
 
     static int AdShownCount();
     static void SetAdShownCount(int value);
@@ -102,6 +106,27 @@ public:
     static void SetKeptStoryMarks(const std::vector<std::string>& value);
     static std::vector<int> StorySchedule();
     static void SetStorySchedule(const std::vector<int>& value);
+
+    // The chronicle (Ruler, Chronicle): the ruler of the reign in progress or the last one, reigns per
+    // ruler's name ("ruler_henry 2"), the notable decisions of this reign as "day,card,answer" triples,
+    // the last reigns, the totals of the older ones ("reigns,days"), the endings found and the
+    // achievements unlocked. Absent until written; an undecodable entry is logged and read as empty.
+    static std::string RulerName(); // "" while none was crowned
+    static void SetRulerName(const std::string& value);
+    static int RulerNumber(); // 1 until set
+    static void SetRulerNumber(int value);
+    static std::vector<std::string> RulerCounts();
+    static void SetRulerCounts(const std::vector<std::string>& value);
+    static std::vector<int> ReignDecisions();
+    static void SetReignDecisions(const std::vector<int>& value);
+    static std::vector<std::string> ChronicleReigns();
+    static void SetChronicleReigns(const std::vector<std::string>& value);
+    static std::vector<int> ChronicleFolded();
+    static void SetChronicleFolded(const std::vector<int>& value);
+    static std::vector<std::string> EndingsFound();
+    static void SetEndingsFound(const std::vector<std::string>& value);
+    static std::vector<std::string> Achievements();
+    static void SetAchievements(const std::vector<std::string>& value);
 
     // The stored value of the indicator (Crime as stored, not negated); 0 for a type outside the five.
     static int GetIndicatorValue(IndicatorType type);

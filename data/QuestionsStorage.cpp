@@ -133,6 +133,14 @@ void QuestionsStorage::Blocked(const QuestionMap& pool, const StoryState& story,
     }
 }
 
+void QuestionsStorage::NewPassForWaitingCards()
+{
+    // Not logged, as a pass that ends with its last card is not: the simulator meets it at every pass.
+    PlayerData::SetExcludedQuestions({});
+    questions = allQuestions;
+    ++poolGeneration;
+}
+
 std::size_t QuestionsStorage::Draw(const std::optional<int>& gamesCount, const StoryState& story)
 {
     QuestionMap* pool = &Questions();
@@ -142,10 +150,7 @@ std::size_t QuestionsStorage::Draw(const std::optional<int>& gamesCount, const S
         return DrawSkipping(*pool, gamesCount, story);
     QuestionMap* drawable = &drawIndex.Drawable(*pool, poolGeneration, story);
     if (drawable->Empty()) {
-        Engine::Log::Info("QuestionsStorage: no card left in this pass can be drawn now; a new pass starts");
-        PlayerData::SetExcludedQuestions({});
-        questions = allQuestions;
-        ++poolGeneration;
+        NewPassForWaitingCards();
         pool = &*questions;
         drawable = &drawIndex.Drawable(*pool, poolGeneration, story);
         if (drawable->Empty()) {
@@ -174,10 +179,7 @@ std::size_t QuestionsStorage::DrawSkipping(QuestionMap& startPool, const std::op
     QuestionMap* pool = &startPool;
     Blocked(*pool, story, blocked);
     if (!blocked.empty() && blocked.size() == pool->Size()) {
-        Engine::Log::Info("QuestionsStorage: no card left in this pass can be drawn now; a new pass starts");
-        PlayerData::SetExcludedQuestions({});
-        questions = allQuestions;
-        ++poolGeneration;
+        NewPassForWaitingCards();
         pool = &*questions;
         Blocked(*pool, story, blocked);
         if (blocked.size() == pool->Size()) {

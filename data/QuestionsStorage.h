@@ -73,6 +73,8 @@ private:
     // The drawn entry's place in the pool. (By reference: an optional passed by value is stored in two
     // parts and loaded whole, which stalls the load.)
     static std::size_t Draw(const std::optional<int>& gamesCount, const StoryState& story);
+    // Ends the pass early: only cards whose conditions fail are left in it.
+    static void NewPassForWaitingCards();
     // The draw for a plain bank, and for a pool that does not share the bank's places (set from
     // outside): the blocked cards are found anew and skipped.
     static std::size_t DrawSkipping(QuestionMap& pool, const std::optional<int>& gamesCount, const StoryState& story);

@@ -18,6 +18,10 @@ Engine::Event<int> ActionController::OnAdShownEvent{Engine::WithDefaultHandler{}
 Engine::Event<int> ActionController::OnAdClickEvent{Engine::WithDefaultHandler{}};
 Engine::Event<LocalizationType, LocalizationType> ActionController::LanguageChanged{Engine::WithDefaultHandler{}};
 Engine::Event<IndicatorsValues, Direction> ActionController::AnswerButtonPressed{Engine::WithDefaultHandler{}};
+Engine::Event<IndicatorsValues> ActionController::AnswerPreviewShown{Engine::WithDefaultHandler{}};
+Engine::Event<> ActionController::AnswerPreviewHidden{Engine::WithDefaultHandler{}};
 Engine::Event<int> ActionController::DaysChanged{Engine::WithDefaultHandler{}};
 Engine::Event<int, bool> ActionController::GameStart{Engine::WithDefaultHandler{}};
 Engine::Event<int, std::string> ActionController::GameOver{Engine::WithDefaultHandler{}};
+Engine::Event<std::string, bool> ActionController::ReignEnded{Engine::WithDefaultHandler{}};
+Engine::Event<std::string> ActionController::AchievementUnlocked{Engine::WithDefaultHandler{}};

@@ -33,7 +33,13 @@ public:
     static Engine::Event<int> OnAdClickEvent;                // count
     static Engine::Event<LocalizationType, LocalizationType> LanguageChanged; // target, source
     static Engine::Event<IndicatorsValues, Direction> AnswerButtonPressed;    // values, direction
+    // An answer held, hovered or picked by key, before it is chosen; and no answer any more.
+    static Engine::Event<IndicatorsValues> AnswerPreviewShown;              // values
+    static Engine::Event<> AnswerPreviewHidden;
     static Engine::Event<int> DaysChanged;                   // days
     static Engine::Event<int, bool> GameStart;               // gamesCount, restart
     static Engine::Event<int, std::string> GameOver;         // days, indicatorType
+    // Raised just before GameOver, once the reign is in the chronicle.
+    static Engine::Event<std::string, bool> ReignEnded;      // ending id, whether it is newly found
+    static Engine::Event<std::string> AchievementUnlocked;   // achievement id, once per installation
 };

@@ -8,7 +8,9 @@
 
 #include "core/DataStore.h"
 
+#include "data/Chronicle.h"
 #include "data/PlayerData.h"
+#include "data/Ruler.h"
 #include "data/QuestionsStorage.h"
 #include "data/StoryState.h"
 #include "game/ActionController.h"
@@ -92,11 +94,11 @@ bool SameValues(const IndicatorsValues& a, const IndicatorsValues& b)
     return true;
 }
 
-// The story of the answer given. The card places its buttons in the reverse of the bank's order, the
-// first carrying direction 0, so the direction names the button; an answer event raised by other code
-// with another direction is matched by its values (no two answers of a card are alike, which the bank
-// check asks), the first such answer when they are.
-std::optional<AnswerStory> StoryOfAnswer(const Question& question, Direction direction, const IndicatorsValues& values)
+// The bank's position of the answer given. The card places its buttons in the reverse of the bank's
+// order, the first carrying direction 0, so the direction names the button; an answer event raised by
+// other code with another direction is matched by its values (no two answers of a card are alike,
+// which the bank check asks), the first such answer when they are.
+std::optional<std::size_t> AnswerIndex(const Question& question, Direction direction, const IndicatorsValues& values)
 {
     const auto& answers = question.Answers();
     std::optional<std::size_t> index;
@@ -106,12 +108,13 @@ std::optional<AnswerStory> StoryOfAnswer(const Question& question, Direction dir
     for (std::size_t i = 0; i < answers.size() && !index; ++i)
         if (SameValues(answers[i].second, values))
             index = i;
-    if (!index)
-        return std::nullopt;
-    const AnswerStory* story = question.AnswerStoryAt(*index);
-    if (!story)
-        return std::nullopt;
-    return *story;
+    return index;
+}
+
+void Announce(const std::vector<std::string>& achievements)
+{
+    for (const std::string& id : achievements)
+        ActionController::AchievementUnlocked(id);
 }
 
 } // namespace
@@ -147,6 +150,8 @@ void GameController::StartGame()
                 story.StartReign();
                 story.Store();
             }
+            Ruler::Crown(Ruler::Next());
+            Chronicle::StartReign();
             question = DrawQuestion();
             Engine::Log::Info("GameController: a new game starts: " + StoredState());
         }
@@ -158,6 +163,11 @@ void GameController::StartGame()
     }
 
     Engine::Log::Info("GameController: the stored game resumes: " + StoredState());
+    if (!Ruler::Current()) {
+        // A game saved before reigns had rulers: it is crowned now.
+        Batch batch;
+        Ruler::Crown(Ruler::Next());
+    }
     days = PlayerData::DaysPerGameCount();
     const auto answered = PlayerData::Answered();
     const bool wasAnswered = answered && answered->questionID == stored;
@@ -289,16 +299,22 @@ void GameController::OnAnswer(IndicatorsValues values, Direction direction)
     QuestionPanel* card = currentQuestion.Get();
     if (!card)
         return;
-    std::optional<AnswerStory> story;
+    AnsweredCard answered;
     if (const Question* question = card->CurrentQuestion())
-        story = StoryOfAnswer(*question, direction, values);
+        if (const auto index = AnswerIndex(*question, direction, values)) {
+            answered.index = static_cast<int>(*index);
+            if (const AnswerStory* story = question->AnswerStoryAt(*index))
+                answered.story = *story;
+        }
     card->HidePanel(direction);
-    StartRoutine(CheckGameProgress(values, std::move(story)), "CheckGameProgress");
+    StartRoutine(CheckGameProgress(values, std::move(answered)), "CheckGameProgress");
 }
 
-Engine::Routine GameController::CheckGameProgress(IndicatorsValues values, std::optional<AnswerStory> answerStory)
+Engine::Routine GameController::CheckGameProgress(IndicatorsValues values, AnsweredCard answered)
 {
     Engine::Log::Info("Answer Pressed = " + values.ToDebugString());
+    const std::optional<AnswerStory>& answerStory = answered.story;
+    std::vector<std::string> unlocked;
     {
         Batch batch; // the answer is one durable step
         for (Indicator* indicator : Indicators())
@@ -310,8 +326,17 @@ Engine::Routine GameController::CheckGameProgress(IndicatorsValues values, std::
             story.Apply(*answerStory, QuestionsStorage::AllQuestions().Story(), days, PlayerData::GamesCount());
             story.Store();
         }
+        if (answered.index >= 0) {
+            Chronicle::Answer answer{PlayerData::CurrentQuestionID(), answered.index,
+                                     answerStory && !answerStory->set.empty(), days, daysAfter,
+                                     FirstEmptyIndicator() != nullptr, {}};
+            for (std::size_t i = 0; i < answer.values.size(); ++i)
+                answer.values[i] = PlayerData::GetIndicatorValue(static_cast<IndicatorType>(i));
+            unlocked = Chronicle::OnAnswer(answer, StoryState::Stored());
+        }
         Engine::Log::Info("GameController: the card is answered: " + StoredState());
     }
+    Announce(unlocked);
     co_await Engine::WaitForSeconds(1.0f);
     if (Indicator* empty = FirstEmptyIndicator()) {
         StartRoutine(gameOver(Engine::Handle<Indicator>(empty)), "gameOver");
@@ -326,10 +351,12 @@ Engine::Routine GameController::gameOver(Engine::Handle<Indicator> emptyIndicato
     if (QuestionPanel* card = currentQuestion.Get())
         card->HidePanel(Direction::Left);
     const std::string indicatorName = emptyIndicator ? ToString(emptyIndicator->Type()) : std::string();
+    const IndicatorType indicatorType = emptyIndicator ? emptyIndicator->Type() : IndicatorType::Finance;
     co_await Engine::WaitForSeconds(0.2f);
     // Stored together and only now: a game left (or abandoned with New game) before this point is
     // not counted, and on resuming it ends here again.
     bool isRecord = false;
+    Chronicle::Ended ended;
     {
         Batch batch;
         PlayerData::SetCurrentQuestionID(-1);
@@ -340,11 +367,14 @@ Engine::Routine GameController::gameOver(Engine::Handle<Indicator> emptyIndicato
         PlayerData::SetDaysPerGameCount(0);
         PlayerData::SetGamesCount(SaturatingAdd(PlayerData::GamesCount(), 1));
         PlayerData::ClearAnswered();
+        ended = Chronicle::OnGameOver(days, indicatorType, StoryState::Stored());
         Engine::Log::Info("GameController: the game is over after " + std::to_string(days) + " days: games " +
                           std::to_string(PlayerData::GamesCount()) + ", best " +
                           std::to_string(PlayerData::MaxDaysPerGameCount()) + ", total days " +
                           std::to_string(PlayerData::AllDaysCount()));
     }
+    ActionController::ReignEnded(ended.ending, ended.isNew);
     ActionController::GameOver(days, indicatorName);
     ActionController::OpenGameOverDialog(days, isRecord);
+    Announce(ended.unlocked);
 }

@@ -53,7 +53,13 @@ private:
     void NextDay();
     Indicator* FirstEmptyIndicator() const;
     void CreateQuestionPanel(std::shared_ptr<const Question> question);
-    Engine::Routine CheckGameProgress(IndicatorsValues values, std::optional<AnswerStory> story);
+    // The answer given to the card on screen: its position in the bank's order (-1 for an answer event
+    // that is not one of the card's buttons) and its story.
+    struct AnsweredCard {
+        int index = -1;
+        std::optional<AnswerStory> story;
+    };
+    Engine::Routine CheckGameProgress(IndicatorsValues values, AnsweredCard answered);
     Engine::Routine gameOver(Engine::Handle<Indicator> emptyIndicator);
 
     Engine::Handle<Engine::Transform> m_QuestionParent;

@@ -18,6 +18,7 @@ void OptionButton::OnDestroy() { Sleep(); }
 void OptionButton::Init(const OptionButtonInfo& answer)
 {
     transform().SetLocalScale(Engine::Vector3::One());
+    selected = false;
     info = answer;
     if (Engine::RichText* label = m_OptionName.Get())
         label->SetText(Engine::Localization::ToUpper(Engine::Localization::Translate(info.Name)));
@@ -32,6 +33,13 @@ void OptionButton::Init(const OptionButtonInfo& answer)
         if (OptionButton* pressed = self.Get())
             pressed->Press();
     });
+}
+
+void OptionButton::SetSelected(bool value)
+{
+    selected = value;
+    constexpr float PickedScale = 1.06f;
+    transform().SetLocalScale(value ? Engine::Vector3{PickedScale, PickedScale, 1} : Engine::Vector3::One());
 }
 
 void OptionButton::Press() { ActionController::AnswerButtonPressed(info.Values, info.DestroyAnimationDirection); }

@@ -18,6 +18,9 @@ public:
     void Sleep();
 
     Engine::Button* Button() const { return button.Get(); }
+    // The keyboard's pick among the card's answers, shown a little larger; Init drops it.
+    void SetSelected(bool value);
+    bool IsSelected() const { return selected; }
     const OptionButtonInfo& Info() const { return info; }
 
     OptionButtonPoolObject* PoolObject = nullptr;
@@ -33,4 +36,5 @@ private:
     Engine::Handle<Engine::RichText> m_DebugText;
     Engine::Handle<Engine::Button> button;
     OptionButtonInfo info;
+    bool selected = false;
 };

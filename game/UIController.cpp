@@ -4,6 +4,7 @@
 
 #include "core/UI/Dialog.h"
 #include "data/PlayerData.h"
+#include "data/Ruler.h"
 #include "game/ActionController.h"
 
 void UIController::Awake() { days = ActionController::DaysChanged.Subscribe(this, &UIController::SetDaysPassed); }
@@ -16,6 +17,8 @@ void UIController::SetDaysPassed(int days)
 {
     if (Engine::RichText* label = m_DaysPassed.Get())
         label->SetText(std::to_string(days));
+    if (Engine::RichText* ruler = m_RulerName.Get())
+        ruler->SetText(Ruler::OnThrone().Title());
 }
 
 void UIController::Pause()

@@ -1,5 +1,5 @@
 #pragma once
-// The day counter of the game screen and its pause button.
+// The day counter of the game screen, the ruler beside it, and the pause button.
 
 #include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
@@ -22,5 +22,6 @@ protected:
 private:
     friend struct SceneSetup;
     Engine::Handle<Engine::RichText> m_DaysPassed;
+    Engine::Handle<Engine::RichText> m_RulerName;
     Engine::ScopedConnection days;
 };

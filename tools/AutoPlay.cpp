@@ -73,8 +73,11 @@ void AutoPlay::Play(Engine::Random::Borrowed& random)
         // (it runs within one frame and never finishes a game of the player's): read once per game
         // rather than on every draw, the keys are the same.
         const int gamesCount = PlayerData::GamesCount();
+        story.StartReign();
         for (;;) {
-            const auto drawn = QuestionsStorage::TakeRandomPlace(gamesCount);
+            // The story's ranges read the simulator's own values (its crime is the amount added).
+            const auto drawn = story.Next(questionsCount, gamesCount,
+                                          {financeValue, authorityValue, crimeValue, militaryValue, scienceValue});
             // The pool's places are the bank's, except for a pool that outlived a bank reload.
             if (!bank.Covers(drawn.pool))
                 bank = AutoPlayBank(drawn.pool);
@@ -89,6 +92,7 @@ void AutoPlay::Play(Engine::Random::Borrowed& random)
                 }
             } else {
                 const auto pick = random.Range(0, static_cast<int>(answers.size()));
+                story.Answered(drawn.pool, drawn.place, pick, questionsCount, gamesCount);
                 const AutoPlayBank::Effect& effect = answers[static_cast<std::size_t>(pick)];
                 crimeValue += effect.crime;
                 militaryValue += effect.military;

@@ -15,6 +15,7 @@
 #include "platform/services/Random.h"
 #include "platform/ui/Text.h"
 #include "tools/AutoPlayBank.h"
+#include "tools/StoryPlay.h"
 #include "tools/AutoPlayGame.h"
 
 class AutoPlay : public Engine::Component {
@@ -54,4 +55,6 @@ private:
     bool stopped = false;
     std::vector<int> reportedEmptyQuestions;
     AutoPlayBank bank;
+    // The story as the game plays it; a bank without story fields never reaches it.
+    StoryPlay story;
 };

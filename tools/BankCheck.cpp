@@ -14,7 +14,10 @@
 
 #include "app/scenes/AnswerButtonLook.h"
 #include "core/NumberText.h"
+#include "data/Achievement.h"
 #include "data/Balance.h"
+#include "data/Ending.h"
+#include "data/Ruler.h"
 #include "data/StoryParser.h"
 #include "tools/GameRulesPlay.h"
 #include "tools/StoryCheck.h"
@@ -613,13 +616,27 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         // the game scene's notices that the store cannot be written, or was found older than saved
         "progress_not_saved", "progress_restored_earlier",
         // the day counter's name, the indicators' numbers, what ended the reign, the note after sharing
-        "day", "numbers", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
+        "day", "numbers", "hints", "gameover_finance", "gameover_authority", "gameover_crime", "gameover_military",
         "gameover_science", "copied",
         // the house ad network's banner and full-screen ad
         "housead", "housebanner", "houseadreward",
         // the records server's public page
-        "records_page_name", "records_page_days", "records_page_empty"};
-    return terms;
+        "records_page_name", "records_page_days", "records_page_empty",
+        // the chronicle: rulers, the game over's ending, the chronicle dialog, the achievement notice
+        "regnal", "ruler_on_throne", "ending_new", "chronicle", "chronicle_reigns", "chronicle_endings",
+        "chronicle_achievements", "chronicle_empty", "chronicle_reigns_count", "chronicle_decision", "chronicle_earlier",
+        "chronicle_endings_count", "chronicle_ending_hidden", "chronicle_achievements_count", "chronicle_unlocked",
+        "achievement_unlocked"};
+    static const std::vector<std::string> withTables = [] {
+        std::vector<std::string> all = terms;
+        all.insert(all.end(), Ruler::Names().begin(), Ruler::Names().end());
+        for (const Ending& ending : Ending::All())
+            all.insert(all.end(), {ending.TitleTerm(), ending.TextTerm()});
+        for (const Achievement& achievement : Achievement::All())
+            all.insert(all.end(), {achievement.NameTerm(), achievement.TextTerm()});
+        return all;
+    }();
+    return withTables;
 }
 
 float BankCheck::AnswerLabelWidth() { return AnswerButtonLook::LabelWidth; }

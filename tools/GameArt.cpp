@@ -9,6 +9,8 @@
 #include "tools/ArtRaster.h"
 #include "tools/ArtShapes.h"
 #include "tools/CastPortraits.h"
+#include "tools/EndingArt.h"
+#include "data/Ending.h"
 #include "tools/PngFile.h"
 
 namespace {
@@ -262,8 +264,12 @@ std::vector<GameArt::Written> GameArt::WriteAll(const std::filesystem::path& fol
         ArtFont* emoji = fonts.emoji.get();
         pictures.push_back({"portrait_" + look.id + ".png", [emoji, &look] { return CastPortraits::Paint(look, *emoji); }});
     }
+    for (const Ending& ending : Ending::All()) {
+        ArtFont* emoji = fonts.emoji.get();
+        pictures.push_back({"endings/" + ending.id + ".png", [emoji, &ending] { return EndingArt::Paint(*emoji, ending); }});
+    }
 
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder / "endings");
     std::vector<Written> written;
     for (const auto& picture : pictures) {
         const ArtRaster raster = picture.paint();

@@ -1,8 +1,8 @@
 #pragma once
 // The game's pictures, painted in code so they can be made again: the indicator icons (from the
 // system's colour emoji font) and their grey variants, the question card, buttons, difficulty star,
-// dialog panel, records row, input field, pause button, indicator fill, the splash screen and the
-// cast's portraits (CastPortraits).
+// dialog panel, records row, input field, pause button, indicator fill, the splash screen, the cast's
+// portraits (CastPortraits) and a picture for each ending (endings/ID.png).
 
 #include <filesystem>
 #include <string>

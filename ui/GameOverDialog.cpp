@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "data/Ending.h"
 #include "data/PlayerData.h"
+#include "data/Ruler.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SpriteAssets.h"
 #include "game/ActionController.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"
@@ -19,12 +23,14 @@ void GameOverDialog::Awake()
     PopUpDialog::Awake();
     opening = ActionController::OpenGameOverDialog.Subscribe(this, &GameOverDialog::open);
     ended = ActionController::GameOver.Subscribe(this, &GameOverDialog::OnGameOver);
+    reignEnded = ActionController::ReignEnded.Subscribe(this, &GameOverDialog::OnReignEnded);
 }
 
 void GameOverDialog::OnDestroy()
 {
     opening.Disconnect();
     ended.Disconnect();
+    reignEnded.Disconnect();
     buttons.Stop();
     PopUpDialog::OnDestroy();
 }
@@ -62,9 +68,34 @@ std::string GameOverDialog::CauseLine(const std::string& indicatorName)
 
 void GameOverDialog::OnGameOver(int, std::string indicatorName) { cause = CauseLine(indicatorName); }
 
+void GameOverDialog::OnReignEnded(std::string id, bool isNew)
+{
+    ending = std::move(id);
+    endingIsNew = isNew;
+}
+
+void GameOverDialog::ShowEnding()
+{
+    const Ending* shown = Ending::Find(ending);
+    endingTitle = shown ? Localization::Translate(shown->TitleTerm()) : std::string();
+    endingText = shown ? Localization::Translate(shown->TextTerm()) : std::string();
+    if (Engine::Image* picture = m_EndingPicture.Get()) {
+        Engine::SpriteRef sprite = shown ? Engine::SpriteAssets::Load(shown->Sprite()) : nullptr;
+        picture->gameObject().SetActive(sprite != nullptr);
+        picture->SetSprite(std::move(sprite));
+    }
+    if (Engine::RichText* mark = m_NewEnding.Get()) {
+        mark->SetText(Localization::Translate("ending_new"));
+        mark->gameObject().SetActive(shown && endingIsNew);
+    }
+    const auto ruler = Ruler::Current();
+    rulerLine = ruler ? ruler->Title() : std::string();
+}
+
 void GameOverDialog::open(int days, bool isRecord)
 {
-    for (const auto* writer : {&m_HeaderText, &m_CauseText, &m_DaysPassedText, &m_RecordsText, &m_AverageText})
+    for (const auto* writer : {&m_HeaderText, &m_RulerText, &m_CauseText, &m_EndingTitle, &m_EndingText,
+                               &m_DaysPassedText, &m_RecordsText, &m_AverageText})
         if (TypeWriter* line = writer->Get())
             line->Clear();
     // An opening during an earlier one starts its typing over.
@@ -82,6 +113,8 @@ void GameOverDialog::open(int days, bool isRecord)
 
     Lines lines = BuildLines(days, isRecord);
     causeLine = std::exchange(cause, std::string());
+    ShowEnding();
+    ending.clear();
     StartRoutine(typeText(std::move(lines)), "typeText");
 }
 
@@ -97,11 +130,16 @@ Engine::Routine GameOverDialog::typeText(Lines lines)
         if (TypeWriter* line = writer.Get())
             co_await line->TypeText(*text);
         co_await Engine::WaitForSeconds(PauseSeconds);
-        if (writer == m_HeaderText && !causeLine.empty())
-            if (TypeWriter* line = m_CauseText.Get()) {
-                co_await line->TypeText(causeLine);
-                co_await Engine::WaitForSeconds(PauseSeconds);
-            }
+        if (writer == m_HeaderText) {
+            // Who reigned, what ended it, and how the story tells that end.
+            const std::pair<Engine::Handle<TypeWriter>, const std::string*> reign[] = {
+                {m_RulerText, &rulerLine}, {m_CauseText, &causeLine}, {m_EndingTitle, &endingTitle}, {m_EndingText, &endingText}};
+            for (const auto& [part, partText] : reign)
+                if (TypeWriter* line = part.Get(); line && !partText->empty()) {
+                    co_await line->TypeText(*partText);
+                    co_await Engine::WaitForSeconds(PauseSeconds);
+                }
+        }
     }
 
     buttons.Show(m_ButtonsGroup.Get());

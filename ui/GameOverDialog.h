@@ -2,8 +2,9 @@
 // The dialog at the end of a game, opened through ActionController::OpenGameOverDialog after the
 // game's statistics have been stored. It types four lines — header, this game's days, the best
 // result (coloured and marked after a new best) and the average — with a line under the header that
-// names the indicator that ended the reign (from ActionController::GameOver), then fades in its buttons:
-// restart, which goes back to the start dialog with an ad allowed, and records.
+// names the indicator that ended the reign (from ActionController::GameOver), and the reign's ruler and
+// ending (from ActionController::ReignEnded: its picture, title, text and whether it is newly found),
+// then fades in its buttons: restart, which goes back to the start dialog with an ad allowed, and records.
 
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/tweens/Tween.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
 #include "ui/ButtonsReveal.h"
 
@@ -48,6 +50,9 @@ private:
 
     void open(int days, bool isRecord);
     void OnGameOver(int days, std::string indicatorName);
+    void OnReignEnded(std::string ending, bool isNew);
+    // Shows the ending's picture and whether it is new, and fills its two lines.
+    void ShowEnding();
     Engine::Routine typeText(Lines lines);
 
     Engine::Handle<TypeWriter> m_HeaderText;
@@ -62,7 +67,18 @@ private:
 
     Engine::ScopedConnection opening;
     Engine::ScopedConnection ended;
+    // The reign's ruler, the ending's title and text, its picture and the "new ending" mark.
+    Engine::Handle<TypeWriter> m_RulerText;
+    Engine::Handle<TypeWriter> m_EndingTitle;
+    Engine::Handle<TypeWriter> m_EndingText;
+    Engine::Handle<Engine::Image> m_EndingPicture;
+    Engine::Handle<Engine::RichText> m_NewEnding;
+
+    Engine::ScopedConnection reignEnded;
     std::string cause;     // the cause line of the game that has just ended, until the dialog opens
     std::string causeLine; // the one this opening types
+    std::string ending;    // the ending of the game that has just ended, until the dialog opens
+    bool endingIsNew = false;
+    std::string rulerLine, endingTitle, endingText; // what this opening types
     ButtonsReveal buttons;
 };

@@ -59,6 +59,7 @@ void SettingsDialog::OpenDialog()
     SetMusicState();
     SetVibroState();
     SetNumbersState();
+    SetHintsState();
     if (Engine::RichText* note = m_ShareNoteText.Get())
         note->gameObject().SetActive(false);
 }
@@ -67,6 +68,8 @@ void SettingsDialog::SetSoundState() { ShowState(m_SoundStateText.Get(), "sounds
 void SettingsDialog::SetMusicState() { ShowState(m_MusicStateText.Get(), "music", PlayerData::IsMusicOn()); }
 void SettingsDialog::SetVibroState() { ShowState(m_VibroStateText.Get(), "vibro", PlayerData::IsVibrationOn()); }
 void SettingsDialog::SetNumbersState() { ShowState(m_NumbersStateText.Get(), "numbers", PlayerData::IsIndicatorNumbersOn()); }
+
+void SettingsDialog::SetHintsState() { ShowState(m_HintsStateText.Get(), "hints", PlayerData::IsAnswerPreviewOn()); }
 
 void SettingsDialog::NewGame()
 {
@@ -115,6 +118,13 @@ void SettingsDialog::Numbers()
     MenuClick("ChangeNumbersState");
     PlayerData::SetIsIndicatorNumbersOn(!PlayerData::IsIndicatorNumbersOn());
     SetNumbersState();
+}
+
+void SettingsDialog::Hints()
+{
+    MenuClick("ChangeHintsState");
+    PlayerData::SetIsAnswerPreviewOn(!PlayerData::IsAnswerPreviewOn());
+    SetHintsState();
 }
 
 void SettingsDialog::RateUs()

@@ -28,6 +28,8 @@ public:
     void Music();
     // Shows or hides the indicators' numbers.
     void Numbers();
+    // Turns the marks of an answer's indicators, while it is weighed, on or off.
+    void Hints();
     void RateUs();
     void ShareUs();
     void MoreGames();
@@ -36,6 +38,7 @@ public:
     void SetMusicState();
     void SetVibroState();
     void SetNumbersState();
+    void SetHintsState();
 
     // The address of the game's page in the store, and of the maker's page: build settings.
     static std::string StorePageLink();
@@ -51,6 +54,7 @@ private:
     Engine::Handle<Engine::RichText> m_MusicStateText;
     Engine::Handle<Engine::RichText> m_VibroStateText;
     Engine::Handle<Engine::RichText> m_NumbersStateText;
+    Engine::Handle<Engine::RichText> m_HintsStateText;
     // A short note after Share put the message on the clipboard (a desktop has no share sheet).
     Engine::Handle<Engine::RichText> m_ShareNoteText;
 };

@@ -2,6 +2,7 @@
 
 #include "ads/Module/AdManager.h"
 #include "data/PlayerData.h"
+#include "data/Ruler.h"
 #include "game/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
@@ -65,6 +66,16 @@ void StartDialog::open(bool showInterstitial)
         records->gameObject().SetActive(PlayerData::GamesCount() != 0);
     if (Engine::RichText* label = m_StartButtonText.Get())
         label->SetText(Engine::Localization::Translate(PlayerData::CurrentQuestionID() < 0 ? "start" : "continue"));
+
+    if (Engine::RichText* ruler = m_RulerText.Get()) {
+        std::string line = Engine::Localization::Translate("ruler_on_throne");
+        const std::string title = Ruler::OnThrone().Title();
+        if (const auto at = line.find("{ruler}"); at != std::string::npos)
+            line.replace(at, 7, title);
+        else
+            line = title;
+        ruler->SetText(line);
+    }
 
     OpenDialog();
 
@@ -136,3 +147,5 @@ void StartDialog::StartGame()
 }
 
 void StartDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }
+
+void StartDialog::Chronicle() { CORE::UI::Dialog::OpenDialog(std::string("ChronicleDialog")); }

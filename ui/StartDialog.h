@@ -29,6 +29,8 @@ public:
     void StartGame();
     // Bound to the records button: the name entry opens above this dialog.
     void Highscores();
+    // Bound to the chronicle button: the chronicle opens above this dialog.
+    void Chronicle();
     // Fades the buttons in (0.2 s of real time) and makes them pressable at once.
     void ShowButtons();
     // Shows the introduction whole at once, with the buttons right after it (a player's tap, and
@@ -52,6 +54,8 @@ private:
     Engine::Handle<Engine::RichText> m_StartButtonText;
     Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
     Engine::Handle<Engine::Button> m_Highscores;
+    // Who is on the throne: the ruler of the game in progress, or of the next one.
+    Engine::Handle<Engine::RichText> m_RulerText;
 
     Engine::ScopedConnection opening;
     // ShowButtons on the interstitial's close, while one is showing.

@@ -1,7 +1,10 @@
 #include "app/scenes/AnswerButtonLook.h"
 #include "app/scenes/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +13,7 @@
 #include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"
+#include "game/AnswerPreview.h"
 #include "game/SaveProblemNotice.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
@@ -188,6 +192,32 @@ std::vector<IndicatorSettingsRef> IndicatorsSettings()
     return settings;
 }
 
+// A cream disc with a dark rim, drawn once: it reads on the dark screen and over any icon.
+SpriteRef PreviewDotSprite()
+{
+    static const SpriteRef made = [] {
+        constexpr int Size = 64;
+        std::vector<std::uint8_t> pixels(Size * Size * 4);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - Size / 2.0f, dy = static_cast<float>(y) + 0.5f - Size / 2.0f;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                const float outer = std::clamp(Size / 2.0f - distance, 0.0f, 1.0f);   // edge of the disc
+                const float inner = std::clamp(Size / 2.0f - 6 - distance, 0.0f, 1.0f); // inside the rim
+                const Color rim{0.08f, 0.07f, 0.12f, 1}, fill = Palette::Cream;
+                const Color c{rim.r + (fill.r - rim.r) * inner, rim.g + (fill.g - rim.g) * inner,
+                              rim.b + (fill.b - rim.b) * inner, 1};
+                std::uint8_t* p = &pixels[static_cast<std::size_t>((y * Size + x) * 4)];
+                p[0] = static_cast<std::uint8_t>(std::lround(c.r * 255));
+                p[1] = static_cast<std::uint8_t>(std::lround(c.g * 255));
+                p[2] = static_cast<std::uint8_t>(std::lround(c.b * 255));
+                p[3] = static_cast<std::uint8_t>(std::lround(outer * 255));
+            }
+        return Sprite::Make("preview-dot", Texture::FromPixels("preview-dot", Size, Size, std::move(pixels)));
+    }();
+    return made;
+}
+
 TemplateRef IndicatorTemplate()
 {
     static const auto made = MakeTemplate("Indicator", [](GameObject& root) {
@@ -218,6 +248,12 @@ TemplateRef IndicatorTemplate()
         RichText& number = AddLabel(UiBuilder::Rect(root, "Number", {190, 44}, {0, -82}).gameObject(), "", 36, Palette::Cream);
         number.SetFontStyle(FontStyle::Bold);
         SceneSetup::Configure(*root.AddComponent<IndicatorNumber>(), {.indicator = indicator, .label = &number});
+        // While an answer is weighed: a dot at the icon's upper left, its size telling how much the
+        // answer moves this indicator.
+        Image& dot = AddImage(UiBuilder::Rect(root, "PreviewDot", {42, 42}, {-68, 72}).gameObject(), nullptr);
+        dot.SetSprite(PreviewDotSprite());
+        dot.SetRaycastTarget(false);
+        SceneSetup::Configure(*root.AddComponent<IndicatorPreviewDot>(), {.indicator = indicator, .dot = &dot});
     });
     return made;
 }
@@ -242,6 +278,7 @@ TemplateRef OptionButtonTemplate()
         AddImage(root, "sprites/button");
         root.AddComponent<Engine::Button>();
         auto* option = root.AddComponent<OptionButton>();
+        root.AddComponent<AnswerPreview>();
         RichText& name = AddLabel(UiBuilder::Stretch(root, "Name", AnswerButtonLook::LabelInset).gameObject(), "",
                                   AnswerButtonLook::LabelMaxSize, Color::White());
         name.SetBestFit(true, AnswerButtonLook::LabelMinSize, AnswerButtonLook::LabelMaxSize);
@@ -328,8 +365,12 @@ void Build(const GameSceneOptions& options)
     GameObject& counter = UiBuilder::Rect(canvas, "DayCounter", {400, 90}, {-300, -318}, {0.5f, 1}).gameObject();
     RichText& days = AddLabel(counter, "0", 64, Palette::Gold, TextAnchor::MiddleLeft);
     days.SetFontStyle(FontStyle::Bold);
+    // The ruler's name beside the counter.
+    RichText& rulerName = AddLabel(UiBuilder::Rect(canvas, "RulerName", {520, 90}, {120, -318}, {0.5f, 1}).gameObject(),
+                                   "", 44, Palette::Cream, TextAnchor::MiddleLeft);
+    rulerName.SetRaycastTarget(false);
     auto* uiController = counter.AddComponent<UIController>();
-    SceneSetup::Configure(*uiController, &days);
+    SceneSetup::Configure(*uiController, &days, &rulerName);
 
     // At the column's right edge, as everything else is placed from its centre: in a landscape window
     // the column stays in the middle with its pause button beside the day counter's row.

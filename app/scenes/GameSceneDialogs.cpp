@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/scenes/ChronicleDialogs.h"
 #include "app/scenes/Palette.h"
 #include "app/scenes/RecordsDialogs.h"
 #include "app/scenes/SceneSetup.h"
@@ -120,6 +121,8 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
 
     // The introduction types at 65 letters a second: it is read once a launch, and a tap shows it whole.
     TypeWriter& header = AddWriter(panel, "Header", {860, 300}, {0, -210}, 46, TextAnchor::LowerCenter, 0.05f, IntroductionTimeBtwChars);
+    GameObject& rulerObject = UiBuilder::Rect(panel, "Ruler", {860, 60}, {0, -60}, Top).gameObject();
+    RichText& ruler = AddLabel(rulerObject, 42, Gold, TextAnchor::MiddleCenter, true);
 
     std::vector<IndicatorStartInfo*> lines;
     const float lineHeight = 112;
@@ -148,13 +151,20 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         if (StartDialog* opened = target.Get())
             opened->StartGame();
     });
-    const BuiltButton records = AddButton(buttons, "Highscores", {620, 100}, {0, -80}, false, [target] {
+    const BuiltButton records = AddButton(buttons, "Highscores", {300, 100}, {-160, -80}, false, [target] {
         if (StartDialog* opened = target.Get())
             opened->Highscores();
     });
     records.label->SetText(Localization::Translate("highscores"));
+    const BuiltButton chronicle = AddButton(buttons, "Chronicle", {300, 100}, {160, -80}, false, [target] {
+        if (StartDialog* opened = target.Get())
+            opened->Chronicle();
+    });
+    chronicle.label->SetText(Localization::Translate("chronicle"));
     frame.root->AddComponent<TapToComplete>();
-    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = start.button});
+    // 1 and 2 press the records and the chronicle buttons.
+    SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(),
+                          {.mainButton = start.button, .numberButtons = {records.button, chronicle.button}});
 
     SceneSetup::Configure(*dialog, GameSceneDialogs::StartDialogName);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
@@ -163,22 +173,35 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
                                     .warningText = &warning,
                                     .startButtonText = start.label,
                                     .buttonsGroup = buttonsGroup,
-                                    .highscores = records.button});
+                                    .highscores = records.button,
+                                    .rulerText = &ruler});
 }
 
 void BuildGameOverDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddFrame(canvas, GameSceneDialogs::GameOverDialogName, {960, 1100});
+    const DialogFrame frame = AddFrame(canvas, GameSceneDialogs::GameOverDialogName, {960, 1720});
     GameObject& panel = *frame.panel;
     auto* dialog = frame.root->AddComponent<GameOverDialog>();
     const Handle<GameOverDialog> target(dialog);
 
-    TypeWriter& header = AddWriter(panel, "Header", {860, 140}, {0, -140}, 72, TextAnchor::MiddleCenter, 0.1f, 0.03f, true);
-    // What ended the reign, under the header.
-    TypeWriter& cause = AddWriter(panel, "Cause", {860, 120}, {0, -275}, 42, TextAnchor::MiddleCenter, 0.05f, 0.025f);
-    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 100}, {0, -395}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
-    TypeWriter& best = AddWriter(panel, "Best", {860, 100}, {0, -505}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
-    TypeWriter& average = AddWriter(panel, "Average", {860, 100}, {0, -615}, 48, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    TypeWriter& header = AddWriter(panel, "Header", {860, 120}, {0, -110}, 72, TextAnchor::MiddleCenter, 0.1f, 0.03f, true);
+    // The ruler, what ended the reign, and the ending with its picture.
+    TypeWriter& ruler = AddWriter(panel, "Ruler", {860, 60}, {0, -205}, 44, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
+    TypeWriter& cause = AddWriter(panel, "Cause", {860, 70}, {0, -272}, 38, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    GameObject& pictureObject = UiBuilder::Rect(panel, "EndingPicture", {240, 240}, {0, -450}, Top).gameObject();
+    Image& picture = AddPicture(pictureObject, nullptr, Color(0, 0, 0, 0));
+    picture.SetRaycastTarget(false);
+    picture.SetPreserveAspect(true);
+    GameObject& newObject = UiBuilder::Rect(panel, "NewEnding", {600, 50}, {0, -598}, Top).gameObject();
+    RichText& newEnding = AddLabel(newObject, 36, Gold, TextAnchor::MiddleCenter, true);
+    newObject.SetActive(false);
+    TypeWriter& endingTitle =
+        AddWriter(panel, "EndingTitle", {860, 70}, {0, -660}, 50, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
+    TypeWriter& endingText =
+        AddWriter(panel, "EndingText", {860, 160}, {0, -780}, 36, TextAnchor::MiddleCenter, 0.05f, 0.015f);
+    TypeWriter& days = AddWriter(panel, "DaysPassed", {860, 90}, {0, -915}, 46, TextAnchor::MiddleCenter, 0.05f, 0.025f);
+    TypeWriter& best = AddWriter(panel, "Best", {860, 90}, {0, -1010}, 46, TextAnchor::MiddleCenter, 0.05f, 0.025f, true);
+    TypeWriter& average = AddWriter(panel, "Average", {860, 90}, {0, -1105}, 46, TextAnchor::MiddleCenter, 0.05f, 0.025f);
 
     GameObject& buttons = UiBuilder::Rect(panel, "Buttons", {860, 300}, {0, 190}, Bottom).gameObject();
     CanvasGroup* buttonsGroup = buttons.AddComponent<CanvasGroup>();
@@ -205,7 +228,12 @@ void BuildGameOverDialog(GameObject& canvas)
                                     .recordColor = Gold,
                                     .buttonsGroup = buttonsGroup,
                                     .highscoresButtonText = records.label,
-                                    .causeText = &cause});
+                                    .causeText = &cause,
+                                    .rulerText = &ruler,
+                                    .endingTitle = &endingTitle,
+                                    .endingText = &endingText,
+                                    .endingPicture = &picture,
+                                    .newEnding = &newEnding});
 }
 
 } // namespace
@@ -234,6 +262,7 @@ void RegisterGameSceneWithDialogs(GameSceneOptions options)
         BuildStartAndGameOverDialogs(*canvas, GameScene::IndicatorsSettings());
         SettingsDialogs::BuildSettingsDialogs(*canvas);
         RecordsDialogs::BuildRecordsDialogs(*canvas);
+        ChronicleDialogs::BuildChronicleDialogs(*canvas);
     });
 }
 

@@ -36,9 +36,13 @@
 #include "ui/TypeWriter.h"
 #include "game/Indicator.h"
 #include "game/IndicatorNumber.h"
+#include "game/IndicatorPreviewDot.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
+#include "ui/AchievementNotice.h"
+#include "ui/ChronicleDialog.h"
+#include "ui/ChronicleEntry.h"
 #include "ui/EmojiInputText.h"
 #include "ui/EnterNameDialog.h"
 #include "ui/GameOverDialog.h"
@@ -224,7 +228,11 @@ struct SceneSetup {
         controller.m_IndicatorsParent = fields.indicatorsParent;
     }
 
-    static void Configure(UIController& counter, Engine::RichText* daysPassed) { counter.m_DaysPassed = daysPassed; }
+    static void Configure(UIController& counter, Engine::RichText* daysPassed, Engine::RichText* rulerName = nullptr)
+    {
+        counter.m_DaysPassed = daysPassed;
+        counter.m_RulerName = rulerName;
+    }
 
     // The shell: the start and game-over dialogs, the indicator lines, the boot.
     struct StartDialogFields {
@@ -234,9 +242,11 @@ struct SceneSetup {
         Engine::RichText* startButtonText = nullptr;
         Engine::CanvasGroup* buttonsGroup = nullptr;
         Engine::Button* highscores = nullptr;
+        Engine::RichText* rulerText = nullptr;
     };
     static void Configure(StartDialog& dialog, StartDialogFields fields)
     {
+        dialog.m_RulerText = fields.rulerText;
         dialog.m_HeaderText = fields.headerText;
         dialog.m_IndicatorsInfo.assign(fields.indicatorsInfo.begin(), fields.indicatorsInfo.end());
         dialog.m_WarningText = fields.warningText;
@@ -266,9 +276,19 @@ struct SceneSetup {
         Engine::CanvasGroup* buttonsGroup = nullptr;
         Engine::RichText* highscoresButtonText = nullptr;
         TypeWriter* causeText = nullptr;
+        TypeWriter* rulerText = nullptr;
+        TypeWriter* endingTitle = nullptr;
+        TypeWriter* endingText = nullptr;
+        Engine::Image* endingPicture = nullptr;
+        Engine::RichText* newEnding = nullptr;
     };
     static void Configure(GameOverDialog& dialog, GameOverDialogFields fields)
     {
+        dialog.m_RulerText = fields.rulerText;
+        dialog.m_EndingTitle = fields.endingTitle;
+        dialog.m_EndingText = fields.endingText;
+        dialog.m_EndingPicture = fields.endingPicture;
+        dialog.m_NewEnding = fields.newEnding;
         dialog.m_HeaderText = fields.headerText;
         dialog.m_DaysPassedText = fields.daysPassedText;
         dialog.m_RecordsText = fields.recordsText;
@@ -316,6 +336,7 @@ struct SceneSetup {
         Engine::RichText* vibroStateText = nullptr;
         Engine::RichText* numbersStateText = nullptr;
         Engine::RichText* shareNoteText = nullptr;
+        Engine::RichText* hintsStateText = nullptr;
     };
     static void Configure(SettingsDialog& dialog, SettingsDialogFields fields)
     {
@@ -324,6 +345,7 @@ struct SceneSetup {
         dialog.m_VibroStateText = fields.vibroStateText;
         dialog.m_NumbersStateText = fields.numbersStateText;
         dialog.m_ShareNoteText = fields.shareNoteText;
+        dialog.m_HintsStateText = fields.hintsStateText;
     }
 
     static void Configure(PolicyDialog& dialog, Engine::RichText* privacyText) { dialog.m_PrivacyText = privacyText; }
@@ -338,15 +360,75 @@ struct SceneSetup {
         number.m_Label = fields.label;
     }
 
+    struct IndicatorPreviewDotFields {
+        Indicator* indicator = nullptr;
+        Engine::Image* dot = nullptr;
+    };
+    static void Configure(IndicatorPreviewDot& preview, IndicatorPreviewDotFields fields)
+    {
+        preview.m_Indicator = fields.indicator;
+        preview.m_Dot = fields.dot;
+    }
+
     // What Enter and Escape / Back press while the object is the top of the screen.
+    struct ChronicleDialogFields {
+        Engine::RichText* summary = nullptr;
+        Engine::ScrollRect* scrollRect = nullptr;
+        Engine::GameObject* content = nullptr;
+        Engine::TemplateRef entry{};
+        std::vector<Engine::Button*> pageButtons{};
+        Engine::Color highlight{1, 0.8f, 0.2f, 1};
+        Engine::Color plain{1, 1, 1, 1};
+    };
+    static void Configure(ChronicleDialog& dialog, ChronicleDialogFields fields)
+    {
+        dialog.m_Summary = fields.summary;
+        dialog.m_ScrollRect = fields.scrollRect;
+        dialog.m_Content = fields.content;
+        dialog.m_Entry = std::move(fields.entry);
+        dialog.m_PageButtons.assign(fields.pageButtons.begin(), fields.pageButtons.end());
+        dialog.m_Highlight = fields.highlight;
+        dialog.m_Plain = fields.plain;
+    }
+
+    struct ChronicleEntryFields {
+        Engine::Image* picture = nullptr;
+        Engine::RichText* title = nullptr;
+        Engine::RichText* note = nullptr;
+        Engine::RichText* body = nullptr;
+        Engine::LayoutElement* layout = nullptr;
+    };
+    static void Configure(ChronicleEntry& entry, ChronicleEntryFields fields)
+    {
+        entry.m_Picture = fields.picture;
+        entry.m_Title = fields.title;
+        entry.m_Note = fields.note;
+        entry.m_Body = fields.body;
+        entry.m_Layout = fields.layout;
+    }
+
+    struct AchievementNoticeFields {
+        Engine::CanvasGroup* group = nullptr;
+        Engine::RichText* title = nullptr;
+        Engine::RichText* name = nullptr;
+    };
+    static void Configure(AchievementNotice& notice, AchievementNoticeFields fields)
+    {
+        notice.m_Group = fields.group;
+        notice.m_Title = fields.title;
+        notice.m_Name = fields.name;
+    }
+
     struct KeyButtonsFields {
         Engine::Button* mainButton = nullptr;
         Engine::Button* backButton = nullptr;
+        std::vector<Engine::Button*> numberButtons{};
     };
     static void Configure(KeyButtons& keys, KeyButtonsFields fields)
     {
         keys.m_MainButton = fields.mainButton;
         keys.m_BackButton = fields.backButton;
+        keys.m_NumberButtons.assign(fields.numberButtons.begin(), fields.numberButtons.end());
     }
 
     // The way to the records: the name entry, the records table and its rows.

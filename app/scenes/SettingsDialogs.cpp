@@ -79,21 +79,22 @@ constexpr float MenuStep = 122;
 
 void BuildSettingsDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddDialogFrame(canvas, SettingsDialog::Name, {920, 1480});
+    const DialogFrame frame = AddDialogFrame(canvas, SettingsDialog::Name, {920, 1620});
     GameObject& panel = *frame.panel;
     frame.root->AddComponent<Animator>()->SetController(ComeOutController());
     auto* dialog = frame.root->AddComponent<SettingsDialog>();
 
     AddText(panel, "Header", {820, 120}, {0, -100}, T("settings"), 64, Gold, true);
     float y = -230;
-    // Eleven buttons: a little closer than the other menus' so they stay on the panel.
-    constexpr float SettingsStep = 112;
+    // Twelve buttons: a little closer than the other menus' so they stay on the panel.
+    constexpr float SettingsStep = 108;
     const auto next = [&y] { const float at = y; y -= SettingsStep; return Vector2{0, at}; };
     AddButton(panel, "NewGame", MenuButton, next(), true, T("newgame"), Bind(dialog, &SettingsDialog::NewGame));
     RichText& sounds = *AddButton(panel, "Sounds", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Sounds)).label;
     RichText& music = *AddButton(panel, "Music", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Music)).label;
     RichText& vibro = *AddButton(panel, "Vibro", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Vibro)).label;
     RichText& numbers = *AddButton(panel, "Numbers", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Numbers)).label;
+    RichText& hints = *AddButton(panel, "Hints", MenuButton, next(), false, "", Bind(dialog, &SettingsDialog::Hints)).label;
     AddButton(panel, "Language", MenuButton, next(), false, T("language"), Bind(dialog, &SettingsDialog::Language));
     AddButton(panel, "Highscore", MenuButton, next(), false, T("highscores"), Bind(dialog, &SettingsDialog::Highscore));
     AddButton(panel, "RateUs", MenuButton, next(), false, T("rate"), Bind(dialog, &SettingsDialog::RateUs));
@@ -102,14 +103,14 @@ void BuildSettingsDialog(GameObject& canvas)
     const BuiltButton back =
         AddButton(panel, "Back", MenuButton, next(), true, T("back"), Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
     SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(), {.mainButton = back.button, .backButton = back.button});
-    // Shown for a moment after Share copied the message.
-    RichText& shareNote = AddText(panel, "ShareNote", {820, 60}, {0, -1438}, "", 36, Gold);
+    // Shown for a moment after Share copied the message, under the last button and clear of the frame.
+    RichText& shareNote = AddText(panel, "ShareNote", {820, 56}, {0, y + SettingsStep - 96}, "", 36, Gold);
     shareNote.gameObject().SetActive(false);
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), SettingsDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
     SceneSetup::Configure(*dialog, {.soundStateText = &sounds, .musicStateText = &music, .vibroStateText = &vibro, .numbersStateText = &numbers,
-                                    .shareNoteText = &shareNote});
+                                    .shareNoteText = &shareNote, .hintsStateText = &hints});
 }
 
 void BuildLocalizationDialog(GameObject& canvas)

@@ -65,8 +65,7 @@ void DesktopInput::Dispatch(const SDL_Event& event)
         if (event.motion.which == SDL_TOUCH_MOUSEID)
             return;
         lastPointer = ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-        if (mouseDown)
-            EventSystem::PointerMove(lastPointer);
+        EventSystem::PointerMove(lastPointer);
         return;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown)
@@ -102,6 +101,7 @@ void DesktopInput::Dispatch(const SDL_Event& event)
         fingerDown = false;
         lastPointer = TouchToScreen(event.tfinger.x, event.tfinger.y);
         EventSystem::PointerUp(lastPointer);
+        EventSystem::PointerGone(); // a lifted finger hovers over nothing
         return;
     case SDL_TEXTINPUT:
         if (EventSystem::Focused())
@@ -121,6 +121,14 @@ void DesktopInput::Dispatch(const SDL_Event& event)
         case SDLK_AC_BACK:
             if (!event.key.repeat)
                 EventSystem::Back();
+            return;
+        case SDLK_UP:
+        case SDLK_LEFT:
+            EventSystem::Navigate(-1);
+            return;
+        case SDLK_DOWN:
+        case SDLK_RIGHT:
+            EventSystem::Navigate(1);
             return;
         default:
             break;

@@ -18,6 +18,7 @@ struct PointerState {
     PointerEventData data;
     Handle<GameObject> dragTarget;
     Handle<GameObject> focused;
+    Handle<GameObject> hovered; // the enter handler's object under the pointer
     Vector2 last;
 };
 
@@ -78,6 +79,23 @@ GameObject* TopmostAt(Vector2 point)
     return hits.empty() ? nullptr : &hits.front()->gameObject();
 }
 
+// Tells the object under the point that the pointer entered it, and the one before that it left.
+void Hover(GameObject* hit, const PointerEventData& data)
+{
+    auto& state = State();
+    GameObject* now = HandlerObject<IPointerEnterHandler>(hit);
+    if (!now)
+        now = HandlerObject<IPointerExitHandler>(hit);
+    GameObject* before = state.hovered.Get();
+    if (now == before)
+        return;
+    state.hovered = now;
+    if (auto* handler = FindHandler<IPointerExitHandler>(before))
+        Guarded("OnPointerExit", [&] { handler->OnPointerExit(data); });
+    if (auto* handler = FindHandler<IPointerEnterHandler>(now))
+        Guarded("OnPointerEnter", [&] { handler->OnPointerEnter(data); });
+}
+
 } // namespace
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint)
@@ -113,6 +131,7 @@ void EventSystem::PointerDown(Vector2 screenPoint)
     if (GameObject* focused = state.focused.Get(); focused && (!hit || !hit->transform().IsChildOf(focused->transform())))
         SetFocus(nullptr);
 
+    Hover(hit, state.data);
     GameObject* pressed = HandlerObject<IPointerDownHandler>(hit);
     if (!pressed)
         pressed = HandlerObject<IPointerClickHandler>(hit);
@@ -125,8 +144,13 @@ void EventSystem::PointerDown(Vector2 screenPoint)
 void EventSystem::PointerMove(Vector2 screenPoint)
 {
     auto& state = State();
-    if (!state.down)
+    if (!state.down) {
+        PointerEventData data;
+        data.position = screenPoint;
+        Hover(TopmostAt(screenPoint), data);
         return;
+    }
+    Hover(TopmostAt(screenPoint), state.data);
     state.data.delta = screenPoint - state.last;
     state.data.position = screenPoint;
     state.last = screenPoint;
@@ -163,6 +187,13 @@ void EventSystem::PointerUp(Vector2 screenPoint)
     if (pressed && released == pressed)
         if (auto* handler = FindHandler<IPointerClickHandler>(pressed))
             Guarded("OnPointerClick", [&] { handler->OnPointerClick(state.data); });
+}
+
+void EventSystem::PointerGone()
+{
+    PointerEventData data;
+    data.position = State().last;
+    Hover(nullptr, data);
 }
 
 void EventSystem::Click(Vector2 screenPoint)
@@ -248,6 +279,19 @@ Event<int>& EventSystem::DigitPressed()
 {
     static Event<int> digit;
     return digit;
+}
+
+void EventSystem::Navigate(int step)
+{
+    if (step == 0 || Focused())
+        return;
+    Guarded("an arrow key handler", [step] { NavigatePressed().Raise(step); });
+}
+
+Event<int>& EventSystem::NavigatePressed()
+{
+    static Event<int> navigate;
+    return navigate;
 }
 
 } // namespace Engine

@@ -18,7 +18,11 @@ class Graphic;
 class EventSystem {
 public:
     static void PointerDown(Vector2 screenPoint);
+    // The pointer moved, pressed or not: the object under it hears that it entered (and the last one
+    // that it left); a pressed pointer also drags.
     static void PointerMove(Vector2 screenPoint);
+    // The pointer is nowhere over the window any more (it left it, or the finger lifted).
+    static void PointerGone();
     static void PointerUp(Vector2 screenPoint);
     // Down and up at the same point.
     static void Click(Vector2 screenPoint);
@@ -40,6 +44,9 @@ public:
     // Enter pressed while no control has the focus.
     static Event<>& SubmitPressed();
     static Event<int>& DigitPressed();
+    // An arrow key: -1 for up or left, +1 for down or right.
+    static void Navigate(int step);
+    static Event<int>& NavigatePressed();
 
     // Pixels the pointer must travel before a press becomes a drag.
     static constexpr float DragThreshold = 10;

@@ -286,7 +286,8 @@ TEST_F(AnalyticsBridges, ALaunchPlayedToGameOverLeavesExactlyItsEvents)
 
     EXPECT_EQ(TrackerEvents(), (std::vector<std::string>{"FirstStart//", "PoliciesDialog//", "PoliciesAccept//",
                                                          "GameStart/3/", "GameDone/2/Finance"}));
-    // The banner's revenue reports arrive as the house network serves it; beside them only the milestone.
+    // The banner's revenue reports arrive as the house network serves it; beside them only the milestone
+    // and the achievements of a first reign in the chronicle, over within its first days.
     std::vector<std::string> milestones;
     for (const auto& event : SdkEvents()) {
         if (event.rfind("custom_ad(", 0) == 0)
@@ -294,7 +295,8 @@ TEST_F(AnalyticsBridges, ALaunchPlayedToGameOverLeavesExactlyItsEvents)
         else
             milestones.push_back(event);
     }
-    EXPECT_EQ(milestones, std::vector<std::string>{"Games5(=0)"});
+    EXPECT_EQ(milestones, (std::vector<std::string>{"Games5(=0)", "unlock_achievement(achievement_id=reigns_1)",
+                                                    "unlock_achievement(achievement_id=short_reign)"}));
     const auto entries = Journal();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front()["session"], "start");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
@@ -162,6 +163,7 @@ struct GameState {
     std::optional<std::pair<int, int>> answered;
     std::string story; // the marks and the schedule, as the log line's "; story: " part
     int games = 0, best = 1, total = 0;
+    int reigns = 0; // in the chronicle, kept and folded
 
     bool operator==(const GameState&) const = default;
     std::string Text() const
@@ -174,7 +176,7 @@ struct GameState {
         if (!story.empty())
             text += "; story: " + story;
         return text + "; games " + std::to_string(games) + ", best " + std::to_string(best) + ", total days " +
-               std::to_string(total);
+               std::to_string(total) + ", reigns " + std::to_string(reigns);
     }
 };
 
@@ -230,6 +232,27 @@ protected:
         state.games = number("GamesCount", 0);
         state.best = number("MaxDaysPerGameCount", 1);
         state.total = number("AllDaysCount", 0);
+        // The chronicle: each finished game once, each ending found and each achievement once.
+        const auto strings = [&](const char* name) {
+            return store.ContainsKey(name) ? store.GetStringArray(name).value_or(std::vector<std::string>{"(undecodable)"})
+                                           : std::vector<std::string>{};
+        };
+        const auto kept = strings("ChronicleReigns");
+        const auto folded = store.ContainsKey("ChronicleFolded") ? store.GetIntArray("ChronicleFolded").value_or(std::vector<int>{})
+                                                                 : std::vector<int>{};
+        state.reigns = static_cast<int>(kept.size()) + (folded.size() == 2 ? folded[0] : 0);
+        EXPECT_EQ(state.reigns, state.games) << "every finished game is one reign of the chronicle";
+        auto endings = strings("EndingsFound"), achievements = strings("Achievements");
+        for (auto* list : {&endings, &achievements}) {
+            std::sort(list->begin(), list->end());
+            EXPECT_EQ(std::adjacent_find(list->begin(), list->end()), list->end()) << "stored twice";
+        }
+        for (const auto& reign : kept) {
+            std::istringstream words(reign);
+            std::string name, number, days, ending;
+            words >> name >> number >> days >> ending;
+            EXPECT_TRUE(std::binary_search(endings.begin(), endings.end(), ending)) << reign << ": its ending is not found";
+        }
         for (const auto& line : log.Lines())
             ADD_FAILURE() << "opening the store after a kill logged: " << line.text;
         Engine::Preferences::ResetDefault();
@@ -300,6 +323,7 @@ struct Model {
             state.games = games;
             state.best = best;
             state.total = total;
+            ++state.reigns;
             state.current = -1;
             state.days = 0;
             state.answered.reset();

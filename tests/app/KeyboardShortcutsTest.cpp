@@ -1,6 +1,7 @@
 // The game's keys, pressed as the desktop backend presses them (EventSystem), in the game as main
 // builds it: each key ends in the very handler a click on its button reaches, once per press.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "data/PlayerData.h"
 #include "game/ActionController.h"
 #include "game/GameController.h"
+#include "game/Indicator.h"
+#include "game/IndicatorPreviewDot.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"
 #include "platform/ads/HouseAdCard.h"
@@ -178,8 +181,8 @@ TEST_F(KeyboardShortcutsTest, ADigitAnswersAsAClickOnThatButtonDoesOnePressOneAn
     EventSystem::Digit(0);
     EventSystem::Digit(3); // past the card's two answers
     EXPECT_TRUE(answers.empty());
-    EventSystem::Digit(2);
-    EventSystem::Digit(2); // the same key again in the same frame
+    EventSystem::Digit(2); // picks the second answer
+    EventSystem::Digit(2); // the same key again in the same frame: takes it
     EventSystem::Digit(1);
     EXPECT_EQ(answers, std::vector<int>{second});
     EXPECT_EQ(clicks, 1);
@@ -209,6 +212,7 @@ TEST_F(KeyboardShortcutsTest, EscapeOnTheCardOpensTheSettingsAsThePauseButtonAnd
     EXPECT_EQ(clicks, 1) << "the settings' back button, clicked";
     ASSERT_TRUE(RunUntil([] { return !Settings().IsOpened(); }, 2));
     EventSystem::Digit(1);
+    EventSystem::Submit();
     EXPECT_EQ(answers.size(), 1u);
 }
 
@@ -218,6 +222,7 @@ TEST_F(KeyboardShortcutsTest, EnterOnTheGameOverRestartsAndEscapeClosesTheInters
     for (int day = 0; day < 3; ++day) {
         ASSERT_TRUE(RunUntil(CardReady, 30)) << day;
         EventSystem::Digit(1);
+        EventSystem::Submit();
     }
     ASSERT_TRUE(RunUntil([] { return GameOver().IsOpened(); }, 3));
     EventSystem::Submit(); // completes the typing
@@ -238,4 +243,71 @@ TEST_F(KeyboardShortcutsTest, EnterOnTheGameOverRestartsAndEscapeClosesTheInters
     EXPECT_FALSE(MediationSdk::IsShowingAd());
     EventSystem::Submit();
     EXPECT_EQ(gameStarts, 2);
+}
+
+namespace {
+
+// The dot each indicator shows while an answer is weighed, by indicator (0: none).
+std::map<IndicatorType, float> Dots()
+{
+    std::map<IndicatorType, float> dots;
+    for (IndicatorPreviewDot* dot : FindObjectsOfType<IndicatorPreviewDot>())
+        if (const Indicator* indicator = dot->gameObject().GetComponent<Indicator>())
+            dots[indicator->Type()] = dot->ShownDiameter();
+    return dots;
+}
+
+std::map<IndicatorType, float> DotsFor(int finance, int authority)
+{
+    return {{IndicatorType::Finance, IndicatorPreviewDot::Diameter(finance)},
+            {IndicatorType::Authority, IndicatorPreviewDot::Diameter(authority)},
+            {IndicatorType::Crime, 0},
+            {IndicatorType::Military, 0},
+            {IndicatorType::Science, 0}};
+}
+
+} // namespace
+
+// Before an answer is taken the indicators it moves carry a dot, larger for a larger move and the same
+// either way: while a key picks it (a digit, the arrows), while the mouse is over it. Enter takes the
+// pick. With the preview off in the settings no dot shows and a digit answers at once.
+TEST_F(KeyboardShortcutsTest, AnAnswerPickedOrHoveredMarksTheIndicatorsItMovesBeforeItIsTaken)
+{
+    StartByKeys();
+    ASSERT_TRUE(RunUntil(CardReady, 30));
+    EXPECT_EQ(Dots(), DotsFor(0, 0));
+    EXPECT_LT(IndicatorPreviewDot::Diameter(1), IndicatorPreviewDot::Diameter(2));
+    EXPECT_LT(IndicatorPreviewDot::Diameter(2), IndicatorPreviewDot::Diameter(-4));
+    EXPECT_EQ(IndicatorPreviewDot::Diameter(-2), IndicatorPreviewDot::Diameter(2));
+
+    EventSystem::Digit(1);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(Card()->Options()[0]->IsSelected());
+    EXPECT_EQ(Dots(), DotsFor(-4, AuthorityOf(0)));
+    EventSystem::Navigate(1);
+    EXPECT_FALSE(Card()->Options()[0]->IsSelected());
+    EXPECT_TRUE(Card()->Options()[1]->IsSelected());
+    EXPECT_EQ(Dots(), DotsFor(-4, AuthorityOf(1)));
+    EventSystem::Navigate(1); // round to the first again
+    EXPECT_TRUE(Card()->Options()[0]->IsSelected());
+    const int taken = AuthorityOf(0);
+    EventSystem::Submit();
+    EXPECT_EQ(answers, std::vector<int>{taken});
+    EXPECT_EQ(Dots(), DotsFor(0, 0));
+
+    // The mouse over the second answer, then off it.
+    ASSERT_TRUE(RunUntil(CardReady, 30));
+    EXPECT_FALSE(Card()->Options()[0]->IsSelected()) << "the last card's pick does not carry over";
+    const auto corners = RectOf(Card()->Options()[1]->gameObject()).GetWorldCorners();
+    EventSystem::PointerMove({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    EXPECT_EQ(Dots(), DotsFor(-4, AuthorityOf(1)));
+    EventSystem::PointerMove({5, 5});
+    EXPECT_EQ(Dots(), DotsFor(0, 0));
+
+    PlayerData::SetIsAnswerPreviewOn(false);
+    EventSystem::PointerMove({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    EXPECT_EQ(Dots(), DotsFor(0, 0));
+    const int second = AuthorityOf(1);
+    EventSystem::Digit(2);
+    EXPECT_EQ(answers, (std::vector<int>{taken, second}));
 }

@@ -22,7 +22,7 @@ using Ints = std::vector<int>;
 
 // Cards 1-4 always drawable; 5 needs the mark "gate"; 6 needs Finance at most 3; 7 is shown only when
 // scheduled; 8 is held back by the mark "gate".
-const char* Bank = R"([
+const char* DrawBank = R"([
   {"1": {"question": {"en": "a"}, "answers": {"x": {}}}},
   {"2": {"question": {"en": "b"}, "answers": {"x": {}}}},
   {"3": {"question": {"en": "c"}, "answers": {"x": {}}}},
@@ -35,7 +35,7 @@ const char* Bank = R"([
 
 class StoryDraw : public TestSupport::DataStoreTest {
 protected:
-    StoryDraw() { QuestionsStorage::SetAllQuestions(Balance::Parse(Bank)); }
+    StoryDraw() { QuestionsStorage::SetAllQuestions(Balance::Parse(DrawBank)); }
     ~StoryDraw() override { QuestionsStorage::SetAllQuestions({}); }
 
     int Draw(const StoryState& story)
@@ -94,7 +94,6 @@ TEST_F(StoryDraw, ABankWithNothingDrawableStillGivesACard)
     const int number = Draw(StoryState());
     EXPECT_TRUE(number == 1 || number == 2);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                              "QuestionsStorage: no card left in this pass can be drawn now; a new pass starts",
                               "QuestionsStorage: no card of the bank can be drawn in this story state (no marks set); "
                               "the day's card is drawn as if no card had conditions"}));
 }

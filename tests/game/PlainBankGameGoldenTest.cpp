@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
+std::string ReadGolden(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -39,14 +39,14 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
-const fs::path Here = fs::path(__FILE__).parent_path();
+const fs::path GoldenHere = fs::path(__FILE__).parent_path();
 
 class PlainBankGame : public TestSupport::DataStoreTest {
 protected:
     PlainBankGame()
     {
         Screen::SetSize(1080, 1920);
-        QuestionsStorage::SetAllQuestions(Balance::Parse(ReadFile(Here / "../tools/golden/bank-shipped-215.json")));
+        QuestionsStorage::SetAllQuestions(Balance::Parse(ReadGolden(GoldenHere / "../tools/golden/bank-shipped-215.json")));
         ActionController::GameOver.Subscribe(this, [this](int days, std::string indicator) {
             lines << "game over after " << days << " days (" << indicator << ")\n";
             over = true;
@@ -99,7 +99,7 @@ TEST_F(PlainBankGame, DrawsTheRecordedCards)
         std::ofstream(record, std::ios::binary) << lines.str();
         return;
     }
-    const std::string expected = ReadFile(Here / "golden/plain-bank-game.txt");
+    const std::string expected = ReadGolden(GoldenHere / "golden/plain-bank-game.txt");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(lines.str(), expected);
 }

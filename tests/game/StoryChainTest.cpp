@@ -36,7 +36,7 @@ using Strings = std::vector<std::string>;
 
 // 1 asks about the nephew: appointing him schedules 2 two days later; refusing opens 7. 2 only ever
 // comes scheduled. 3 waits for an empty treasury. 4-6 are quiet days ("spend" costs 3 finance).
-const char* Bank = R"([
+const char* ChainBank = R"([
   {"story": {"cast": {"mott": {"name": "speaker_mott", "portrait": "portrait_mott", "colour": "#7A5A1E"}},
              "kept_marks": ["met_the_nephew"]}},
   {"1": {"question": {"en": "Appoint my nephew?"}, "speaker": "mott",
@@ -59,7 +59,7 @@ protected:
     StoryChain()
     {
         Screen::SetSize(1080, 1920);
-        QuestionsStorage::SetAllQuestions(Balance::Parse(Bank));
+        QuestionsStorage::SetAllQuestions(Balance::Parse(ChainBank));
         GameScene::Register();
         SceneManager::LoadScene(GameScene::Name);
         driver.Step();
@@ -77,9 +77,9 @@ protected:
     std::string Speaker()
     {
         QuestionPanel* card = Controller().CurrentQuestion();
-        if (!card || card->Speaker().empty())
-            return "(none)";
-        std::string shown = card->Speaker();
+        if (!card)
+            return "(no card)";
+        std::string shown = card->Speaker().empty() ? "(none)" : card->Speaker();
         for (RichText* label : card->gameObject().GetComponentsInChildren<RichText>())
             if (label->gameObject().ActiveInHierarchy() && label->gameObject().Name() == "Name" &&
                 label->gameObject().GetComponentInParent<OptionButton>() == nullptr)

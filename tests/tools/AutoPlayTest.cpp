@@ -225,3 +225,17 @@ TEST_F(AutoPlayRun, AGameNoAnswerCanEndIsCutAtTheBound)
               1u);
     EXPECT_EQ(StatisticsLogged().size(), 1u);
 }
+
+// The simulator plays the story as the game does: the spending card schedules its ruinous sequel for
+// the next day, which no draw would give, so every game ends on its second question.
+TEST_F(AutoPlayRun, AScheduledFollowUpTakesItsDaysPlace)
+{
+    ShipBank({QuestionJson(1, "\"spend\":{\"finance\":-1,\"follow_up\":{\"card\":2,\"days\":1}}"),
+              "{\"2\":{\"question\":{\"en\":\"q\"},\"scheduled_only\":true,\"answers\":{\"ruin\":{\"finance\":-100}}}}"});
+    Play(2);
+    ASSERT_EQ(games.size(), 52u);
+    for (const auto& game : games) {
+        EXPECT_EQ(game.questionsCount, 2) << "start value " << game.startValue;
+        EXPECT_EQ(game.EndedBy(), IndicatorType::Finance);
+    }
+}

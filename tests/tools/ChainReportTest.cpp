@@ -10,7 +10,7 @@
 namespace {
 
 // 1 schedules 2; 3 sets the mark that opens 4; 5 is plain.
-const char* Bank = R"([
+const char* ReportBank = R"([
   {"1": {"question": {"en": "Setup"}, "answers": {"go": {"finance": 1, "follow_up": {"card": 2, "days": [2, 4]}}, "no": {}}}},
   {"2": {"question": {"en": "Sequel"}, "scheduled_only": true, "answers": {"x": {}}}},
   {"3": {"question": {"en": "Opener"}, "answers": {"open": {"set": ["door"]}, "no": {}}}},
@@ -31,7 +31,7 @@ GameRulesGame Played(std::vector<int> cards)
 
 TEST(ChainReport, ReachDaysAfterTheSetupAndSequelsThatCameFirst)
 {
-    const QuestionMap bank = Balance::Parse(Bank);
+    const QuestionMap bank = Balance::Parse(ReportBank);
     ChainReport report(bank);
     ASSERT_EQ(report.Chains().size(), 2u) << "the plain card is in no chain";
     EXPECT_EQ(report.Chains()[0][0].number, 1);

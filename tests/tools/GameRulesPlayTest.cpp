@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +48,33 @@ std::string CrimeShifted(const std::string& bank, int extra)
         for (auto& [number, question] : element.items())
             for (auto& [key, answer] : question["answers"].items())
                 answer["crime"] = answer.value("crime", 0) + extra;
+    return parsed.dump();
+}
+
+// The shipped bank with story fields on many cards, so that a few games meet every kind: every fifth
+// card's first answer sets a mark and schedules the next card one to four days on (every other one
+// comes only so), the card after that needs the mark, and every seventh card waits for a Finance of at
+// most 12.
+std::string WithStory(const std::string& bank)
+{
+    Json parsed = Json::parse(bank);
+    for (auto& element : parsed)
+        for (auto& [key, question] : element.items()) {
+            const auto number = std::atoi(key.c_str());
+            if (key == "story" || !question.contains("answers") || question["answers"].empty())
+                continue;
+            if (number % 5 == 0) {
+                auto& first = question["answers"].begin().value();
+                first["set"] = Json::array({"mark_" + key});
+                first["follow_up"] = Json{{"card", number + 1}, {"days", Json::array({1, 4})}};
+            } else if (number % 10 == 1) { // the other follow-ups may also be drawn
+                question["scheduled_only"] = true;
+            } else if (number % 5 == 2) {
+                question["requires"] = Json::array({"mark_" + std::to_string(number - 2)});
+            }
+            if (number % 7 == 0)
+                question["range"] = Json{{"finance", Json{{"max", 12}}}};
+        }
     return parsed.dump();
 }
 
@@ -167,7 +196,9 @@ TEST_F(GameRulesPlaythrough, TheGameScenePlaysTheSimulatedGamesToTheSameEnd)
     struct Case {
         const char* name;
         std::string bank;
-    } cases[] = {{"the shipped bank", shipped}, {"crime drained", CrimeShifted(shipped, 2)}};
+    } cases[] = {{"the shipped bank", shipped},
+                 {"crime drained", CrimeShifted(shipped, 2)},
+                 {"story fields on many cards", WithStory(shipped)}};
     for (const auto& c : cases)
         for (PlayerModel model : {PlayerModel::Random, PlayerModel::Thoughtful}) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::string(ToString(model)) + " player");

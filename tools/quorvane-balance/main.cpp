@@ -54,6 +54,7 @@ constexpr const char* Usage =
     "  --rules simulator\n"
     "                  the original simulator: every start value 5 ... 30, crime added, bounded only\n"
     "                  from above, questions counted; prints its statistics lines\n"
+    "                  (both rules play the bank's story chains as the game does)\n"
     "  --games N       games per player model, or per start value with the simulator (default 10000;\n"
     "                  at least 1; the verdict is judged on 10000)\n"
     "  --bank FILE     measure this question bank instead of the shipped one\n"

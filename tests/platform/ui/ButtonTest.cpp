@@ -106,3 +106,41 @@ TEST_F(ButtonInput, FadedAlphaMultipliesDownTheTree)
     inner->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(button->gameObject().GetComponent<Image>()->DrawColor().a, 0.5f);
 }
+
+namespace {
+
+// Records the pointer's comings and goings over its object.
+class HoverProbe : public Component, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    std::vector<std::string>* events = nullptr;
+    void OnPointerEnter(const PointerEventData&) override { events->push_back("enter " + gameObject().Name()); }
+    void OnPointerExit(const PointerEventData&) override { events->push_back("exit " + gameObject().Name()); }
+};
+
+} // namespace
+
+// The pointer entering and leaving: a mouse moving over objects without a press, a finger's press
+// entering what it holds, its lift (the pointer gone) leaving it; a child's graphic counts for the
+// parent that listens, and a button keeps its clicks.
+TEST_F(ButtonInput, ThePointerEntersAndLeavesWhatItIsOver)
+{
+    std::vector<std::string> events;
+    button->gameObject().AddComponent<HoverProbe>()->events = &events;
+    RectTransform& other = MakeRect("Other", {100, 100}, {0, 200}, &panel->gameObject());
+    MakeRect("Child", {50, 50}, {0, 0}, &other.gameObject()).gameObject().AddComponent<Image>();
+    other.gameObject().AddComponent<HoverProbe>()->events = &events;
+    const Vector2 otherCentre = CentreOf(other);
+
+    EventSystem::PointerMove(centre);
+    EventSystem::PointerMove(centre + Vector2{10, 0}); // still over it
+    EventSystem::PointerMove(otherCentre);
+    EventSystem::PointerMove(centre + Vector2{0, 400}); // over nothing that listens
+    EXPECT_EQ(events, (Clicks{"enter Button", "exit Button", "enter Other", "exit Other"}));
+
+    events.clear();
+    EventSystem::PointerDown(centre);
+    EventSystem::PointerUp(centre);
+    EventSystem::PointerGone();
+    EXPECT_EQ(events, (Clicks{"enter Button", "exit Button"}));
+    EXPECT_EQ(clicks, (Clicks{"first", "second"}));
+}
