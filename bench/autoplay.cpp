@@ -7,11 +7,12 @@
 // the same statistics lines byte for byte. The simulator's cost over the floor is what the game's
 // structure (store, pool object, events, scene) adds.
 //
-// And the cost of one simulated question at bank sizes from a quarter of the shipped bank to sixteen
-// times it (the bank's loading taken out): a draw must not grow with the bank.
+// And the cost of one simulated question at 1, 4 and 16 copies of the shipped bank (the bank's loading
+// taken out): a draw must not grow with the bank.
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BankCopies.h"
 #include "bench/ScratchDataDir.h"
 
 #include <algorithm>
@@ -21,11 +22,9 @@
 #include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "core/Pseudorandom.h"
 #include "data/Balance.h"
@@ -46,6 +45,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int Seed = 1;
+
+// A plain number of nanoseconds (a rate counter would print it with a unit of its own).
+double NanosecondsPer(double seconds, long long questions)
+{
+    return questions > 0 ? seconds * 1e9 / static_cast<double>(questions) : 0.0;
+}
 
 struct RunResult {
     std::string lines;
@@ -93,11 +98,14 @@ void BM_AutoPlayWholeRunOnTheShippedBank(benchmark::State& state)
     const int games = static_cast<int>(state.range(0));
     SimulatorRun run;
     long long questions = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto driver = run.Prepare(games);
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         driver.Step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         questions += run.Result().questions;
         if (run.Result().lines.empty())
             state.SkipWithError("the simulation did not finish");
@@ -105,8 +113,7 @@ void BM_AutoPlayWholeRunOnTheShippedBank(benchmark::State& state)
     state.counters["games"] = benchmark::Counter(26.0 * games * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
     state.counters["questions"] = benchmark::Counter(static_cast<double>(questions), benchmark::Counter::kIsRate);
-    state.counters["ns_per_question"] = benchmark::Counter(
-        static_cast<double>(questions) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_question"] = NanosecondsPer(seconds, questions);
 }
 BENCHMARK(BM_AutoPlayWholeRunOnTheShippedBank)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(3);
 
@@ -186,49 +193,31 @@ void BM_FloorWholeRunOnTheShippedBank(benchmark::State& state)
     }
     const int games = static_cast<int>(state.range(0));
     RunResult floor;
-    for (auto _ : state)
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         floor = FloorRun(bank, games, 0); // a fresh installation has finished no game
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
     // The floor only counts if it computes what the simulator does.
     SimulatorRun run;
     auto driver = run.Prepare(games);
     driver.Step();
     if (floor.lines != run.Result().lines)
         state.SkipWithError("the floor's statistics lines differ from the simulator's");
-    state.counters["ns_per_question"] = benchmark::Counter(
-        static_cast<double>(floor.questions) * static_cast<double>(state.iterations()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_question"] =
+        NanosecondsPer(seconds, floor.questions * static_cast<long long>(state.iterations()));
 }
 BENCHMARK(BM_FloorWholeRunOnTheShippedBank)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(3);
 
 // ---- Bank size ------------------------------------------------------------------------------------
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A bank of `size` cards cycling through the shipped ones, renumbered 1 ... size, so game lengths stay
-// those of the shipped bank and only the pool's size changes.
-std::string BankOfSize(const std::string& shipped, int size)
-{
-    const auto cards = nlohmann::ordered_json::parse(shipped);
-    nlohmann::ordered_json bank = nlohmann::ordered_json::array();
-    for (int n = 1; n <= size; ++n) {
-        const auto& element = cards[static_cast<std::size_t>(n - 1) % cards.size()];
-        bank.push_back({{std::to_string(n), element.begin().value()}});
-    }
-    return bank.dump();
-}
 
 void BM_AutoPlayQuestionAtBankSize(benchmark::State& state)
 {
     ScratchDataDir dataDir;
     Engine::CapturingLogSink log;
     const fs::path shippedAssets = Engine::Paths::AssetsDir();
-    const std::string shipped = ReadFile(shippedAssets / "resources" / "state_questions.json");
+    const std::string shipped = BankCopies::ShippedText();
     // The simulator loads its bank from the assets, so the generated bank goes into a copy of the
     // assets (links to everything else) of its own.
     const fs::path assets = dataDir.Path() / "assets";
@@ -240,13 +229,14 @@ void BM_AutoPlayQuestionAtBankSize(benchmark::State& state)
         if (entry.path().filename() != "state_questions.json")
             fs::create_symlink(fs::absolute(entry.path()), assets / "resources" / entry.path().filename());
     std::ofstream(assets / "resources" / "state_questions.json", std::ios::binary)
-        << BankOfSize(shipped, static_cast<int>(state.range(0)));
+        << BankCopies::Of(shipped, static_cast<int>(state.range(0)));
     Engine::Paths::SetAssetsDir(assets);
 
     // The run loads its bank first, which at thousands of cards takes tens of milliseconds: that is
     // timed on its own just before and taken out, so that only the questions count.
     SimulatorRun run;
     long long questions = 0;
+    double seconds = 0;
     for (auto _ : state) {
         auto driver = run.Prepare(10000);
         using Clock = std::chrono::steady_clock;
@@ -256,7 +246,9 @@ void BM_AutoPlayQuestionAtBankSize(benchmark::State& state)
         driver.Step();
         const std::chrono::duration<double> played = Clock::now() - loaded;
         const std::chrono::duration<double> load = loaded - loadStarted;
-        state.SetIterationTime(std::max(played - load, std::chrono::duration<double>(0)).count());
+        const double iteration = std::max(played - load, std::chrono::duration<double>(0)).count();
+        state.SetIterationTime(iteration);
+        seconds += iteration;
         questions += run.Result().questions;
     }
     Engine::Paths::SetAssetsDir(shippedAssets);
@@ -264,14 +256,13 @@ void BM_AutoPlayQuestionAtBankSize(benchmark::State& state)
         const auto lines = log.Texts();
         state.SkipWithError(("the simulation did not finish: " + (lines.empty() ? std::string() : lines.back())).c_str());
     }
-    state.counters["ns_per_question"] = benchmark::Counter(static_cast<double>(questions) * 1e-9,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_question"] = NanosecondsPer(seconds, questions);
 }
+// Copies of the shipped bank: 1, 4 and 16 times its cards.
 BENCHMARK(BM_AutoPlayQuestionAtBankSize)
-    ->Arg(54)
-    ->Arg(215)
-    ->Arg(860)
-    ->Arg(3440)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseManualTime();

@@ -8,6 +8,7 @@
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/text/Localization.h"
 #include "ui/IndicatorStartInfo.h"
 #include "ui/TypeWriter.h"
@@ -16,6 +17,8 @@ using Ads::Module::AdManager;
 
 namespace {
 constexpr float PauseSeconds = 0.05f;
+// From one button of the row under the start button to the next.
+constexpr float RowButtonStep = 280;
 
 // Whether this launch has introduced the indicators already: the start dialog types them before the
 // first game only, and shows them whole before the others.
@@ -62,8 +65,19 @@ void StartDialog::open(bool showInterstitial)
         if (IndicatorStartInfo* info = line.Get())
             info->Clear();
 
+    const bool recordsShown = PlayerData::GamesCount() != 0;
     if (Engine::Button* records = m_Highscores.Get())
-        records->gameObject().SetActive(PlayerData::GamesCount() != 0);
+        records->gameObject().SetActive(recordsShown);
+    // The row under the start button, centred on the buttons it shows.
+    std::vector<Engine::Button*> row;
+    for (const auto* handle : {&m_Highscores, &m_Chronicle, &m_Settings})
+        if (Engine::Button* button = handle->Get(); button && button->gameObject().ActiveSelf())
+            row.push_back(button);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        Engine::RectTransform& rect = Engine::RectOf(row[i]->gameObject());
+        const float x = (static_cast<float>(i) - static_cast<float>(row.size() - 1) / 2) * RowButtonStep;
+        rect.SetAnchoredPosition({x, rect.AnchoredPosition().y});
+    }
     if (Engine::RichText* label = m_StartButtonText.Get())
         label->SetText(Engine::Localization::Translate(PlayerData::CurrentQuestionID() < 0 ? "start" : "continue"));
 
@@ -147,5 +161,7 @@ void StartDialog::StartGame()
 }
 
 void StartDialog::Highscores() { CORE::UI::Dialog::OpenDialog(std::string("EnterNameDialog")); }
+
+void StartDialog::Settings() { CORE::UI::Dialog::OpenDialog(std::string("SettingsDialog")); }
 
 void StartDialog::Chronicle() { CORE::UI::Dialog::OpenDialog(std::string("ChronicleDialog")); }

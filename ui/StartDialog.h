@@ -29,6 +29,9 @@ public:
     void StartGame();
     // Bound to the records button: the name entry opens above this dialog.
     void Highscores();
+    // Bound to the settings button: the settings (the language among them) open above this dialog,
+    // so a newcomer can change them before the first game.
+    void Settings();
     // Bound to the chronicle button: the chronicle opens above this dialog.
     void Chronicle();
     // Fades the buttons in (0.2 s of real time) and makes them pressable at once.
@@ -54,6 +57,8 @@ private:
     Engine::Handle<Engine::RichText> m_StartButtonText;
     Engine::Handle<Engine::CanvasGroup> m_ButtonsGroup;
     Engine::Handle<Engine::Button> m_Highscores;
+    Engine::Handle<Engine::Button> m_Settings;
+    Engine::Handle<Engine::Button> m_Chronicle;
     // Who is on the throne: the ruler of the game in progress, or of the next one.
     Engine::Handle<Engine::RichText> m_RulerText;
 

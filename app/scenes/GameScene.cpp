@@ -232,7 +232,9 @@ TemplateRef IndicatorTemplate()
         auto* bar = barRect.gameObject().AddComponent<ProgressBar>();
         // The empty part of the indicator is the icon's grey variant over the coloured icon, from the
         // top down: the meter reads as the icon filling up, in the icon's own shape.
-        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Color::White());
+        // A dark silhouette: the filled part in the icon's own colours stands out against it on every
+        // icon, the grey steel of the sword, shield and microscope included.
+        Image& empty = AddImage(UiBuilder::Stretch(barRect.gameObject(), "Empty").gameObject(), nullptr, Palette::MeterEmpty);
         empty.SetType(Image::Type::Filled);
         empty.SetFillMethod(Image::FillMethod::Vertical);
         empty.SetFillOrigin(Image::FillOrigin::End);
@@ -248,6 +250,10 @@ TemplateRef IndicatorTemplate()
         RichText& number = AddLabel(UiBuilder::Rect(root, "Number", {190, 44}, {0, -82}).gameObject(), "", 36, Palette::Cream);
         number.SetFontStyle(FontStyle::Bold);
         SceneSetup::Configure(*root.AddComponent<IndicatorNumber>(), {.indicator = indicator, .label = &number});
+        SceneSetup::Configure(*root.AddComponent<IndicatorWarning>(), {.indicator = indicator,
+                                                                       .empty = &empty,
+                                                                       .emptyColor = Palette::MeterEmpty,
+                                                                       .warningColor = Palette::MeterWarning});
         // While an answer is weighed: a dot at the icon's upper left, its size telling how much the
         // answer moves this indicator.
         Image& dot = AddImage(UiBuilder::Rect(root, "PreviewDot", {42, 42}, {-68, 72}).gameObject(), nullptr);

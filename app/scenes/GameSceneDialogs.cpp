@@ -111,6 +111,7 @@ DialogFrame AddFrame(GameObject& canvas, const char* name, Vector2 panelSize)
 }
 
 constexpr float IntroductionTimeBtwChars = 1.0f / 65;
+constexpr Vector2 SecondaryRowButton{260, 100};
 
 void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef>& indicators)
 {
@@ -151,16 +152,26 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
         if (StartDialog* opened = target.Get())
             opened->StartGame();
     });
-    const BuiltButton records = AddButton(buttons, "Highscores", {300, 100}, {-160, -80}, false, [target] {
+    // The records, the chronicle and the settings in a row under the start button (StartDialog
+    // places them by which are shown).
+    const BuiltButton records = AddButton(buttons, "Highscores", SecondaryRowButton, {-280, -80}, false, [target] {
         if (StartDialog* opened = target.Get())
             opened->Highscores();
     });
     records.label->SetText(Localization::Translate("highscores"));
-    const BuiltButton chronicle = AddButton(buttons, "Chronicle", {300, 100}, {160, -80}, false, [target] {
+    records.label->SetBestFit(true, 24, 40);
+    const BuiltButton chronicle = AddButton(buttons, "Chronicle", SecondaryRowButton, {0, -80}, false, [target] {
         if (StartDialog* opened = target.Get())
             opened->Chronicle();
     });
     chronicle.label->SetText(Localization::Translate("chronicle"));
+    chronicle.label->SetBestFit(true, 24, 40);
+    const BuiltButton settings = AddButton(buttons, "Settings", SecondaryRowButton, {280, -80}, false, [target] {
+        if (StartDialog* opened = target.Get())
+            opened->Settings();
+    });
+    settings.label->SetText(Localization::Translate("settings"));
+    settings.label->SetBestFit(true, 24, 40);
     frame.root->AddComponent<TapToComplete>();
     // 1 and 2 press the records and the chronicle buttons.
     SceneSetup::Configure(*frame.root->AddComponent<KeyButtons>(),
@@ -174,7 +185,9 @@ void BuildStartDialog(GameObject& canvas, const std::vector<IndicatorSettingsRef
                                     .startButtonText = start.label,
                                     .buttonsGroup = buttonsGroup,
                                     .highscores = records.button,
-                                    .rulerText = &ruler});
+                                    .settings = settings.button,
+                                    .rulerText = &ruler,
+                                    .chronicle = chronicle.button});
 }
 
 void BuildGameOverDialog(GameObject& canvas)

@@ -31,5 +31,8 @@ inline constexpr Color MenuButton{0.22f, 0.36f, 0.62f, 1};
 inline constexpr Color BarTrack{0.05f, 0.06f, 0.1f, 0.72f};
 inline constexpr Color Increased{0.45f, 0.95f, 0.45f, 1};
 inline constexpr Color Decreased{1, 0.35f, 0.3f, 1};
+// A meter's empty part: the icon's grey variant darkened to a silhouette, and its red glow when low.
+inline constexpr Color MeterEmpty{0.24f, 0.25f, 0.31f, 1};
+inline constexpr Color MeterWarning{0.85f, 0.16f, 0.14f, 1};
 
 } // namespace Palette

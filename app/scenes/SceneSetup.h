@@ -37,6 +37,7 @@
 #include "game/Indicator.h"
 #include "game/IndicatorNumber.h"
 #include "game/IndicatorPreviewDot.h"
+#include "game/IndicatorWarning.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/SpriteRenderer.h"
@@ -242,7 +243,9 @@ struct SceneSetup {
         Engine::RichText* startButtonText = nullptr;
         Engine::CanvasGroup* buttonsGroup = nullptr;
         Engine::Button* highscores = nullptr;
+        Engine::Button* settings = nullptr;
         Engine::RichText* rulerText = nullptr;
+        Engine::Button* chronicle = nullptr;
     };
     static void Configure(StartDialog& dialog, StartDialogFields fields)
     {
@@ -253,6 +256,8 @@ struct SceneSetup {
         dialog.m_StartButtonText = fields.startButtonText;
         dialog.m_ButtonsGroup = fields.buttonsGroup;
         dialog.m_Highscores = fields.highscores;
+        dialog.m_Settings = fields.settings;
+        dialog.m_Chronicle = fields.chronicle;
     }
 
     struct IndicatorStartInfoFields {
@@ -358,6 +363,20 @@ struct SceneSetup {
     {
         number.m_Indicator = fields.indicator;
         number.m_Label = fields.label;
+    }
+
+    struct IndicatorWarningFields {
+        Indicator* indicator = nullptr;
+        Engine::Image* empty = nullptr;
+        Engine::Color emptyColor;
+        Engine::Color warningColor;
+    };
+    static void Configure(IndicatorWarning& warning, IndicatorWarningFields fields)
+    {
+        warning.m_Indicator = fields.indicator;
+        warning.m_Empty = fields.empty;
+        warning.m_EmptyColor = fields.emptyColor;
+        warning.m_WarningColor = fields.warningColor;
     }
 
     struct IndicatorPreviewDotFields {

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <utility>
 
+#include <unistd.h>
+
 namespace Engine {
 namespace {
 
@@ -20,6 +22,7 @@ const std::filesystem::path DefaultMachineIdFile = "/etc/machine-id";
 struct MachineIdSource {
     std::mutex mutex;
     std::filesystem::path file = DefaultMachineIdFile;
+    std::string account; // empty: the running user
 };
 
 MachineIdSource& Source()
@@ -108,7 +111,25 @@ std::string Device::UniqueIdentifier()
         Log::Warning("Device: no machine id in " + file.string() + "; the unique identifier is empty");
         return {};
     }
-    return Crypto::Sha1Hex(machineId + Application::Identifier());
+    return Crypto::Sha1Hex(machineId + Application::Identifier() + ":" + Account());
+}
+
+std::string Device::Account()
+{
+    {
+        auto& source = Source();
+        std::lock_guard lock(source.mutex);
+        if (!source.account.empty())
+            return source.account;
+    }
+    return std::to_string(::getuid());
+}
+
+void Device::SetAccount(std::string name)
+{
+    auto& source = Source();
+    std::lock_guard lock(source.mutex);
+    source.account = std::move(name);
 }
 
 void Device::SetMachineIdFile(const std::filesystem::path& file)

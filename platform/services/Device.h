@@ -54,12 +54,17 @@ enum class SystemLanguage {
 
 class Device {
 public:
-    // Stable per machine and application: SHA-1 (40 lowercase hex digits) of the machine id followed by
-    // the package identifier, so the raw machine id never leaves the process. "" when the machine id
-    // file is missing, empty or unreadable.
+    // Stable per machine, account and application: SHA-1 (40 lowercase hex digits) of the machine id,
+    // the package identifier, ":" and the account (the user's numeric id), so two people with accounts
+    // of their own on one computer are two players and the raw machine id never leaves the process.
+    // "" when the machine id file is missing, empty or unreadable.
     static std::string UniqueIdentifier();
     // Reads the machine id from this file instead of /etc/machine-id; an empty path restores the default.
     static void SetMachineIdFile(const std::filesystem::path& file);
+    // The account the identifier is for: the running user's numeric id, or this name instead (an
+    // empty one restores the running user).
+    static std::string Account();
+    static void SetAccount(std::string name);
 
     // From the locale environment: the first entry of LANGUAGE, else LC_ALL, LC_MESSAGES, LANG (the first
     // that is set and not empty). "C", "POSIX" or nothing at all mean English.

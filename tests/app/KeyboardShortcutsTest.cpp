@@ -311,3 +311,23 @@ TEST_F(KeyboardShortcutsTest, AnAnswerPickedOrHoveredMarksTheIndicatorsItMovesBe
     EventSystem::Digit(2);
     EXPECT_EQ(answers, (std::vector<int>{taken, second}));
 }
+
+// A newcomer reaches the settings (the language among them) from the start dialog, before any game.
+TEST_F(KeyboardShortcutsTest, TheStartDialogOpensTheSettingsAboveItself)
+{
+    ASSERT_TRUE(Start().IsOpened());
+    EventSystem::Submit(); // the introduction whole, the buttons offered
+    ASSERT_TRUE(RunUntil([] { return Offered("StartDialog"); }, 1));
+    GameObject& settings = Part("StartDialog", "Panel").transform().Find("Buttons")->Find("Settings")->gameObject();
+    EXPECT_EQ(settings.transform().Find("Label")->gameObject().GetComponent<RichText>()->GetText(),
+              Localization::Translate("settings"));
+    const auto corners = RectOf(settings).GetWorldCorners();
+    EventSystem::Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    EXPECT_TRUE(Settings().IsOpened());
+    EXPECT_TRUE(Start().IsOpened()) << "the start dialog waits beneath";
+    driver.RunFor(1);
+    EventSystem::Back();
+    ASSERT_TRUE(RunUntil([] { return !Settings().IsOpened(); }, 2));
+    EXPECT_TRUE(Start().IsOpened());
+    EXPECT_EQ(gameStarts, 0);
+}

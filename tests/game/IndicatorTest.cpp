@@ -7,6 +7,7 @@
 #include "core/UI/PopUpTextItem.h"
 #include "data/PlayerData.h"
 #include "game/Indicator.h"
+#include "game/IndicatorWarning.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
@@ -245,4 +246,49 @@ TEST_F(IndicatorTest, ItsNameIsShownAsAPopUpText)
     EXPECT_EQ(shown[0]->FontSize(), 100);
     driver.Steps(90);
     EXPECT_TRUE(serviceObject->GetComponentsInChildren<Text>().empty());
+}
+
+// At 3 or below (and above 0) the widget beats: it swells up to an eighth larger and its meter's empty
+// part glows red at the height of each beat; above the threshold, or at 0, it is still in its own colours.
+TEST_F(IndicatorTest, ALowIndicatorBeatsAndGlowsRedUntilItRisesAgain)
+{
+    const Color rest(0.2f, 0.2f, 0.3f, 1), red(0.9f, 0.1f, 0.1f, 1);
+    auto* warning = indicator->gameObject().AddComponent<IndicatorWarning>();
+    SceneSetup::Configure(*warning, {.indicator = indicator, .empty = fill, .emptyColor = rest, .warningColor = red});
+    indicator->Create(settings);
+    indicator->SetValue(false);
+
+    struct Beat {
+        float smallest = 10, largest = 0, reddest = 0;
+    };
+    auto watch = [&](float seconds) {
+        Beat beat;
+        for (float t = 0; t < seconds; t += 1.0f / 60) {
+            driver.Step();
+            const float scale = indicator->transform().LocalScale().x;
+            beat.smallest = std::min(beat.smallest, scale);
+            beat.largest = std::max(beat.largest, scale);
+            beat.reddest = std::max(beat.reddest, fill->GetColor().r);
+        }
+        return beat;
+    };
+    struct Case {
+        int delta;
+        bool beats;
+    };
+    // From 10: to 4, to 3 (the threshold), to 1, to 0 (over), back to 5.
+    for (const Case& c : {Case{-6, false}, Case{-1, true}, Case{-2, true}, Case{-1, false}, Case{5, false}}) {
+        indicator->ChangeValue(c.delta, false);
+        const Beat beat = watch(2 * IndicatorWarning::BeatSeconds);
+        SCOPED_TRACE(indicator->CurrentValue());
+        EXPECT_EQ(warning->IsWarning(), c.beats);
+        if (c.beats) {
+            EXPECT_NEAR(beat.smallest, 1, 0.01f);
+            EXPECT_NEAR(beat.largest, 1.12f, 0.01f);
+            EXPECT_NEAR(beat.reddest, red.r, 0.02f);
+        } else {
+            EXPECT_FLOAT_EQ(indicator->transform().LocalScale().x, 1);
+            EXPECT_EQ(fill->GetColor(), rest);
+        }
+    }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 // The indicator widget as the game scene builds it: the empty part is the icon's grey variant over
 // the coloured icon, and the number under the icon shows while the player has it turned on.
 
@@ -52,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(IndicatorWidgetTest, TheEmptyPartIsTheGreyIconOverTheColouredOneFromTheTop)
+TEST_F(IndicatorWidgetTest, TheEmptyPartIsTheDarkenedGreyIconOverTheColouredOneFromTheTop)
 {
     Image& icon = *widget->transform().Find("Icon")->gameObject().GetComponent<Image>();
     Image& empty = *widget->transform().Find("Bar")->Find("Empty")->gameObject().GetComponent<Image>();
@@ -60,7 +61,10 @@ TEST_F(IndicatorWidgetTest, TheEmptyPartIsTheGreyIconOverTheColouredOneFromTheTo
     EXPECT_EQ(icon.GetSprite(), colour);
     EXPECT_EQ(empty.GetSprite(), grey);
     EXPECT_TRUE(empty.PreserveAspect()) << "the grey icon covers the coloured one exactly, not a rectangle";
-    EXPECT_EQ(empty.GetColor(), Color::White());
+    // Dark against the icon's own colours, so the filled part reads on every icon.
+    const Color tint = empty.GetColor();
+    EXPECT_LT(std::max({tint.r, tint.g, tint.b}), 0.4f);
+    EXPECT_EQ(tint.a, 1);
     EXPECT_EQ(empty.GetFillOrigin(), Image::FillOrigin::End);
     driver.RunFor(2);
     EXPECT_NEAR(empty.FillAmount(), 0.5f, 0.03f) << "10 of 20: half of the icon grey";

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 using Engine::CapturingLogSink;
@@ -24,7 +26,11 @@ constexpr const char* MachineId = "3f1c9a7e5b2d48e0a6c4f8b1d9e7a5c3";
 class DeviceIdentifierTest : public ::testing::Test {
 protected:
     DeviceIdentifierTest() { environment.Unset("QUORVANE_APPLICATION_IDENTIFIER"); }
-    ~DeviceIdentifierTest() override { Device::SetMachineIdFile({}); }
+    ~DeviceIdentifierTest() override
+    {
+        Device::SetMachineIdFile({});
+        Device::SetAccount({});
+    }
 
     void UseMachineIdFile(std::string_view contents)
     {
@@ -37,9 +43,10 @@ protected:
     TestSupport::ScopedEnvironment environment;
 };
 
-TEST_F(DeviceIdentifierTest, IsTheHashOfTheTrimmedMachineIdAndThePackage)
+TEST_F(DeviceIdentifierTest, IsTheHashOfTheTrimmedMachineIdThePackageAndTheAccount)
 {
-    const auto expected = Engine::Crypto::Sha1Hex(std::string(MachineId) + Engine::Application::Identifier());
+    const auto expected = Engine::Crypto::Sha1Hex(std::string(MachineId) + Engine::Application::Identifier() + ":" +
+                                                  std::to_string(::getuid()));
     for (std::string contents : {std::string(MachineId) + "\n", std::string(MachineId), "  " + std::string(MachineId) + " \r\n"}) {
         UseMachineIdFile(contents);
         const auto identifier = Device::UniqueIdentifier();
@@ -55,7 +62,21 @@ TEST_F(DeviceIdentifierTest, DiffersBetweenPackagesOnTheSameMachine)
     environment.Set("QUORVANE_APPLICATION_IDENTIFIER", "com.example.other");
     EXPECT_NE(Device::UniqueIdentifier(), ours);
     const std::string otherPackage = "com.example.other";
-    EXPECT_EQ(Device::UniqueIdentifier(), Engine::Crypto::Sha1Hex(MachineId + otherPackage));
+    EXPECT_EQ(Device::UniqueIdentifier(), Engine::Crypto::Sha1Hex(MachineId + otherPackage + ":" + Device::Account()));
+}
+
+// Two people with accounts of their own on one computer are two players in the records.
+TEST_F(DeviceIdentifierTest, DiffersBetweenAccountsOnTheSameMachine)
+{
+    UseMachineIdFile(MachineId);
+    EXPECT_EQ(Device::Account(), std::to_string(::getuid()));
+    const auto ours = Device::UniqueIdentifier();
+    Device::SetAccount("1001");
+    const auto theirs = Device::UniqueIdentifier();
+    EXPECT_NE(theirs, ours);
+    EXPECT_EQ(theirs.size(), 40u);
+    Device::SetAccount({});
+    EXPECT_EQ(Device::UniqueIdentifier(), ours);
 }
 
 TEST_F(DeviceIdentifierTest, IsEmptyWithAWarningWhenTheMachineIdIsMissingEmptyOrUnreadable)
