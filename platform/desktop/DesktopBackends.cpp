@@ -20,6 +20,16 @@ void InstallDesktopBackends()
         }
         return Clipboard::Result::Copied;
     });
+    Clipboard::SetPaster([]() -> std::optional<std::string> {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText())
+            return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text)
+            return std::nullopt;
+        std::string copy = text;
+        SDL_free(text);
+        return copy;
+    });
 }
 
 } // namespace Engine

@@ -112,6 +112,12 @@ void DesktopInput::Dispatch(const SDL_Event& event)
         case SDLK_BACKSPACE:
             EventSystem::Backspace();
             return;
+        case SDLK_v:
+            if ((event.key.keysym.mod & KMOD_CTRL) != 0 && EventSystem::Focused()) {
+                EventSystem::Paste();
+                return;
+            }
+            break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (!event.key.repeat)

@@ -9,7 +9,17 @@ Clipboard::Copier& Installed()
     return copier;
 }
 
+Clipboard::Paster& InstalledPaster()
+{
+    static Clipboard::Paster paster;
+    return paster;
+}
+
 } // namespace
+
+void Clipboard::SetPaster(Paster paster) { InstalledPaster() = std::move(paster); }
+
+std::optional<std::string> Clipboard::Paste() { return InstalledPaster() ? InstalledPaster()() : std::nullopt; }
 
 void Clipboard::SetCopier(Copier copier) { Installed() = std::move(copier); }
 

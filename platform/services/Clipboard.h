@@ -3,6 +3,7 @@
 // is open. Without a window (headless runs, tests, tools) there is nowhere to copy to.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -17,6 +18,11 @@ public:
 
     static void SetCopier(Copier copier);
     static Result Copy(const std::string& text, std::string& error);
+
+    // The clipboard's text, where there is a clipboard; nothing without a window.
+    using Paster = std::function<std::optional<std::string>()>;
+    static void SetPaster(Paster paster);
+    static std::optional<std::string> Paste();
 };
 
 } // namespace Engine

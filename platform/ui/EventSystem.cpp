@@ -223,6 +223,12 @@ void EventSystem::Backspace()
         Guarded("OnBackspace", [&] { handler->OnBackspace(); });
 }
 
+void EventSystem::Paste()
+{
+    if (auto* handler = FindHandler<ITextInputHandler>(Focused()))
+        Guarded("OnPaste", [&] { handler->OnPaste(); });
+}
+
 void EventSystem::Submit()
 {
     if (auto* handler = FindHandler<ITextInputHandler>(Focused()))

@@ -29,6 +29,8 @@ public:
     static void Scroll(Vector2 screenPoint, Vector2 delta);
     static void TextInput(const std::string& utf8);
     static void Backspace();
+    // Ctrl+V for the focused control.
+    static void Paste();
     static void Submit();
     static void Back();
     // A digit key (0 … 9) pressed while no text control has the focus.

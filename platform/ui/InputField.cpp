@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/objects/GameObject.h"
+#include "platform/services/Clipboard.h"
 #include "platform/time/Time.h"
 #include "platform/text/Graphemes.h"
 #include "platform/ui/CanvasGroup.h"
@@ -96,6 +97,15 @@ void InputField::OnBackspace()
 void InputField::OnSubmit()
 {
     EventSystem::SetFocus(nullptr);
+    EventSystem::SubmitPressed().Raise();
+}
+
+void InputField::OnPaste()
+{
+    if (!IsFocused())
+        return;
+    if (const auto pasted = Clipboard::Paste())
+        SetText(text + *pasted);
 }
 
 void InputField::OnFocusLost()

@@ -1,5 +1,5 @@
 #pragma once
-// A single-line text field: a click focuses it, typed text and backspace change it (up to a limit
+// A single-line text field: a click focuses it, typed text, pasted text and backspace change it (up to a limit
 // of UTF-16 units, 0 for none), and every change is reported through its value-changed listeners.
 // Backspace and the limit work on whole user-perceived characters (an accented letter, an emoji, a
 // flag). It shows its text on a label, passed through an optional shown-text function (the value
@@ -43,7 +43,10 @@ public:
     void OnPointerClick(const PointerEventData& data) override;
     void OnTextInput(const std::string& utf8) override;
     void OnBackspace() override;
+    // Enter: the edit ends and Enter goes on to whoever hears it with no field focused (the dialog's
+    // main button), so one press both ends the name and submits it.
     void OnSubmit() override;
+    void OnPaste() override;
     void OnFocusLost() override;
 
 protected:

@@ -58,6 +58,8 @@ struct ITextInputHandler {
     virtual void OnTextInput(const std::string& utf8) = 0;
     virtual void OnBackspace() = 0;
     virtual void OnSubmit() {}
+    // Ctrl+V: the clipboard's text goes in as if typed.
+    virtual void OnPaste() {}
     virtual void OnFocusLost() {}
 };
 

@@ -1,3 +1,5 @@
+#include "app/KeyboardShortcuts.h"
+#include "platform/services/Clipboard.h"
 #include <gtest/gtest.h>
 
 #include "data/PlayerData.h"
@@ -220,3 +222,23 @@ TEST_F(EnterNameDialogTest, ThePromptWaitsHalfASecondBeforeItIsTyped)
 }
 
 } // namespace
+
+// Enter in the field ends the name and submits it at once; Ctrl+V puts the clipboard's text in
+// (nothing where there is no clipboard, as without a window).
+TEST_F(EnterNameDialogTest, OneEnterInTheFieldSubmitsAndPasteTypesTheClipboard)
+{
+    KeyboardShortcuts::Instance();
+    OpenAndWaitForField();
+    ClickAt(NameField().gameObject());
+    Engine::EventSystem::TextInput("Ki");
+    Engine::EventSystem::Paste();
+    EXPECT_EQ(NameField().GetText(), "Ki") << "no clipboard here";
+    Engine::Clipboard::SetPaster([] { return std::optional<std::string>("ra\n\xF0\x9F\x91\x91"); });
+    Engine::EventSystem::Paste();
+    Engine::Clipboard::SetPaster(nullptr);
+    EXPECT_EQ(NameField().GetText(), "Kira\xF0\x9F\x91\x91") << "the line break dropped, the crown kept";
+    Engine::EventSystem::Submit();
+    EXPECT_EQ(PlayerData::Name(), "Kira\xF0\x9F\x91\x91");
+    EXPECT_FALSE(NameEntry().IsOpened());
+    EXPECT_TRUE(Records().IsOpened());
+}
