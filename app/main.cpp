@@ -8,6 +8,7 @@
 #include "app/AutoPlayer.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/LocalRecordsServer.h"
+#include "app/ChronicleAtStart.h"
 #include "app/RecordsAtStart.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/ExampleScene.h"
@@ -44,6 +45,8 @@ void RegisterScenes(const CommandLine& options)
     KeyboardShortcuts::Instance();
     if (options.records)
         RecordsAtStart::Install();
+    if (options.chronicle)
+        ChronicleAtStart::Install(*options.chronicle);
     if (options.autoplay) {
         GameObject* player = GameObject::Create("AutoPlayer");
         DontDestroyOnLoad(player);

@@ -7,17 +7,23 @@ namespace {
 
 // How long a reign was, as the endings tell it: one that fell within its first days, one of a few
 // weeks, and one that lasted.
-constexpr int ShortReign = 9;
+constexpr int ShortReign = 11;
 constexpr int LongReign = 30;
 
 Ending Told(std::string id, IndicatorType indicator, std::vector<std::string> marks, std::vector<std::string> without = {})
 {
-    return {std::move(id), indicator, 0, 1 << 30, std::move(marks), std::move(without)};
+    return {std::move(id), indicator, 0, 1 << 30, std::move(marks), std::move(without), false};
+}
+
+Ending Rare(Ending ending)
+{
+    ending.rareOnPurpose = true;
+    return ending;
 }
 
 Ending Lasted(std::string id, IndicatorType indicator, int minDays, int maxDays)
 {
-    return {std::move(id), indicator, minDays, maxDays, {}, {}};
+    return {std::move(id), indicator, minDays, maxDays, {}, {}, false};
 }
 
 std::vector<Ending> Table()
@@ -37,7 +43,8 @@ std::vector<Ending> Table()
         Lasted("authority_council_rules", Authority, endOfShort + 1, endOfMiddle),
         Lasted("authority_tired_throne", Authority, LongReign, 1 << 30),
 
-        Told("crime_fox_avengers", Crime, {"fox_caught"}),
+        // Only a reign that catches the Fox and then loses the streets to crime comes here.
+        Rare(Told("crime_fox_avengers", Crime, {"fox_caught"})),
         Told("crime_fox_rules", Crime, {"fox_hunted"}, {"fox_caught"}),
         Lasted("crime_thieves_at_gate", Crime, 0, endOfShort),
         Lasted("crime_gang_city", Crime, endOfShort + 1, endOfMiddle),

@@ -18,6 +18,8 @@ struct Ending {
     int maxDays = 1 << 30;  // ... and at most this many
     std::vector<std::string> marks;   // every one set at the end of the reign
     std::vector<std::string> without; // none of these set
+    // Told by a choice few reigns make: the balance report names it rather than asking it to be common.
+    bool rareOnPurpose = false;
 
     std::string TitleTerm() const { return "ending_" + id; }
     std::string TextTerm() const { return "ending_" + id + "_text"; }

@@ -21,6 +21,10 @@ constexpr SectionLabels AllLabels[] = {
     {"ES", "es", "Español", "Nombre", "Días", "Aún no hay récords."},
     {"PT_BR", "pt-BR", "Português (Brasil)", "Nome", "Dias", "Ainda não há recordes."},
     {"FR", "fr", "Français", "Nom", "Jours", "Aucun record pour l’instant."},
+    {"IT", "it", "Italiano", "Nome", "Giorni", "Ancora nessun record."},
+    {"PL", "pl", "Polski", "Imię", "Dni", "Nie ma jeszcze rekordów."},
+    {"AR", "ar", "العربية", "الاسم", "الأيام", "لا أرقام قياسية بعد."},
+    {"JA", "ja", "日本語", "名前", "日数", "まだ記録はありません。"},
 };
 
 const SectionLabels& LabelsOf(std::string_view gameType)
@@ -51,10 +55,10 @@ main { max-width: 640px; margin: 0 auto; padding: 0 8px 24px; }
 section { margin: 0 0 20px; background: #2a3244; border-radius: 10px; padding: 8px 10px; }
 h2 { font-size: 1.15rem; margin: 6px 4px 10px; color: #e8c872; }
 table { width: 100%; border-collapse: collapse; table-layout: fixed; }
-td, th { padding: 6px 4px; border-bottom: 1px solid #3a4459; text-align: left; overflow-wrap: anywhere; }
+td, th { padding: 6px 4px; border-bottom: 1px solid #3a4459; text-align: start; overflow-wrap: anywhere; }
 th { font-size: 0.8rem; color: #b8b2a2; font-weight: normal; }
 .place { width: 3.2em; color: #b8b2a2; }
-.days { width: 4.5em; text-align: right; }
+.days { width: 4.5em; text-align: end; }
 .empty { color: #b8b2a2; padding: 8px 4px; }
 )css";
 
@@ -98,7 +102,8 @@ std::string Render(const std::vector<Section>& sections)
     html += "</nav><main>";
     for (const auto& section : sections) {
         const SectionLabels& labels = LabelsOf(section.gameType);
-        html += "<section id=\"" + Escape(section.gameType) + "\" lang=\"" + labels.languageTag + "\"><h2>" +
+        html += "<section id=\"" + Escape(section.gameType) + "\" lang=\"" + labels.languageTag + "\"" +
+                (std::string_view(labels.languageTag) == "ar" ? " dir=\"rtl\"" : "") + "><h2>" +
                 Escape(LanguageName(section.gameType)) + "</h2>";
         if (section.entries.empty()) {
             html += "<p class=\"empty\">" + Escape(labels.empty) + "</p></section>";

@@ -7,7 +7,7 @@
 namespace RecordsRules {
 namespace {
 
-constexpr const char* KnownGameTypes[] = {"EN", "RU", "DE", "ES", "PT_BR", "FR"};
+constexpr const char* KnownGameTypes[] = {"EN", "RU", "DE", "ES", "PT_BR", "FR", "IT", "PL", "AR", "JA"};
 
 // Decodes one UTF-8 sequence at text[index], advancing index; nullopt when it is not well formed
 // (overlong forms, surrogates and values past U+10FFFF included).

@@ -10,6 +10,7 @@
 #include "platform/objects/SpriteAssets.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/ChronicleEntry.h"
 
 using Engine::Localization;
@@ -104,8 +105,10 @@ void ChronicleDialog::ShowPage(Page page)
     case Page::Endings: FillEndings(); break;
     case Page::Achievements: FillAchievements(); break;
     }
-    if (Engine::ScrollRect* scroll = m_ScrollRect.Get())
-        scroll->SetVerticalNormalizedPosition(1);
+    // Back to the top of the list (a normalized position would be read from the old list's height).
+    if (Engine::GameObject* content = m_Content.Get())
+        if (auto* rect = content->GetComponent<Engine::RectTransform>())
+            rect->SetAnchoredPosition({0, 0});
 }
 
 void ChronicleDialog::FillReigns()

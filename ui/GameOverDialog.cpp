@@ -81,12 +81,13 @@ void GameOverDialog::ShowEnding()
     endingText = shown ? Localization::Translate(shown->TextTerm()) : std::string();
     if (Engine::Image* picture = m_EndingPicture.Get()) {
         Engine::SpriteRef sprite = shown ? Engine::SpriteAssets::Load(shown->Sprite()) : nullptr;
-        picture->gameObject().SetActive(sprite != nullptr);
+        picture->gameObject().SetActive(false);
         picture->SetSprite(std::move(sprite));
+        picture->SetColor(Engine::Color::White());
     }
     if (Engine::RichText* mark = m_NewEnding.Get()) {
         mark->SetText(Localization::Translate("ending_new"));
-        mark->gameObject().SetActive(shown && endingIsNew);
+        mark->gameObject().SetActive(false);
     }
     const auto ruler = Ruler::Current();
     rulerLine = ruler ? ruler->Title() : std::string();
@@ -134,11 +135,19 @@ Engine::Routine GameOverDialog::typeText(Lines lines)
             // Who reigned, what ended it, and how the story tells that end.
             const std::pair<Engine::Handle<TypeWriter>, const std::string*> reign[] = {
                 {m_RulerText, &rulerLine}, {m_CauseText, &causeLine}, {m_EndingTitle, &endingTitle}, {m_EndingText, &endingText}};
-            for (const auto& [part, partText] : reign)
+            for (const auto& [part, partText] : reign) {
+                if (part == m_EndingTitle && !partText->empty()) {
+                    // The ending's picture, and whether it is new, come with its title.
+                    if (Engine::Image* picture = m_EndingPicture.Get())
+                        picture->gameObject().SetActive(picture->GetSprite() != nullptr);
+                    if (Engine::RichText* mark = m_NewEnding.Get())
+                        mark->gameObject().SetActive(endingIsNew);
+                }
                 if (TypeWriter* line = part.Get(); line && !partText->empty()) {
                     co_await line->TypeText(*partText);
                     co_await Engine::WaitForSeconds(PauseSeconds);
                 }
+            }
         }
     }
 

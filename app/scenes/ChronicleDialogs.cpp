@@ -52,7 +52,7 @@ RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 po
 }
 
 Button& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, Vector2 anchor, bool primary,
-                  std::string text, std::function<void()> action)
+                  std::string text, std::function<void()> action, float fontSize = 38)
 {
     GameObject& object = UiBuilder::Rect(parent, name, size, position, anchor).gameObject();
     Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton) : AddImage(object, "sprites/button_secondary");
@@ -60,7 +60,7 @@ Button& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 po
     button->SetTargetGraphic(&background);
     button->OnClick().AddListener(std::move(action));
     SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
-    RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 40 : 38,
+    RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), fontSize,
                                           Color::White(), TextAnchor::MiddleCenter);
     label.SetFontStyle(FontStyle::Bold);
     return *button;
@@ -95,8 +95,8 @@ TemplateRef EntryTemplate()
                 label.SetFontStyle(FontStyle::Bold);
             return label;
         };
-        RichText& title = line("Title", 12, ChronicleEntry::TitleHeight, 160, 200, 40, Light, TextAnchor::MiddleLeft, true);
-        RichText& note = line("Note", 12, ChronicleEntry::TitleHeight, 600, 28, 34, Gold, TextAnchor::MiddleRight, false);
+        RichText& title = line("Title", 12, ChronicleEntry::TitleHeight, 160, 150, 36, Light, TextAnchor::MiddleLeft, true);
+        RichText& note = line("Note", 12, ChronicleEntry::TitleHeight, 640, 28, 30, Gold, TextAnchor::MiddleRight, false);
         RichText& body = line("Body", 12 + ChronicleEntry::TitleHeight, ChronicleEntry::LineHeight * 4, 160, 28, 31,
                               Light, TextAnchor::UpperLeft, false);
         SceneSetup::Configure(*root.AddComponent<ChronicleEntry>(),
@@ -113,11 +113,11 @@ void BuildChronicleDialog(GameObject& canvas)
 
     AddText(panel, "Header", {860, 110}, {0, -80}, 64, Gold, TextAnchor::MiddleCenter, true).SetText(T("chronicle"));
     Button& reigns = AddButton(panel, "Reigns", {280, 90}, {-290, -200}, Top, true, T("chronicle_reigns"),
-                               UiBuilder::Bind(dialog, &ChronicleDialog::ShowReigns));
+                               UiBuilder::Bind(dialog, &ChronicleDialog::ShowReigns), 31);
     Button& endings = AddButton(panel, "Endings", {280, 90}, {0, -200}, Top, true, T("chronicle_endings"),
-                                UiBuilder::Bind(dialog, &ChronicleDialog::ShowEndings));
+                                UiBuilder::Bind(dialog, &ChronicleDialog::ShowEndings), 31);
     Button& achievements = AddButton(panel, "Achievements", {280, 90}, {290, -200}, Top, true, T("chronicle_achievements"),
-                                     UiBuilder::Bind(dialog, &ChronicleDialog::ShowAchievements));
+                                     UiBuilder::Bind(dialog, &ChronicleDialog::ShowAchievements), 31);
     RichText& summary = AddText(panel, "Summary", {860, 60}, {0, -285}, 36, Light);
 
     RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {EntryWidth, 1220}, {0, -930}, Top);

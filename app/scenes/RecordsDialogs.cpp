@@ -12,6 +12,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
 #include "platform/text/Localization.h"
+#include "platform/text/TextLanguage.h"
 #include "platform/text/TextResources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -209,15 +210,22 @@ TemplateRef RowTemplate()
         rect.SetSizeDelta({880, RowHeight});
         AddImage(root, "sprites/row").SetRaycastTarget(false);
         root.AddComponent<LayoutElement>()->SetPreferredHeight(RowHeight);
+        // A row reads from the name to the score: from the right in a right-to-left language, where
+        // every name starts at the right edge, whatever script it is written in.
+        const bool mirrored = TextLanguage::IsRightToLeft(TextLanguage::Interface());
         GameObject& name = Stretch(root, "UserName").gameObject();
-        RectOf(name).SetOffsetMin({32, 8});
-        RectOf(name).SetOffsetMax({-190, -8});
+        RectOf(name).SetOffsetMin({mirrored ? 190.0f : 32.0f, 8});
+        RectOf(name).SetOffsetMax({mirrored ? -32.0f : -190.0f, -8});
         Text& userName = AddPlainText(name, RowNameSize, Light, TextAnchor::MiddleLeft);
         userName.SetBestFit(true, 24, static_cast<int>(RowNameSize));
         GameObject& score = Stretch(root, "Score").gameObject();
-        RectOf(score).SetOffsetMin({700, 8});
-        RectOf(score).SetOffsetMax({-32, -8});
+        RectOf(score).SetOffsetMin({mirrored ? 32.0f : 700.0f, 8});
+        RectOf(score).SetOffsetMax({mirrored ? -700.0f : -32.0f, -8});
         Text& scoreLabel = AddPlainText(score, RowNameSize, Gold, TextAnchor::MiddleRight);
+        if (mirrored) {
+            userName.SetDirection(TextDirection::RightToLeft);
+            scoreLabel.SetDirection(TextDirection::RightToLeft);
+        }
         SceneSetup::Configure(*root.AddComponent<RecordsTableRow>(),
                               {.userName = &userName, .score = &scoreLabel, .textAsset = EmojiTable()});
     });

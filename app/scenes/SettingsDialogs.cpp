@@ -115,7 +115,7 @@ void BuildSettingsDialog(GameObject& canvas)
 
 void BuildLocalizationDialog(GameObject& canvas)
 {
-    const DialogFrame frame = AddDialogFrame(canvas, LocalizationDialog::Name, {920, 1180});
+    const DialogFrame frame = AddDialogFrame(canvas, LocalizationDialog::Name, {920, 1000});
     GameObject& panel = *frame.panel;
     frame.root->AddComponent<Animator>()->SetController(ComeOutController());
     auto* dialog = frame.root->AddComponent<LocalizationDialog>();

@@ -67,6 +67,13 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
             line.example = true;
         } else if (option == "--records") {
             line.records = true;
+        } else if (option == "--chronicle") {
+            if (auto page = value()) {
+                if (*page == "reigns" || *page == "endings" || *page == "achievements")
+                    line.chronicle = std::string(*page);
+                else
+                    line.errors.push_back("--chronicle needs reigns, endings or achievements, not '" + std::string(*page) + "'");
+            }
         } else if (option == "--help" || option == "-h") {
             line.help = true;
         } else {
@@ -79,7 +86,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv)
 const char* CommandLine::Usage()
 {
     return "usage: quorvane [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot PATH] "
-           "[--steady] [--autoplay] [--window WxH] [--verbose] [--demo] [--example] [--records]";
+           "[--steady] [--autoplay] [--window WxH] [--verbose] [--demo] [--example] [--records] "
+           "[--chronicle reigns|endings|achievements]";
 }
 
 void CommandLine::Apply() const

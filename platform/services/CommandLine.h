@@ -34,6 +34,8 @@ struct CommandLine {
     bool demo = false;
     bool example = false;
     bool records = false;
+    // --chronicle PAGE: the chronicle opened on that page (reigns, endings or achievements) once loaded.
+    std::optional<std::string> chronicle;
     bool help = false;
     std::vector<std::string> errors;
 

@@ -83,25 +83,24 @@ bool FontFace::HasCodePoint(char32_t codePoint) const { return FT_Get_Char_Index
 
 const std::vector<ShapedGlyph>& FontFace::Shape(std::u16string_view piece, bool rightToLeft, std::string_view script)
 {
-    // The key leads with the direction and the script, so one word shaped two ways is cached twice.
-    std::u16string key;
-    key.reserve(piece.size() + 1 + script.size());
-    key.push_back(rightToLeft ? u'R' : u'L');
-    for (char c : script)
-        key.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    key.push_back(u'\0');
-    key.append(piece);
-    if (auto found = shapes.find(key); found != shapes.end())
-        return found->second;
-    if (shapes.size() >= MaxCachedShapes)
+    const hb_script_t scriptTag =
+        script.empty() ? HB_SCRIPT_INVALID : hb_script_from_string(script.data(), static_cast<int>(script.size()));
+    const std::uint64_t kind = static_cast<std::uint64_t>(scriptTag) << 1 | (rightToLeft ? 1u : 0u);
+    if (auto cache = shapes.find(kind); cache != shapes.end()) {
+        if (auto found = cache->second.find(piece); found != cache->second.end())
+            return found->second;
+    }
+    if (cachedShapes >= MaxCachedShapes) {
         shapes.clear();
+        cachedShapes = 0;
+    }
 
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(piece.data()), static_cast<int>(piece.size()),
                         0, static_cast<int>(piece.size()));
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    if (!script.empty())
-        hb_buffer_set_script(buffer, hb_script_from_string(script.data(), static_cast<int>(script.size())));
+    if (scriptTag != HB_SCRIPT_INVALID)
+        hb_buffer_set_script(buffer, scriptTag);
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(shapingFont, buffer, NoLigatures(), 2);
 
@@ -129,7 +128,8 @@ const std::vector<ShapedGlyph>& FontFace::Shape(std::u16string_view piece, bool 
             first = last;
         }
     }
-    return shapes.emplace(std::move(key), std::move(glyphs)).first->second;
+    ++cachedShapes;
+    return shapes[kind].emplace(std::u16string(piece), std::move(glyphs)).first->second;
 }
 
 const FontFace::Box& FontFace::FontUnitBox(std::uint32_t glyph)

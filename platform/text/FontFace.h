@@ -101,7 +101,10 @@ private:
     float descender = 0.0f;
     float lineGap = 0.0f;
     std::vector<Box> boxes;
-    std::unordered_map<std::u16string, std::vector<ShapedGlyph>, PieceHash, std::equal_to<>> shapes;
+    using Shapes = std::unordered_map<std::u16string, std::vector<ShapedGlyph>, PieceHash, std::equal_to<>>;
+    // By direction and script (one bit and an ISO 15924 tag), then by piece.
+    std::unordered_map<std::uint64_t, Shapes> shapes;
+    std::size_t cachedShapes = 0;
 };
 
 } // namespace Engine

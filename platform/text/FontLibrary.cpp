@@ -212,8 +212,10 @@ int FontLibrary::FaceFor(int font, char32_t codePoint, std::string_view preferre
     }
     const std::uint64_t key = static_cast<std::uint64_t>(codePoint) | preference << 32;
     // Read the entry again after InstalledFamilyFace: resolving a family may grow `fonts`.
-    if (auto& cache = fonts[static_cast<std::size_t>(font)].faceByCodePoint; cache.count(key))
-        return cache[key];
+    if (const auto& cache = fonts[static_cast<std::size_t>(font)].faceByCodePoint; !cache.empty()) {
+        if (auto found = cache.find(key); found != cache.end())
+            return found->second;
+    }
     const bool bold = fonts[static_cast<std::size_t>(font)].bold;
     const bool italic = fonts[static_cast<std::size_t>(font)].italic;
     const int preferred = preferredFamily.empty() ? -1 : InstalledFamilyFace(preferredFamily, bold, italic);

@@ -36,6 +36,7 @@ struct Unit {
     bool clusterStart = true;
     bool whitespace = false; // hangs at a line end instead of counting towards its width
     bool breakAfter = false;
+    bool pieceEnd = false; // shaping stops after this unit
     int firstGlyph = 0;
     int glyphCount = 0;
     float advance = 0.0f; // the cluster's, at the nominal size
@@ -85,6 +86,14 @@ bool IsInvisibleControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200B || c == 0xFEFF || (c >= 0x200C && c <= 0x200F) ||
            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064);
+}
+
+// Words are shaped whole, with their kerning, up to a space; ideographs, which need no context,
+// one by one.
+bool EndsShapingPiece(char32_t c)
+{
+    return IsBreakingSpace(c) || c == 0x200B || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 // Families drawn in place of the label's font for scripts it covers poorly or in the wrong style (Han
@@ -392,13 +401,15 @@ void Layouter::Itemize()
             units[i + k] = unit;
             units[i + k].clusterStart = false;
         }
-        for (std::size_t k = 0; k < length; ++k)
+        for (std::size_t k = 0; k < length; ++k) {
             units[i + k].breakAfter = k + 1 == length && breakAfter;
+            units[i + k].pieceEnd = k + 1 == length && EndsShapingPiece(codePoint);
+        }
         i += length;
     }
 
-    // Shape pieces of one face, run, direction and script, cut after every break opportunity so that
-    // words are shaped (and cached) on their own.
+    // Shape pieces of one face, run, direction and script, cut after spaces so that words are shaped
+    // (and cached) on their own.
     std::size_t pieceStart = 0;
     for (std::size_t i = 0; i <= units.size(); ++i) {
         const bool shapeable = i < units.size() && units[i].kind == UnitKind::Glyphs;
@@ -417,7 +428,7 @@ void Layouter::Itemize()
                 const float spaceAdvance = space.empty() ? 0.0f : space[0].advance;
                 units[i].advance = 4.0f * spaceAdvance * runs[units[i].run].size / face.UnitsPerEm();
             }
-        } else if (units[i].breakAfter) {
+        } else if (units[i].pieceEnd) {
             Shape(pieceStart, i + 1);
             pieceStart = i + 1;
         }
@@ -730,7 +741,23 @@ TextLayoutResult Layouter::Place(const Breaking& breaking, float ratio, float fo
             }
             pen -= (total - span.width) * ratio;
         }
-        for (const VisualCluster& cluster : VisualOrder(span)) {
+        // Text that reads left to right throughout is drawn in its own order.
+        std::vector<VisualCluster> order;
+        if (bidi)
+            order = VisualOrder(span);
+        std::size_t orderIndex = 0;
+        std::size_t logical = span.start;
+        while (bidi ? orderIndex < order.size() : logical < span.end) {
+            VisualCluster cluster;
+            if (bidi) {
+                cluster = order[orderIndex++];
+            } else {
+                cluster.start = logical;
+                cluster.end = logical + 1;
+                while (cluster.end < span.end && !units[cluster.end].clusterStart)
+                    ++cluster.end;
+                logical = cluster.end;
+            }
             const std::size_t i = cluster.start;
             const std::size_t next = cluster.end;
             const Unit& unit = units[i];

@@ -149,6 +149,12 @@ void TextGraphic::SetAlignment(TextAnchor alignment)
     MarkLayoutDirty();
 }
 
+void TextGraphic::SetDirection(TextDirection direction)
+{
+    settings.direction = direction;
+    MarkLayoutDirty();
+}
+
 void TextGraphic::SetLineSpacing(float spacing)
 {
     settings.lineSpacing = spacing;

@@ -25,6 +25,9 @@ public:
     void SetFontStyle(FontStyle style);
     TextAnchor Alignment() const { return settings.alignment; }
     void SetAlignment(TextAnchor alignment);
+    // The paragraphs' base direction; Auto follows each paragraph's first letter.
+    TextDirection Direction() const { return settings.direction; }
+    void SetDirection(TextDirection direction);
     float LineSpacing() const { return settings.lineSpacing; }
     void SetLineSpacing(float spacing);
     HorizontalWrapMode HorizontalOverflow() const { return settings.horizontalOverflow; }

@@ -50,7 +50,7 @@ using Strings = std::vector<std::string>;
 
 // Every answer raises crime by 5 of the Crime bar's 10: the second answer of a reign ends it, after one
 // day. Hunting the Fox sets the mark that tells the Fox's ending.
-constexpr const char* Bank = R"([
+constexpr const char* ChronicleBank = R"([
   {"1": {"question": {"en": "The Fox robs the tax wagons."},
          "answers": {"hunt_him": {"crime": 5, "set": ["fox_hunted"]}, "ignore_it": {"crime": 5}}}},
   {"2": {"question": {"en": "A quiet market day."},
@@ -183,7 +183,7 @@ protected:
         Preferences::ResetDefault();
     }
 
-    TestSupport::TempAssetsDir assets{Bank};
+    TestSupport::TempAssetsDir assets{ChronicleBank};
     Strings unlocked;
     Strings notices;
 };

@@ -24,7 +24,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-StoryState WithMarks(Strings marks)
+StoryState MarkedStory(Strings marks)
 {
     StoryState story;
     story.SetMarks(std::move(marks));
@@ -40,7 +40,7 @@ protected:
         PlayerData::SetGamesCount(PlayerData::GamesCount() + 1);
         PlayerData::SetAllDaysCount(PlayerData::AllDaysCount() + days);
         PlayerData::SetMaxDaysPerGameCount(std::max(PlayerData::MaxDaysPerGameCount(), days));
-        return Chronicle::OnGameOver(days, indicator, WithMarks(std::move(marks)));
+        return Chronicle::OnGameOver(days, indicator, MarkedStory(std::move(marks)));
     }
 };
 
@@ -97,8 +97,8 @@ TEST(Ending, EachReignComesToTheEndingOfItsIndicatorLengthAndMarks)
     using enum IndicatorType;
     const Case cases[] = {
         {Finance, 0, {}, "finance_empty_purse"},
-        {Finance, 9, {}, "finance_empty_purse"},
-        {Finance, 10, {}, "finance_debtors_crown"},
+        {Finance, 11, {}, "finance_empty_purse"},
+        {Finance, 12, {}, "finance_debtors_crown"},
         {Finance, 29, {}, "finance_debtors_crown"},
         {Finance, 30, {}, "finance_long_decline"},
         {Finance, 3, {"hat_feud"}, "finance_cheese_war"},
@@ -137,14 +137,14 @@ TEST(Ending, TwentyFiveEndingsEachWithItsTermsInEveryLanguageAndItsPicture)
         for (int days = 0; days < 200; ++days)
             EXPECT_TRUE(Ending::For(type, days, [](std::string_view) { return false; }).marks.empty());
     }
-    for (const Ending& ending : Ending::All()) {
-        for (const auto& term : {ending.TitleTerm(), ending.TextTerm()})
-            for (const auto code : Engine::Localization::LanguageCodes) {
-                ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+    for (const auto code : Engine::Localization::LanguageCodes) {
+        ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+        for (const Ending& ending : Ending::All())
+            for (const auto& term : {ending.TitleTerm(), ending.TextTerm()})
                 EXPECT_NE(Engine::Localization::Translate(term), term) << code;
-            }
-        EXPECT_TRUE(std::filesystem::exists(Engine::Paths::AssetsDir() / (ending.Sprite() + ".png"))) << ending.id;
     }
+    for (const Ending& ending : Ending::All())
+        EXPECT_TRUE(std::filesystem::exists(Engine::Paths::AssetsDir() / (ending.Sprite() + ".png"))) << ending.id;
     Engine::Localization::SetLanguage("EN");
 }
 
@@ -218,7 +218,7 @@ TEST_F(ChronicleData, AchievementsUnlockOnceAtTheStepThatEarnsThem)
     Ruler::Crown({"ruler_louis", 1});
     const auto answer = [](int daysAfter, std::array<int, 5> values, int card = 5, Strings marks = {}) {
         Chronicle::Answer given{card, 0, false, daysAfter - 1, daysAfter, false, values};
-        return Chronicle::OnAnswer(given, WithMarks(std::move(marks)));
+        return Chronicle::OnAnswer(given, MarkedStory(std::move(marks)));
     };
     EXPECT_EQ(answer(9, {5, 5, 5, 5, 5}), Strings{});
     EXPECT_EQ(answer(10, {5, 5, 5, 5, 5}), Strings{"reign_10"});
@@ -251,13 +251,13 @@ TEST_F(ChronicleData, AchievementsUnlockOnceAtTheStepThatEarnsThem)
 TEST(Achievement, TwentyFourOrMoreEachWithItsNameAndDescriptionInEveryLanguage)
 {
     std::set<std::string> ids;
-    for (const Achievement& achievement : Achievement::All()) {
+    for (const Achievement& achievement : Achievement::All())
         EXPECT_TRUE(ids.insert(achievement.id).second) << achievement.id;
-        for (const auto& term : {achievement.NameTerm(), achievement.TextTerm()})
-            for (const auto code : Engine::Localization::LanguageCodes) {
-                ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+    for (const auto code : Engine::Localization::LanguageCodes) {
+        ASSERT_TRUE(Engine::Localization::SetLanguage(code));
+        for (const Achievement& achievement : Achievement::All())
+            for (const auto& term : {achievement.NameTerm(), achievement.TextTerm()})
                 EXPECT_NE(Engine::Localization::Translate(term), term) << code;
-            }
     }
     EXPECT_GE(ids.size(), 24u);
     Engine::Localization::SetLanguage("EN");

@@ -18,7 +18,7 @@ TEST(RecordsPage, EachSectionHasTheLabelsOfItsLanguage)
     std::ifstream file(std::filesystem::path(assets) / "resources" / "localization.json");
     const auto terms = nlohmann::json::parse(file);
     const auto labels = RecordsPage::Labels();
-    ASSERT_EQ(labels.size(), 6u);
+    ASSERT_EQ(labels.size(), 10u);
     for (const auto& language : labels) {
         EXPECT_EQ(terms["records_page_name"][language.gameType], language.name) << language.gameType;
         EXPECT_EQ(terms["records_page_days"][language.gameType], language.days) << language.gameType;
@@ -29,7 +29,7 @@ TEST(RecordsPage, EachSectionHasTheLabelsOfItsLanguage)
     entry.position = 1;
     entry.userName = "Anaïs";
     entry.score = 40;
-    const std::string html = RecordsPage::Render({{"RU", {}}, {"FR", {entry}}, {"EN", {entry}}});
+    const std::string html = RecordsPage::Render({{"RU", {}}, {"FR", {entry}}, {"EN", {entry}}, {"AR", {}}});
     EXPECT_NE(html.find("<section id=\"RU\" lang=\"ru\"><h2>Русский</h2><p class=\"empty\">Рекордов пока нет.</p>"), std::string::npos)
         << html;
     EXPECT_NE(html.find("<section id=\"FR\" lang=\"fr\"><h2>Français</h2><table><thead><tr><th class=\"place\">#</th><th>Nom</th>"
@@ -37,6 +37,8 @@ TEST(RecordsPage, EachSectionHasTheLabelsOfItsLanguage)
               std::string::npos)
         << html;
     EXPECT_NE(html.find("<th>Name</th><th class=\"days\">Days</th>"), std::string::npos) << html;
+    // The Arabic section reads from the right.
+    EXPECT_NE(html.find("<section id=\"AR\" lang=\"ar\" dir=\"rtl\"><h2>العربية</h2>"), std::string::npos) << html;
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "tools/BalancePlots.h"
 #include "tools/BalanceReport.h"
 #include "tools/ChainReport.h"
+#include "tools/EndingReport.h"
 #include "tools/GameRulesPlay.h"
 #include "tools/GameRulesReport.h"
 #include "tools/TempDirectory.h"
@@ -371,6 +372,7 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
     GameRulesReport random(PlayerModel::Random);
     GameRulesReport thoughtful(PlayerModel::Thoughtful);
     ChainReport chains(QuestionsStorage::AllQuestions());
+    EndingReport endings(QuestionsStorage::AllQuestions());
     for (GameRulesReport* report : {&random, &thoughtful}) {
         GameRulesPlay play(rules, report->Model(), seed);
         play.StartFreshInstallation();
@@ -378,6 +380,7 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
             const auto played = play.PlayGame();
             report->Add(played);
             chains.Add(report->Model(), played);
+            endings.Add(report->Model(), played);
         }
     }
     Engine::Preferences::ResetDefault();
@@ -414,6 +417,8 @@ int RunGameRules(const Options& options, unsigned seed, const fs::path& reportFo
                     RiskiestCards(*report, 15);
 
     markdown += chains.Markdown(QuestionsStorage::AllQuestions());
+    markdown += endings.Markdown();
+    std::printf("%s", endings.Summary().c_str());
     if (!chains.Chains().empty())
         std::printf("%zu story chains: see the report's \"Story chains\"\n", chains.Chains().size());
 

@@ -25,9 +25,10 @@ TEST(CommandLine, ReadsEveryOption)
 
 TEST(CommandLine, ReadsTheWindowSizeAndVerbose)
 {
-    const char* argv[] = {"quorvane", "--window", "720x480", "--verbose"};
+    const char* argv[] = {"quorvane", "--window", "720x480", "--verbose", "--chronicle", "endings"};
     const auto line = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
     EXPECT_TRUE(line.errors.empty());
+    EXPECT_EQ(line.chronicle, "endings");
     ASSERT_TRUE(line.windowSize);
     EXPECT_EQ(*line.windowSize, (std::pair{720, 480}));
     EXPECT_TRUE(line.verbose);
@@ -44,6 +45,7 @@ TEST(CommandLine, ReportsBadOptionsInsteadOfGuessing)
         {{"quorvane", "--frames", "-3"}, "--frames needs a whole number of frames, not '-3'"},
         {{"quorvane", "--data-dir"}, "--data-dir needs a value"},
         {{"quorvane", "--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"quorvane", "--chronicle", "kings"}, "--chronicle needs reigns, endings or achievements, not 'kings'"},
         {{"quorvane", "--window", "720"}, "--window needs a size like 720x480, not '720'"},
         {{"quorvane", "--window", "0x480"}, "--window needs a size like 720x480, not '0x480'"},
         {{"quorvane", "--window", "720x480x2"}, "--window needs a size like 720x480, not '720x480x2'"},
