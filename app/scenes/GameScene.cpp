@@ -308,7 +308,8 @@ TemplateRef CardTemplate()
 
         // However hard the question, its stars stay on the card: past one row they wrap, then shrink.
         // Between the card's frame and the question.
-        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {760, 88}, {0, -76}, {0.5f, 1});
+        // Clear of the card's inner frame even when two rows of stars fill it.
+        RectTransform& starsRect = UiBuilder::Rect(root, "Stars", {760, 80}, {0, -94}, {0.5f, 1});
         auto* stars = starsRect.gameObject().AddComponent<DifficultyPanel>();
         auto* starRow = starsRect.gameObject().AddComponent<FittingGridLayoutGroup>();
         starRow->SetMaxCellSize(54);
@@ -327,7 +328,8 @@ TemplateRef CardTemplate()
         speakerName.SetFontStyle(FontStyle::Bold);
         speakerRect.gameObject().SetActive(false);
 
-        RectTransform& questionRect = UiBuilder::Rect(root, "Question", {820, 560}, {0, -400}, {0.5f, 1});
+        // Narrower than the card's inner frame by a margin, so no line of text runs onto it.
+        RectTransform& questionRect = UiBuilder::Rect(root, "Question", {780, 540}, {0, -414}, {0.5f, 1});
         RichText& question = AddLabel(questionRect.gameObject(), "", 50, Palette::Ink, TextAnchor::UpperCenter);
         question.SetBestFit(true, 30, 50);
         auto* writer = questionRect.gameObject().AddComponent<TypeWriter>();

@@ -240,14 +240,24 @@ TEST_F(GameRulesPlaythrough, VerdictFailsABankWhoseCrimeEndsMostRealGames)
 
 // The bound on a card's risk keeps sampling noise out of the verdict but hides no card that is truly
 // deadly: one card of the shipped bank whose every answer empties an indicator from its start misses
-// the risk goal for both players, by its number.
+// the risk goal for both players, by its number. The card is one drawn at any time: a card drawn only
+// in some state (a range, a story condition) meets the indicator away from its start.
 TEST_F(GameRulesPlaythrough, VerdictFailsABankWithOneDeadlyCard)
 {
     Json bank = Json::parse(ShippedBank());
-    ASSERT_FALSE(bank.empty());
-    const std::string deadly = bank.front().begin().key();
+    Json* card = nullptr;
+    for (auto& entry : bank) {
+        const Json& fields = entry.begin().value();
+        if (fields.contains("answers") && !fields.contains("range") && !fields.contains("requires") &&
+            !fields.contains("excludes") && !fields.contains("scheduled_only")) {
+            card = &entry;
+            break;
+        }
+    }
+    ASSERT_NE(card, nullptr);
+    const std::string deadly = card->begin().key();
     int cost = 0;
-    for (auto& [key, answer] : bank.front().begin().value()["answers"].items()) {
+    for (auto& [key, answer] : card->begin().value()["answers"].items()) {
         answer = Json::object();
         answer["military"] = -12 - cost; // different effects, so no two answers are twins
         cost += 1;

@@ -42,8 +42,8 @@ bool Overlap(const Box& a, const Box& b)
     return a.left < b.right - Slack && b.left < a.right - Slack && a.bottom < b.top - Slack && b.bottom < a.top - Slack;
 }
 
-// The card picture's border, in reference units.
-constexpr float CardFrame = 24;
+// The card picture's border with its inner frame line, in reference units.
+constexpr float CardFrame = 40;
 
 class QuestionCardLayoutTest : public TestSupport::UiTest {
 protected:
@@ -69,6 +69,8 @@ protected:
         const Box questionBox = BoxOf(*card->transform().Find("Question")->gameObject().GetComponent<RectTransform>());
         const auto& children = Stars().gameObject().Children();
         ASSERT_EQ(static_cast<int>(children.size()), expected) << what;
+        EXPECT_GE(questionBox.left, cardBox.left + CardFrame + 10) << "the question's lines reach the inner frame";
+        EXPECT_LE(questionBox.right, cardBox.right - CardFrame - 10) << "the question's lines reach the inner frame";
         std::vector<Box> boxes;
         for (GameObject* star : children) {
             const Box box = BoxOf(RectOf(*star));

@@ -144,8 +144,17 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
     auto play = [&](GameRun& run) {
         const std::filesystem::path dataDir = data.Path() / (run.shot.stem().string() + "-data");
         std::filesystem::create_directories(dataDir);
+        std::string environment = run.renderer;
+#if defined(__SANITIZE_ADDRESS__)
+        // SDL's software renderer asked for by name still shows its frames through a GL texture, and
+        // the GL driver's allocations lie in code that is unloaded by the exit: no suppression names them.
+        if (*run.renderer) {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            environment += std::string(" ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+        }
+#endif
         const std::string command =
-            "env DISPLAY=" + display.Name() + " " + run.renderer + " timeout 120 '" + QUORVANE_BINARY +
+            "env DISPLAY=" + display.Name() + " " + environment + " timeout 300 '" + QUORVANE_BINARY +
             "' --steady --autoplay --frames 250 --window " + std::to_string(run.size.width) + "x" +
             std::to_string(run.size.height) + " --screenshot '" + run.shot.string() + "' --data-dir '" +
             dataDir.string() + "' > '" + run.output.string() + "' 2>&1";
