@@ -125,9 +125,14 @@ TEST(WindowSizes, EverySizeStartsAndDrawsTheFirstCard)
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
 
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized game runs several times slower: the sizes that crashed or striped, and the extremes.
+    const Size sizes[] = {{720, 1280}, {1920, 1080}, {320, 480}, {1080, 1920}};
+#else
     const Size sizes[] = {{562, 1000}, {580, 1000},  {700, 1100},  {720, 1280},  {1000, 1000},
                           {1200, 1000}, {1280, 1024}, {1920, 1080}, {1920, 1200}, {320, 480},
                           {1080, 1920}, {2560, 1440}, {3840, 2160}};
+#endif
     // The game's own choice on a machine without a GPU, and SDL's software renderer asked for by name.
     const char* renderers[] = {"", "SDL_RENDER_DRIVER=software"};
     TestSupport::TempDataDir data;
