@@ -4,8 +4,8 @@
 // questions (one longer by the drawn card) and the current card. The floor is the same two SQLite WAL
 // commits of as many upserts with values as long. The store folds its WAL back as it goes; "wal_kb" is
 // the largest WAL seen, which shows it did. Back to back, no writer pauses and the store's own thread
-// sometimes waits for the fold; at the game's pace (a pause after each card, as the game's second
-// between answers, shortened here) it never does. Folding back costs two syncs of the disk, so the
+// sometimes waits for the fold; at the game's pace (a pause after each card: the game's second
+// between answers, shortened to 10 ms) it never does. Folding back costs two syncs of the disk, so the
 // figures follow the disk's sync time, measured beside them as OnePageSynced.
 
 #include <benchmark/benchmark.h>
@@ -44,7 +44,7 @@ void FillLikeAPlayedStore()
     PlayerData::SetCurrentQuestionID(FirstAsked);
 }
 
-constexpr auto Pause = std::chrono::milliseconds(1);
+constexpr auto Pause = std::chrono::milliseconds(10);
 
 std::uintmax_t WalBytes(const std::filesystem::path& dataDir)
 {
@@ -109,7 +109,7 @@ BENCHMARK(OneCardPersisted)
 BENCHMARK(OneCardPersisted)
     ->ArgName("paced")
     ->Arg(1)
-    ->Iterations(3000)
+    ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
@@ -195,7 +195,7 @@ BENCHMARK(SqliteWalCommitsOfOneCard)
 BENCHMARK(SqliteWalCommitsOfOneCard)
     ->ArgName("paced")
     ->Arg(1)
-    ->Iterations(3000)
+    ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)

@@ -36,7 +36,7 @@ constexpr int BusyTimeoutMilliseconds = 200;
 // SQLite's own checkpoint would run inside a save once the WAL holds 1000 pages and stall that frame
 // for milliseconds; ours starts on a background thread much earlier, while folding back is cheap. An
 // answer adds about four pages, and the game's second between answers is ample for the thread.
-constexpr int CheckpointAfterWalPages = 32;
+constexpr int CheckpointAfterWalPages = 64;
 // Only a writer that never pauses outruns the thread; past this many pages the save's own thread folds
 // the WAL back once, so the WAL stays within a few hundred KB however the store is written.
 constexpr int MostWalPages = 160;

@@ -524,7 +524,7 @@ TEST_F(PreferencesTest, AStoreWritableAgainSavesThoughItsShmWasLeftReadOnly)
 TEST_F(PreferencesTest, TheBackgroundCheckpointCopiesTheWalIntoTheDatabase)
 {
     Preferences store(file);
-    for (int turn = 0; turn < 40; ++turn) {
+    for (int turn = 0; turn < 70; ++turn) {
         store.SetString("entry" + std::to_string(turn), std::string(1500, static_cast<char>('a' + turn % 26)));
         ASSERT_TRUE(store.Save());
     }
@@ -538,7 +538,7 @@ TEST_F(PreferencesTest, TheBackgroundCheckpointCopiesTheWalIntoTheDatabase)
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(copy.string().c_str(), &db), SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM preferences WHERE key = 'entry39'", -1, &statement, nullptr) ==
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM preferences WHERE key = 'entry69'", -1, &statement, nullptr) ==
                 SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
             found = sqlite3_column_int(statement, 0) == 1;
