@@ -35,6 +35,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
+#include "support/KilledChild.h"
 #include "support/TempAssetsDir.h"
 #include "ui/AchievementNotice.h"
 #include "ui/ChronicleDialog.h"
@@ -156,32 +157,7 @@ protected:
     }
 
     // Plays in a child process on the same store and kills it when `play` has run.
-    void PlayInChildAndKill(const std::function<void()>& play)
-    {
-        Preferences::ResetDefault();
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            play();
-            const char done = 1;
-            if (write(ready[1], &done, 1) != 1)
-                _exit(2);
-            for (;;)
-                pause();
-        }
-        close(ready[1]);
-        char done = 0;
-        ASSERT_EQ(read(ready[0], &done, 1), 1);
-        close(ready[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        Preferences::ResetDefault();
-    }
+    void PlayInChildAndKill(const std::function<void()>& play) { TestSupport::PlayInChildAndKill(play); }
 
     TestSupport::TempAssetsDir assets{ChronicleBank};
     Strings unlocked;

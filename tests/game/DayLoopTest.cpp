@@ -21,6 +21,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
+#include "support/KilledChild.h"
 #include "ui/TypeWriter.h"
 
 using namespace Engine;
@@ -298,32 +299,7 @@ namespace {
 // and waits to be killed at the moment the test chooses.
 class KilledGame : public DayLoop {
 protected:
-    void PlayInChildAndKill(const std::function<void()>& play)
-    {
-        Engine::Preferences::ResetDefault(); // the child opens the store for itself
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            play();
-            const char done = 1;
-            if (write(ready[1], &done, 1) != 1)
-                _exit(2);
-            for (;;)
-                pause();
-        }
-        close(ready[1]);
-        char done = 0;
-        ASSERT_EQ(read(ready[0], &done, 1), 1);
-        close(ready[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        Engine::Preferences::ResetDefault(); // read what the killed process left on disk
-    }
+    void PlayInChildAndKill(const std::function<void()>& play) { TestSupport::PlayInChildAndKill(play); }
 };
 
 } // namespace
