@@ -15,8 +15,8 @@
 
 #include "core/SingletonGameObject.h"
 #include "data/AnswerStory.h"
-#include "data/Direction.h"
-#include "data/IndicatorsValues.h"
+#include "hub/Direction.h"
+#include "hub/IndicatorsValues.h"
 #include "data/Question.h"
 #include "game/IndicatorSettings.h"
 #include "platform/events/Connection.h"

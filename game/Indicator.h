@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "game/IndicatorSettings.h"
 #include "platform/objects/Component.h"
 #include "platform/base/Math.h"

@@ -11,7 +11,7 @@
 #include "platform/text/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 QuestionPanel::QuestionPanel() { HandleAnimationEvent("DestroyPanel", [this] { DestroyPanel(); }); }
 

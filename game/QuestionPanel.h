@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Direction.h"
+#include "hub/Direction.h"
 #include "data/Question.h"
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/Animator.h"

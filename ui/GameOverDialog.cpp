@@ -7,10 +7,10 @@
 #include "data/Ruler.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/SpriteAssets.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 using Engine::Localization;
 

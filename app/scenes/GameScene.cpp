@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AutoPlayer.h"
-#include "app/DevelopmentStart.h"
+#include "control/AutoPlayer.h"
+#include "control/DevelopmentStart.h"
 #include "app/scenes/Palette.h"
 #include "app/scenes/SceneSetup.h"
 #include "app/scenes/UiBuilder.h"

@@ -25,7 +25,7 @@
 #include "ui/KeyButtons.h"
 #include "ui/TapToComplete.h"
 #include "ui/StartDialog.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 using namespace Engine;
 using UiBuilder::Stretch;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "analytics/GoogleAnalytics.h"
-#include "app/AudioController.h"
-#include "app/LoadingController.h"
+#include "services/AudioController.h"
+#include "services/LoadingController.h"
 #include "core/Examples/DebugScreen.h"
 #include "core/FrameAnimator.h"
 #include "core/UI/ComeOutDialog.h"
@@ -33,7 +33,7 @@
 #include "game/QuestionPanel.h"
 #include "game/QuestionPanelSpawner.h"
 #include "game/UIController.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 #include "game/Indicator.h"
 #include "game/IndicatorNumber.h"
 #include "game/IndicatorPreviewDot.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "platform/services/Paths.h"
 
 TEST(ShippedContent, EveryIndicatorHasOneSharedStartValueAndItsIcons)
