@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/services/ProcessState.h"
 
 namespace Engine {
