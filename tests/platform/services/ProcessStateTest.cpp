@@ -69,9 +69,9 @@ TEST(ProcessState, AnEndedRegistrationIsNeitherListedNorRun)
 {
     Holders holders;
     holders.second.reset();
-    EXPECT_EQ(std::count(ProcessState::Holders(ProcessState::Scope::Process).begin(),
-                         ProcessState::Holders(ProcessState::Scope::Process).end(), "second"),
-              0);
+    const auto names = ProcessState::Holders(ProcessState::Scope::Process);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "first"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "second"), 0);
     ProcessState::Reset();
     EXPECT_EQ(std::count(holders.order.begin(), holders.order.end(), "second"), 0);
     EXPECT_EQ(std::count(holders.order.begin(), holders.order.end(), "first"), 1);
