@@ -4,7 +4,7 @@
 
 #include "ads/Module/AdManager.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/ads/MediationSdk.h"
 
 namespace Ads {

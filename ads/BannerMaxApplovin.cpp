@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ads/AdReporting.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/Log.h"
 #include "platform/ads/MediationSdk.h"
 

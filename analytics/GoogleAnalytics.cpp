@@ -1,6 +1,6 @@
 #include "analytics/GoogleAnalytics.h"
 
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/objects/GameObject.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AutoPlayer.h"
-#include "app/KeyboardShortcuts.h"
-#include "app/LocalRecordsServer.h"
-#include "app/ChronicleAtStart.h"
-#include "app/RecordsAtStart.h"
+#include "control/AutoPlayer.h"
+#include "control/KeyboardShortcuts.h"
+#include "services/LocalRecordsServer.h"
+#include "control/ChronicleAtStart.h"
+#include "control/RecordsAtStart.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/ExampleScene.h"
 #include "app/scenes/GameScene.h"
@@ -19,7 +19,7 @@
 #include "platform/services/CommandLine.h"
 #include "platform/services/DataDirLock.h"
 #include "platform/services/RotatingFile.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"

@@ -21,7 +21,7 @@
 #include "bench/ScratchDataDir.h"
 
 #include "core/DataStore.h"
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "data/PlayerData.h"
 #include "platform/services/Log.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/Achievement.h"
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "data/Ruler.h"
 
 class StoryState;

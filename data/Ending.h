@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 
 struct Ending {
     std::string id;

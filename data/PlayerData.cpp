@@ -5,7 +5,7 @@
 
 #include "core/DataStore.h"
 #include "data/StoryState.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/IndicatorType.h"
-#include "data/LocalizationType.h"
+#include "hub/IndicatorType.h"
+#include "hub/LocalizationType.h"
 
 // The card of the current game that has been answered, and the day count after that answer, stored in
 // the answer's own write batch: a game left before the next card was drawn goes on after this card

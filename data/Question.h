@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/AnswerStory.h"
-#include "data/IndicatorsValues.h"
+#include "hub/IndicatorsValues.h"
 #include "data/QuestionStory.h"
 #include "data/QuestionText.h"
 

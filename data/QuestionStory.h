@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 
 class StoryState;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "data/LocalizationType.h"
+#include "hub/LocalizationType.h"
 
 class QuestionText {
 public:

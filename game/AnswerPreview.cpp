@@ -1,7 +1,7 @@
 #include "game/AnswerPreview.h"
 
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/OptionButton.h"
 #include "platform/objects/GameObject.h"
 

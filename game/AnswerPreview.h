@@ -4,7 +4,7 @@
 // keyboard's pick of an answer shows the same through Show and Hide. Nothing is shown while the
 // player has turned the preview off in the settings.
 
-#include "data/IndicatorsValues.h"
+#include "hub/IndicatorsValues.h"
 #include "platform/objects/Component.h"
 #include "platform/ui/PointerEvents.h"
 

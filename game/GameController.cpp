@@ -13,7 +13,7 @@
 #include "data/Ruler.h"
 #include "data/QuestionsStorage.h"
 #include "data/StoryState.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/Indicator.h"
 #include "game/QuestionPanel.h"
 #include "game/QuestionPanelSpawner.h"

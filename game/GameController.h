@@ -15,12 +15,12 @@
 
 #include "core/SingletonGameObject.h"
 #include "data/AnswerStory.h"
-#include "data/Direction.h"
-#include "data/IndicatorsValues.h"
+#include "hub/Direction.h"
+#include "hub/IndicatorsValues.h"
 #include "data/Question.h"
 #include "game/IndicatorSettings.h"
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/scenes/Template.h"
 

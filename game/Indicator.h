@@ -10,11 +10,11 @@
 
 #include <vector>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "game/IndicatorSettings.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/tweens/Tween.h"
 #include "platform/ui/Image.h"

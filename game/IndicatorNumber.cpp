@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/Indicator.h"
 #include "platform/objects/GameObject.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/Indicator.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/RectTransform.h"

@@ -3,11 +3,11 @@
 // the answer moves this indicator (a little, more, a lot), the same dot whichever way. No dot where
 // the answer leaves the indicator alone. Gone once an answer is chosen.
 
-#include "data/Direction.h"
-#include "data/IndicatorsValues.h"
+#include "hub/Direction.h"
+#include "hub/IndicatorsValues.h"
 #include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Image.h"
 
 class Indicator;

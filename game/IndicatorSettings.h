@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "platform/ui/Texture.h"
 
 struct SceneSetup;

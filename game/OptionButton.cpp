@@ -1,7 +1,7 @@
 #include "game/OptionButton.h"
 
 #include "core/UI/CustomButton.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/objects/GameObject.h"
 #include "platform/text/Localization.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "data/Direction.h"
-#include "data/IndicatorsValues.h"
+#include "hub/Direction.h"
+#include "hub/IndicatorsValues.h"
 
 class OptionButtonInfo {
 public:

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "data/Direction.h"
+#include "hub/Direction.h"
 #include "data/Question.h"
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/Animator.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Object.h"
+#include "platform/base/Math.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Engine {

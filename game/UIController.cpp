@@ -5,7 +5,7 @@
 #include "core/UI/Dialog.h"
 #include "data/PlayerData.h"
 #include "data/Ruler.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 
 void UIController::Awake() { days = ActionController::DaysChanged.Subscribe(this, &UIController::SetDaysPassed); }
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 
 struct AutoPlayGame {
     int startValue = 0;

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/IndicatorType.h"
-#include "data/IndicatorsValues.h"
+#include "hub/IndicatorType.h"
+#include "hub/IndicatorsValues.h"
 #include "tools/AutoPlayBank.h"
 #include "tools/StoryPlay.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/Achievement.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/text/Localization.h"
 #include "platform/time/Time.h"
 

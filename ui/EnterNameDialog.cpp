@@ -3,7 +3,7 @@
 #include "data/PlayerData.h"
 #include "platform/objects/GameObject.h"
 #include "platform/text/Localization.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 namespace {
 constexpr float PromptDelaySeconds = 0.5f;

@@ -6,11 +6,11 @@
 #include "data/PlayerData.h"
 #include "data/Ruler.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/SpriteAssets.h"
-#include "game/ActionController.h"
+#include "platform/ui/SpriteAssets.h"
+#include "hub/ActionController.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 using Engine::Localization;
 

@@ -2,7 +2,7 @@
 
 #include "platform/text/Localization.h"
 #include "platform/tweens/Tween.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 namespace {
 constexpr Engine::Color Hidden{0, 0, 0, 0};

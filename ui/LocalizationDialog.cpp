@@ -1,6 +1,6 @@
 #include "ui/LocalizationDialog.h"
 
-#include "app/LocalizationController.h"
+#include "services/LocalizationController.h"
 
 void LocalizationDialog::English() { ChangeLocalization(LocalizationType::EN); }
 void LocalizationDialog::Russian() { ChangeLocalization(LocalizationType::RU); }

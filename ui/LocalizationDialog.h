@@ -3,7 +3,7 @@
 // stores it and reloads the game scene, which closes every dialog on the way.
 
 #include "core/UI/ComeOutDialog.h"
-#include "data/LocalizationType.h"
+#include "hub/LocalizationType.h"
 
 class LocalizationDialog : public CORE::UI::ComeOutDialog {
 public:

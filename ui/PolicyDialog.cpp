@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
 

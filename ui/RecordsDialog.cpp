@@ -6,7 +6,7 @@
 
 #include "core/Extensions/MonoBeheviourExtensions.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "online/ServerController.h"
 #include "platform/services/Log.h"
 #include "platform/ui/LayoutElement.h"

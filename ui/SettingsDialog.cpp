@@ -1,9 +1,9 @@
 #include "ui/SettingsDialog.h"
 
-#include "app/LocalizationController.h"
-#include "app/ShareAndroid.h"
+#include "services/LocalizationController.h"
+#include "services/ShareAndroid.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
 #include "platform/net/WebRequest.h"

@@ -3,7 +3,7 @@
 #include "ads/Module/AdManager.h"
 #include "data/PlayerData.h"
 #include "data/Ruler.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h" // GameController.h reads its card through a handle
 #include "platform/objects/GameObject.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/text/Localization.h"
 #include "ui/IndicatorStartInfo.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 using Ads::Module::AdManager;
 

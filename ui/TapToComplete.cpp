@@ -1,7 +1,7 @@
 #include "ui/TapToComplete.h"
 
 #include "platform/objects/GameObject.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 bool TapToComplete::CompleteTyping()
 {

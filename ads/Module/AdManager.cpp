@@ -10,7 +10,7 @@
 #include "ads/BannerMaxApplovin.h"
 #include "ads/InterstitialMaxApplovin.h"
 #include "ads/RewardedMaxApplovin.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/ads/MediationSdk.h"

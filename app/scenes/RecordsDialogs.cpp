@@ -33,7 +33,7 @@
 #include "ui/KeyButtons.h"
 #include "ui/RecordsDialog.h"
 #include "ui/RecordsTableRow.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 using namespace Engine;
 using UiBuilder::AddImage;

@@ -11,7 +11,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 namespace Engine {
 

@@ -8,7 +8,6 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
-#include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
 
 namespace Engine {
@@ -35,6 +34,7 @@ struct WorldState {
     std::uint32_t activeScene = 1;
     std::uint32_t nextScene = 2;
     std::unordered_map<std::uint32_t, std::string> sceneNames{{1, "Untitled"}};
+    World::SceneHooks sceneHooks;
 };
 
 WorldState& State()
@@ -126,7 +126,7 @@ void World::RefreshComponent(Component& component)
             RemoveFromUpdates(component);
             CallHook(component, "OnDisable", &Component::OnDisable);
         }
-        if (alive && component.routineCount > 0 && !object.ActiveInHierarchy())
+        if (alive && component.RoutineCount() > 0 && !object.ActiveInHierarchy())
             component.StopAllRoutines();
         return;
     }
@@ -247,7 +247,7 @@ void World::RunDestroyHooks(Component& component)
         RemoveFromUpdates(component);
         CallHook(component, "OnDisable", &Component::OnDisable);
     }
-    if (component.routineCount > 0)
+    if (component.RoutineCount() > 0)
         component.StopAllRoutines();
     if (component.awoken)
         CallHook(component, "OnDestroy", &Component::OnDestroy);
@@ -390,7 +390,8 @@ void World::RunStage(FrameStage stage)
 void World::Frame(float frameSeconds, float realSeconds)
 {
     Time::detail::BeginFrame(frameSeconds, realSeconds);
-    SceneManager::ApplyPendingLoad();
+    if (const auto& beginFrame = State().sceneHooks.beginFrame)
+        beginFrame();
     RunStage(FrameStage::Input);
     RunStarts();
     RunUpdates();
@@ -423,9 +424,12 @@ void World::Reset()
     state.activeScene = 1;
     state.nextScene = 2;
     state.sceneNames = {{1, "Untitled"}};
-    SceneManager::Reset();
+    if (state.sceneHooks.reset)
+        state.sceneHooks.reset();
     Time::detail::Reset();
 }
+
+void World::SetSceneHooks(SceneHooks hooks) { State().sceneHooks = std::move(hooks); }
 
 std::vector<GameObject*>& World::Roots() { return State().roots; }
 std::uint32_t World::ActiveSceneId() { return State().activeScene; }

@@ -33,6 +33,14 @@ public:
     static void Reset();
     static Event<>& Resetting();
 
+    // Scene loading sits above the objects: the scene module registers what it does at the start of
+    // every frame (a requested load takes effect) and what a reset clears, once, when first used.
+    struct SceneHooks {
+        std::function<void()> beginFrame;
+        std::function<void()> reset;
+    };
+    static void SetSceneHooks(SceneHooks hooks);
+
     static int AddFrameCallback(FrameStage stage, std::function<void()> callback);
     static void RemoveFrameCallback(int id);
 

@@ -24,7 +24,16 @@ Scenes& State()
 
 } // namespace
 
-void SceneManager::Register(std::string name, Builder build) { State().builders[std::move(name)] = std::move(build); }
+void SceneManager::Register(std::string name, Builder build)
+{
+    // Nothing can be loaded, and nothing needs forgetting, before the first scene is registered.
+    static const bool hooked = [] {
+        World::SetSceneHooks({[] { ApplyPendingLoad(); }, [] { Reset(); }});
+        return true;
+    }();
+    (void)hooked;
+    State().builders[std::move(name)] = std::move(build);
+}
 
 bool SceneManager::IsRegistered(std::string_view name) { return State().builders.count(name) > 0; }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ads/Module/AdManager.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/events/Connection.h"
 #include "platform/services/Settings.h"
 #include "platform/time/Time.h"

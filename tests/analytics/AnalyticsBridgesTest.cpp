@@ -17,7 +17,7 @@
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/SceneSetup.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/analytics/AnalyticsJournal.h"
 #include "platform/analytics/AnalyticsTracker.h"
 #include "platform/objects/GameObject.h"

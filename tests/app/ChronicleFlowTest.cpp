@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/KeyboardShortcuts.h"
+#include "control/KeyboardShortcuts.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
 #include "core/UI/Dialog.h"
@@ -22,7 +22,7 @@
 #include "data/Ending.h"
 #include "data/PlayerData.h"
 #include "data/Ruler.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "ads/Module/AdManager.h"
-#include "app/AudioController.h"
-#include "app/Vibration.h"
+#include "services/AudioController.h"
+#include "services/Vibration.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "app/scenes/LoadingScene.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"

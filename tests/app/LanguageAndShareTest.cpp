@@ -2,10 +2,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/LocalizationController.h"
-#include "app/ShareAndroid.h"
+#include "services/LocalizationController.h"
+#include "services/ShareAndroid.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/text/Localization.h"
 #include "platform/scenes/SceneManager.h"

@@ -23,13 +23,13 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "app/LocalRecordsServer.h"
+#include "services/LocalRecordsServer.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "core/UI/Dialog.h"
 #include "data/Balance.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "online/ServerController.h"
 #include "platform/desktop/DesktopDriver.h"
 #include "platform/objects/World.h"

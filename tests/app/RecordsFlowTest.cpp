@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/LocalRecordsServer.h"
+#include "services/LocalRecordsServer.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "online/ServerController.h"
 #include "platform/net/WebRequest.h"
 #include "platform/services/Settings.h"

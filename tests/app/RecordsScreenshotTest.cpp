@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "app/LocalRecordsServer.h"
+#include "services/LocalRecordsServer.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneDialogs.h"
 #include "data/PlayerData.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <regex>
 
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/Device.h"
 #include "support/ScopedEnvironment.h"
 #include "support/DataStoreTest.h"

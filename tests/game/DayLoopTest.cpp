@@ -10,7 +10,7 @@
 #include "core/UI/CustomButton.h"
 #include "data/Balance.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/Indicator.h"
 #include "game/OptionButton.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
 #include "support/KilledChild.h"
-#include "ui/TypeWriter.h"
+#include "game/TypeWriter.h"
 
 using namespace Engine;
 

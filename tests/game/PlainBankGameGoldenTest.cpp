@@ -16,7 +16,7 @@
 #include "app/scenes/GameScene.h"
 #include "data/Balance.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"

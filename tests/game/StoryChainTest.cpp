@@ -16,7 +16,7 @@
 #include "data/Balance.h"
 #include "data/PlayerData.h"
 #include "data/StoryState.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/Indicator.h"
 #include "game/OptionButton.h"

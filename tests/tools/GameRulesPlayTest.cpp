@@ -18,7 +18,7 @@
 #include "data/Balance.h"
 #include "data/PlayerData.h"
 #include "data/QuestionsStorage.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h"
 #include "platform/scenes/SceneManager.h"

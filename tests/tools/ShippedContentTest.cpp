@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/IndicatorType.h"
+#include "hub/IndicatorType.h"
 #include "platform/services/Paths.h"
 #include "tools/MusicRepetition.h"
 #include "tools/OggVorbis.h"

@@ -1,9 +1,9 @@
-#include "app/KeyboardShortcuts.h"
+#include "control/KeyboardShortcuts.h"
 #include "platform/services/Clipboard.h"
 #include <gtest/gtest.h>
 
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/text/TextResources.h"
 #include "platform/text/Utf16.h"
 #include "platform/ui/RawImage.h"

@@ -3,7 +3,7 @@
 
 #include "core/UI/Dialog.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/text/Localization.h"
 #include "support/GameDialogsTest.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/net/WebRequest.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/ScrollRect.h"

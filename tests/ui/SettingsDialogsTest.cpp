@@ -7,7 +7,7 @@
 #include "app/scenes/SettingsDialogs.h"
 #include "core/UI/Dialog.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "platform/services/AndroidBridge.h"
 #include "platform/services/Application.h"
 #include "platform/services/Clipboard.h"

@@ -5,7 +5,7 @@
 #include "core/UI/Dialog.h"
 #include "data/Balance.h"
 #include "data/PlayerData.h"
-#include "game/ActionController.h"
+#include "hub/ActionController.h"
 #include "game/GameController.h"
 #include "game/QuestionPanel.h"
 #include "platform/ads/MediationSdk.h"

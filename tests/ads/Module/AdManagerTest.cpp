@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "../AdTestSupport.h"
+#include "ads/AdTestSupport.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/HouseBannerView.h"

@@ -1,6 +1,0 @@
-#include "app/DevelopmentStart.h"
-
-#include "game/GameController.h"
-#include "game/QuestionPanel.h"
-
-void DevelopmentStart::Start() { GameController::Instance().StartGame(); }
