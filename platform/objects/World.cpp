@@ -8,6 +8,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 #include "platform/time/Time.h"
 
 namespace Engine {
@@ -43,6 +44,11 @@ WorldState& State()
     return state;
 }
 
+// The objects go first, while every other holder they may use still exists; a fresh process has no
+// frame callbacks either (each holder that adds one registers to add it again on its next use).
+const ProcessState::Registration objects{"World", ProcessState::Scope::Objects, [] { World::Reset(); }};
+const ProcessState::Registration frameCallbacks{"World frame callbacks", [] { State().callbacks.clear(); }};
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out)
 {
     out.push_back(&root);
@@ -61,6 +67,7 @@ const std::vector<std::unique_ptr<GameObject>>& AllObjects() { return State().ob
 Event<>& World::Resetting()
 {
     static Event<> resetting;
+    static const ProcessState::Registration registration{"World::Resetting", [] { resetting.DisconnectAll(); }};
     return resetting;
 }
 
@@ -407,10 +414,12 @@ void World::Frame(float frameSeconds, float realSeconds)
 void World::Reset()
 {
     auto& state = State();
+    ProcessState::ResetWorld();
     Resetting().Raise();
     std::vector<GameObject*> roots = state.roots;
     DestroyNow(roots);
     // Destruction hooks may have started tweens or other work on the objects just freed: clear again.
+    ProcessState::ResetWorld();
     Resetting().Raise();
     detail::Routines::Clear();
     state.objects.clear();

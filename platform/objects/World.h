@@ -29,7 +29,8 @@ public:
     static void Frame(float frameSeconds, float realSeconds);
 
     // Destroys every object (running their disable and destruction hooks), stops every routine,
-    // forgets scenes and restarts the clocks. Subsystems with state of their own listen to Resetting.
+    // forgets scenes and restarts the clocks. State bound to the objects is registered with ProcessState
+    // (World scope) and reset here; Resetting tells the layers above.
     static void Reset();
     static Event<>& Resetting();
 

@@ -6,6 +6,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -53,6 +54,7 @@ bool SceneManager::IsLoadPending() { return State().pending.has_value(); }
 Event<const std::string&>& SceneManager::SceneLoaded()
 {
     static Event<const std::string&> loaded;
+    static const ProcessState::Registration registration{"SceneManager::SceneLoaded", [] { loaded.DisconnectAll(); }};
     return loaded;
 }
 
