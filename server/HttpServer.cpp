@@ -2,6 +2,7 @@
 
 #include "server/HttpEncoding.h"
 #include "server/RecordsQuery.h"
+#include "server/Resumption.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -211,18 +212,6 @@ struct HttpServer::Impl {
     struct Session {
         beast::tcp_stream* stream = nullptr;
         bool reading = false;
-    };
-
-    // Resumes a session's coroutine; the handler types of Asio are move-only.
-    struct Resumption {
-        virtual ~Resumption() = default;
-        virtual void operator()() = 0;
-    };
-    template <typename Handler>
-    struct ResumptionOf final : Resumption {
-        explicit ResumptionOf(Handler handler) : handler(std::move(handler)) {}
-        void operator()() override { std::move(handler)(); }
-        Handler handler;
     };
 
     // A request waiting for the batch thread, in its session's coroutine frame.
@@ -617,6 +606,13 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
             if (handlers.quick) {
                 try {
                     route = handlers.quick(request);
+                } catch (...) {
+                    route = Refusal(500, "internal error");
+                }
+            }
+            if (const auto* lane = std::get_if<HttpLane>(&route); lane && *lane == HttpLane::Await && handlers.await) {
+                try {
+                    route = co_await handlers.await(request);
                 } catch (...) {
                     route = Refusal(500, "internal error");
                 }

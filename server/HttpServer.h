@@ -15,6 +15,8 @@
 //     if (!server.Start(error)) ...
 //     server.Stop();   // stops accepting, finishes the requests in flight, closes the rest
 
+#include <boost/asio/awaitable.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -47,7 +49,7 @@ struct HttpAnswer {
 };
 
 // Where a request goes that the quick handler does not answer itself.
-enum class HttpLane { Worker, Batch };
+enum class HttpLane { Worker, Batch, Await };
 using HttpRoute = std::variant<HttpAnswer, HttpLane>;
 
 class HttpServer {
@@ -78,6 +80,9 @@ public:
         std::function<HttpRoute(const HttpRequest&)> quick;
         // On a worker thread.
         std::function<HttpAnswer(const HttpRequest&)> slow;
+        // On an I/O thread, for a request quick sent to HttpLane::Await: a coroutine that waits for its
+        // answer without blocking the thread; it may still pass the request on to another lane.
+        std::function<boost::asio::awaitable<HttpRoute>(const HttpRequest&)> await;
         // On the batch thread: the answers to every request waiting there, one for each, in order.
         std::function<std::vector<HttpAnswer>(std::span<const HttpRequest* const>)> batch;
         // Once per answered or refused request, after its answer was handed to the socket. The

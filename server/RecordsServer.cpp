@@ -1,6 +1,7 @@
 #include "server/RecordsServer.h"
 
 #include "server/HttpServer.h"
+#include "server/PostgresRecordsDatabase.h"
 #include "server/RateLimiter.h"
 #include "server/RecordsDatabase.h"
 #include "server/RecordsPage.h"
@@ -78,6 +79,9 @@ struct RecordsServer::Impl {
     // lane, which writes them together; on a worker the request is answered whole.
     HttpRoute ServeRecords(const HttpRequest& request, bool quick);
     std::vector<HttpAnswer> ServeStores(std::span<const HttpRequest* const> requests);
+    // On an I/O thread over its own PostgreSQL connections: the reads, and the stores they settle;
+    // the rest is passed to a worker.
+    boost::asio::awaitable<HttpRoute> ServeRecordsHere(const HttpRequest& request);
     // The answer to a table of the requester: the text of the top rows is made once for as long as
     // the database hands out the same rows, since most requesters are below them.
     std::string TableAnswer(const RecordsBoard& board, const RecordsTable& table, const std::string& requester);
@@ -88,6 +92,7 @@ struct RecordsServer::Impl {
     RateLimiter addressLimiter;
     RateLimiter userLimiter;
     std::unique_ptr<RecordsDatabase> database;
+    PostgresRecordsDatabase* postgres = nullptr;
     std::unique_ptr<HttpServer> http;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
@@ -111,7 +116,7 @@ HttpRoute RecordsServer::Impl::Route(const HttpRequest& request)
     if (get && request.path == "/time/")
         return Text(std::to_string(static_cast<long long>(std::time(nullptr))));
     if (get && request.path == RecordsPath)
-        return database->QuickReads() ? ServeRecords(request, true) : HttpLane::Worker;
+        return database->QuickReads() ? ServeRecords(request, true) : postgres ? HttpRoute(HttpLane::Await) : HttpRoute(HttpLane::Worker);
     if (get && request.path == "/records/")
         return HttpLane::Worker;
     return Refuse(404, "not found");
@@ -165,6 +170,46 @@ HttpRoute RecordsServer::Impl::ServeRecords(const HttpRequest& request, bool qui
         Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
         return Refuse(500, "the records could not be read or stored");
     }
+}
+
+boost::asio::awaitable<HttpRoute> RecordsServer::Impl::ServeRecordsHere(const HttpRequest& request)
+{
+    auto parsed = RecordsRequest::Parse(RecordsQuery::Decode(request.target));
+    if (auto* reason = std::get_if<std::string>(&parsed))
+        co_return Refuse(400, "bad request: " + *reason);
+    const RecordsRequest& records = std::get<RecordsRequest>(parsed);
+    const RecordsBoard board{records.gameName, records.gameType};
+    std::optional<HttpRoute> route;
+    try {
+        if (records.action == RecordsAction::Place) {
+            const auto place = co_await postgres->PlaceHere(board, records.score);
+            co_return place ? HttpRoute(Text(std::to_string(*place))) : HttpRoute(HttpLane::Worker);
+        }
+        std::string scoreText = records.scoreText;
+        if (scoreText.empty()) {
+            const auto best = co_await postgres->BestScoreHere(board, records.userId);
+            if (!best)
+                co_return HttpLane::Worker;
+            if (!*best)
+                co_return Refuse(403, "signature does not match");
+            scoreText = std::to_string(**best);
+        }
+        const std::string expected = RecordsSignature::Sign({records.gameName, scoreText, scoreText, records.userId}, config.salt);
+        if (!SameText(expected, records.hash))
+            co_return Refuse(403, "signature does not match");
+        // Read first, limited after: a request passed to a worker is limited there, once.
+        const auto table = co_await postgres->TableHere(board, records.userId, config.topCount);
+        const RecordSubmission submission{records.userId, records.userName, records.description, records.score};
+        if (!table || (records.action == RecordsAction::Store && !PostgresRecordsDatabase::Settles(*table, submission)))
+            co_return HttpLane::Worker;
+        if (!userLimiter.Allow(records.userId))
+            co_return TooMany("too many requests for this player", config.userRequestsPerSecond);
+        route = Text(TableAnswer(board, *table, records.userId), "text/xml; charset=utf-8");
+    } catch (const std::exception& error) {
+        Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
+        route = Refuse(500, "the records could not be read or stored");
+    }
+    co_return std::move(*route);
 }
 
 std::vector<HttpAnswer> RecordsServer::Impl::ServeStores(std::span<const HttpRequest* const> requests)
@@ -294,6 +339,9 @@ bool RecordsServer::Start()
     HttpServer::Handlers handlers;
     handlers.quick = [impl = impl.get()](const HttpRequest& request) { return impl->Route(request); };
     handlers.slow = [impl = impl.get()](const HttpRequest& request) { return impl->Serve(request); };
+    impl->postgres = dynamic_cast<PostgresRecordsDatabase*>(impl->database.get());
+    if (impl->postgres)
+        handlers.await = [impl = impl.get()](const HttpRequest& request) { return impl->ServeRecordsHere(request); };
     if (impl->database->QuickReads())
         handlers.batch = [impl = impl.get()](std::span<const HttpRequest* const> requests) { return impl->ServeStores(requests); };
     handlers.log = [impl = impl.get()](const HttpRequest& request, int status, std::size_t bytes,
@@ -305,6 +353,7 @@ bool RecordsServer::Start()
     if (!impl->http->Start(error)) {
         impl->http.reset();
         impl->database.reset();
+        impl->postgres = nullptr;
         return fail(error);
     }
     impl->port = impl->http->Port();
@@ -319,6 +368,7 @@ void RecordsServer::Stop()
     impl->http->Stop();
     impl->http.reset();
     impl->database.reset();
+    impl->postgres = nullptr;
     impl->topTexts.clear();
     impl->running = false;
     impl->port = 0;
