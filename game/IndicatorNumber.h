@@ -4,7 +4,7 @@
 // the indicator's m_Value label goes its way as before.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/RichText.h"
 
 class Indicator;

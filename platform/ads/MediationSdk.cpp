@@ -17,6 +17,7 @@
 #include "platform/objects/World.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/HouseBannerView.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine::AdSdk {
 namespace {
@@ -82,9 +83,30 @@ struct Callbacks {
     RewardedAdCallbacks rewarded;
 };
 
+void DisconnectAll(FullScreenAdCallbacks& events)
+{
+    events.Loaded.DisconnectAll();
+    events.LoadFailed.DisconnectAll();
+    events.Displayed.DisconnectAll();
+    events.DisplayFailed.DisconnectAll();
+    events.Hidden.DisconnectAll();
+    events.Clicked.DisconnectAll();
+    events.RevenuePaid.DisconnectAll();
+}
+
 Callbacks& Events()
 {
     static Callbacks callbacks;
+    static const ProcessState::Registration registration{"MediationSdk callbacks", [] {
+        callbacks.initialized.DisconnectAll();
+        callbacks.banner.Loaded.DisconnectAll();
+        callbacks.banner.LoadFailed.DisconnectAll();
+        callbacks.banner.Clicked.DisconnectAll();
+        callbacks.banner.RevenuePaid.DisconnectAll();
+        DisconnectAll(callbacks.interstitial);
+        DisconnectAll(callbacks.rewarded);
+        callbacks.rewarded.RewardReceived.DisconnectAll();
+    }};
     return callbacks;
 }
 
@@ -93,11 +115,14 @@ void Pump();
 SdkState& State()
 {
     static SdkState state;
+    static const ProcessState::Registration registration{"MediationSdk", ProcessState::Scope::World,
+                                                         [] { state = SdkState{}; }};
+    // The world's frame callbacks go with a process reset; the pump is added again on the next use.
     static bool hooked = false;
+    static const ProcessState::Registration pumpRegistration{"MediationSdk pump", [] { hooked = false; }};
     if (!hooked) {
         hooked = true;
         World::AddFrameCallback(FrameStage::Input, [] { Pump(); });
-        World::Resetting().Subscribe(&state, [] { State() = SdkState{}; });
     }
     return state;
 }

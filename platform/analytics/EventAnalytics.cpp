@@ -11,6 +11,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/time/Time.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine::EventAnalytics {
 namespace {
@@ -36,23 +37,16 @@ struct SdkState {
     std::string userId;
     std::vector<PendingCheck> pending;
     int frameCallback = 0;
-
-    SdkState()
-    {
-        World::Resetting().Subscribe(this, [this] {
-            collectionEnabled = true;
-            userId.clear();
-            pending.clear();
-            if (frameCallback != 0)
-                World::RemoveFrameCallback(frameCallback);
-            frameCallback = 0;
-        });
-    }
 };
 
 SdkState& State()
 {
     static SdkState state;
+    static const ProcessState::Registration registration{"EventAnalytics", ProcessState::Scope::World, [] {
+        if (state.frameCallback != 0)
+            World::RemoveFrameCallback(state.frameCallback);
+        state = SdkState{};
+    }};
     return state;
 }
 

@@ -29,9 +29,18 @@ public:
     static void Frame(float frameSeconds, float realSeconds);
 
     // Destroys every object (running their disable and destruction hooks), stops every routine,
-    // forgets scenes and restarts the clocks. Subsystems with state of their own listen to Resetting.
+    // forgets scenes and restarts the clocks. State bound to the objects is registered with ProcessState
+    // (World scope) and reset here; Resetting tells the layers above.
     static void Reset();
     static Event<>& Resetting();
+
+    // Scene loading sits above the objects: the scene module registers what it does at the start of
+    // every frame (a requested load takes effect) and what a reset clears, once, when first used.
+    struct SceneHooks {
+        std::function<void()> beginFrame;
+        std::function<void()> reset;
+    };
+    static void SetSceneHooks(SceneHooks hooks);
 
     static int AddFrameCallback(FrameStage stage, std::function<void()> callback);
     static void RemoveFrameCallback(int id);

@@ -26,6 +26,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -60,6 +61,18 @@ struct LocalizationState {
 LocalizationState& State()
 {
     static LocalizationState state;
+    static const ProcessState::Registration registration{"Localization", [] {
+        std::lock_guard lock(state.mutex);
+        state.tableLoaded = false;
+        state.tableAssetsDir.clear();
+        state.terms.clear();
+        state.languageLoaded = false;
+        state.languageDataDir.clear();
+        state.language = 0;
+        state.remembered.reset();
+        state.reportedMisses.clear();
+        state.reportedCaseLanguages.clear();
+    }};
     return state;
 }
 
@@ -559,6 +572,7 @@ std::string_view Localization::LanguageForSystem(SystemLanguage language)
 Event<std::string_view, std::string_view>& Localization::LanguageChanged()
 {
     static Event<std::string_view, std::string_view> event;
+    static const ProcessState::Registration registration{"Localization::LanguageChanged", [] { event.DisconnectAll(); }};
     return event;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiAnimatedProperties.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -37,6 +38,8 @@ void Canvas::Awake()
 {
     RegisterUiAnimatedProperties();
     static int layoutCallback = 0;
+    // A process reset removes the world's frame callbacks; the next canvas adds this one again.
+    static const ProcessState::Registration registration{"Canvas layout callback", [] { layoutCallback = 0; }};
     if (layoutCallback == 0)
         layoutCallback = World::AddFrameCallback(FrameStage::Input, [] {
             if (!(placedFor == Screen::Size()))

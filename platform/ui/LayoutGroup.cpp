@@ -6,6 +6,7 @@
 #include "platform/objects/World.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -42,6 +43,7 @@ void PlaceAlongAxis(RectTransform& child, int axis, float fromStart, float size)
 std::vector<Handle<Component>>& Tracked()
 {
     static std::vector<Handle<Component>> controllers;
+    static const ProcessState::Registration registration{"LayoutGroup controllers", [] { controllers.clear(); }};
     return controllers;
 }
 
@@ -100,6 +102,7 @@ void LayoutGroup::Awake()
 void LayoutGroup::KeepLayoutsUpdated()
 {
     static int callback = 0;
+    static const ProcessState::Registration registration{"LayoutGroup callback", [] { callback = 0; }};
     if (callback == 0)
         callback = World::AddFrameCallback(FrameStage::Layout, [] { RebuildAll(); });
 }
