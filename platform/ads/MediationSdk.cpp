@@ -93,10 +93,10 @@ void Pump();
 SdkState& State()
 {
     static SdkState state;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        World::AddFrameCallback(FrameStage::Input, [] { Pump(); });
+    // Both last as long as the process: the SDK answers on every frame, whatever the scene.
+    static ScopedConnection pumping;
+    if (!pumping) {
+        pumping = World::AddFrameCallback(FrameStage::Input, [] { Pump(); });
         World::Resetting().Subscribe(&state, [] { State() = SdkState{}; });
     }
     return state;

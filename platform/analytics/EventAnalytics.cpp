@@ -35,7 +35,7 @@ struct SdkState {
     bool collectionEnabled = true;
     std::string userId;
     std::vector<PendingCheck> pending;
-    int frameCallback = 0;
+    ScopedConnection frameCallback;
 
     SdkState()
     {
@@ -43,9 +43,7 @@ struct SdkState {
             collectionEnabled = true;
             userId.clear();
             pending.clear();
-            if (frameCallback != 0)
-                World::RemoveFrameCallback(frameCallback);
-            frameCallback = 0;
+            frameCallback.Disconnect();
         });
     }
 };
@@ -79,10 +77,8 @@ void AnswerDueChecks()
         due.push_back(std::move(check));
         return true;
     });
-    if (state.pending.empty() && state.frameCallback != 0) {
-        World::RemoveFrameCallback(state.frameCallback);
-        state.frameCallback = 0;
-    }
+    if (state.pending.empty())
+        state.frameCallback.Disconnect();
     // Answers may ask again or reset the world, so they run after the bookkeeping.
     for (auto& check : due)
         check.answer(ConfiguredStatus());
@@ -110,7 +106,7 @@ void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> answer)
 {
     auto& state = State();
     state.pending.push_back({Time::FrameCount(), std::move(answer)});
-    if (state.frameCallback == 0)
+    if (!state.frameCallback)
         state.frameCallback = World::AddFrameCallback(FrameStage::Network, AnswerDueChecks);
 }
 

@@ -101,7 +101,7 @@ struct Transfers {
     const Curl& curl = CurlLibrary();
     CURLM* multi = nullptr;
     std::map<CURL*, WebRequest*> running;
-    int frameCallback = 0;
+    ScopedConnection frameCallback;
 
     Transfers()
     {

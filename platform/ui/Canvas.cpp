@@ -36,8 +36,8 @@ void Canvas::SetMatchMode(ScreenMatchMode value)
 void Canvas::Awake()
 {
     RegisterUiAnimatedProperties();
-    static int layoutCallback = 0;
-    if (layoutCallback == 0)
+    static ScopedConnection layoutCallback;
+    if (!layoutCallback)
         layoutCallback = World::AddFrameCallback(FrameStage::Input, [] {
             if (!(placedFor == Screen::Size()))
                 ApplyAll();

@@ -99,8 +99,8 @@ void LayoutGroup::Awake()
 
 void LayoutGroup::KeepLayoutsUpdated()
 {
-    static int callback = 0;
-    if (callback == 0)
+    static ScopedConnection callback;
+    if (!callback)
         callback = World::AddFrameCallback(FrameStage::Layout, [] { RebuildAll(); });
 }
 

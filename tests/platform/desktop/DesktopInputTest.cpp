@@ -137,9 +137,8 @@ TEST_F(DesktopInputTest, TypedKeysReachOnlyTheFocusedControl)
 TEST_F(DesktopInputTest, EscapeIsTheBackKey)
 {
     int backs = 0;
-    EventSystem::BackPressed().Subscribe(this, [&] { ++backs; });
+    const ScopedConnection backPressed = EventSystem::BackPressed().Subscribe([&] { ++backs; });
     Press({Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, 1), Key(SDLK_AC_BACK)});
-    EventSystem::BackPressed().Unsubscribe(this);
     EXPECT_EQ(backs, 2);
 }
 
