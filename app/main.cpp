@@ -19,7 +19,7 @@
 #include "platform/services/CommandLine.h"
 #include "platform/services/DataDirLock.h"
 #include "platform/services/RotatingFile.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"

@@ -13,7 +13,7 @@
 #include "game/OptionButton.h"
 #include "game/QuestionPanel.h"
 #include "platform/objects/GameObject.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Screen.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/objects/GameObject.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/objects/World.h"
 
 using namespace Engine;

@@ -27,7 +27,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Screen.h"
 
 using namespace Engine;

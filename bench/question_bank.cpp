@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BankCopies.h"
 #include "bench/ScratchDataDir.h"
 
 #include <filesystem>
@@ -71,6 +72,18 @@ void BankParse1000(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BankParse1000)->Unit(benchmark::kMillisecond);
+
+// The shipped bank and 16 copies of its cards: the parse's cost per byte stays flat.
+void BankParseShipped(benchmark::State& state)
+{
+    const std::string text = BankCopies::Of(BankCopies::ShippedText(), static_cast<int>(state.range(0)));
+    Engine::CapturingLogSink quiet;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Balance::Parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BankParseShipped)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BankInitData1000(benchmark::State& state)
 {

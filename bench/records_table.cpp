@@ -31,7 +31,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/text/TextResources.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Screen.h"

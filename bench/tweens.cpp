@@ -9,7 +9,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/objects/GameObject.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/tweens/Sequence.h"
 #include "platform/tweens/Tween.h"
 #include "platform/objects/World.h"

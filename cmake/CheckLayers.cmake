@@ -1,6 +1,7 @@
 # What the include folders cannot stop (cmake/Layers.cmake keeps the layers themselves):
 #  - an include that climbs out of its folder with "..", which a file's own folder would resolve;
-#  - SDL named outside the desktop backend (its headers sit in the system's include folder).
+#  - SDL named outside the desktop backend (its headers sit in the system's include folder); tests
+#    and benchmarks may drive SDL themselves.
 # Run with -DSOURCE_DIR=<checkout>.
 
 set(faults "")
@@ -12,7 +13,7 @@ foreach(file IN LISTS files)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" target "${line}")
     if(target MATCHES "(^|/)\\.\\.(/|$)")
       list(APPEND faults "${file}: includes ${target} (name a header from its layer's folder, without \"..\")")
-    elseif(target MATCHES "^SDL" AND NOT file MATCHES "^(platform/desktop|tests)/")
+    elseif(target MATCHES "^SDL" AND NOT file MATCHES "^(platform/desktop|tests|bench)/")
       list(APPEND faults "${file}: includes <${target}> (only platform/desktop/ uses SDL)")
     endif()
   endforeach()

@@ -15,7 +15,7 @@
 
 #include "core/MultiSceneSingletonGameObject.h"
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 class KeyButtons;
 class OptionButton;

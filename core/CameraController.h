@@ -2,10 +2,10 @@
 // Fits an orthographic camera to a rectangular play field, leaving given fractions of the screen free
 // on each side (room for the interface around the field).
 
-#include "platform/objects/Camera.h"
+#include "platform/ui/Camera.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 
 namespace CORE {
 

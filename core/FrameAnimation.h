@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ui/Texture.h"
 
 namespace CORE {

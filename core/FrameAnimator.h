@@ -7,8 +7,8 @@
 
 #include "core/FrameAnimation.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
-#include "platform/objects/SpriteRenderer.h"
+#include "platform/base/Object.h"
+#include "platform/ui/SpriteRenderer.h"
 
 struct SceneSetup;
 

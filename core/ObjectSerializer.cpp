@@ -1,6 +1,6 @@
 #include "core/ObjectSerializer.h"
 
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 #include <cerrno>
 #include <fstream>

@@ -4,7 +4,7 @@
 // TObject is the concrete wrapper class (it needs a parameterless constructor).
 
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 namespace CORE {
 

@@ -1,6 +1,6 @@
 #include "core/ResourcesCache.h"
 
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/scenes/TemplateRegistry.h"
 
 namespace CORE {

@@ -7,7 +7,7 @@
 
 #include "platform/objects/Component.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 namespace CORE {
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/NumberText.h"
+#include "data/BankElements.h"
 #include "data/BankJson.h"
 #include "data/QuestionsStorage.h"
 #include "data/StoryParser.h"
@@ -152,21 +153,11 @@ void Balance::LoadText(const std::string& text)
 
 QuestionMap Balance::Parse(std::string_view text)
 {
-    Json bank;
-    try {
-        bank = Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw std::invalid_argument(std::string("question bank: ") + error.what());
-    }
-    if (!bank.is_array())
-        throw std::invalid_argument("question bank: the text is not a JSON array");
     QuestionMap questions;
     std::shared_ptr<const StoryTable> story;
-    std::size_t position = 0;
-    for (const Json& element : bank) {
-        ++position;
+    BankElements::Read(text, [&](Json&& element, std::size_t position) {
         if (!element.is_object())
-            continue;
+            return;
         if (element.empty())
             throw std::invalid_argument("question bank: element " + std::to_string(position) + " has no members");
         if (StoryParser::IsStoryElement(element)) {
@@ -174,7 +165,7 @@ QuestionMap Balance::Parse(std::string_view text)
                 throw std::invalid_argument("question bank: element " + std::to_string(position) +
                                             " is a second story element");
             story = StoryParser::ReadStoryElement(element);
-            continue;
+            return;
         }
         const auto first = element.begin();
         int number = 0;
@@ -189,11 +180,11 @@ QuestionMap Balance::Parse(std::string_view text)
             Engine::Log::Warning("Balance: question " + std::to_string(number) +
                                  " has a negative number, which the game cannot keep as its current question; "
                                  "it is skipped");
-            continue;
+            return;
         }
         if (!questions.Add(number, ReadQuestion(first.value(), number)))
             throw std::invalid_argument("question bank: question " + std::to_string(number) + " appears twice");
-    }
+    });
     if (story)
         questions.SetStory(std::move(story));
     StoryParser::CheckSpeakers(questions);

@@ -2,7 +2,7 @@
 // The card's row of difficulty stars, taken from and given back to the star spawner.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Image.h"
 
 struct SceneSetup;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/PoolObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Image.h"
 
 class DifficultyStarPool;

@@ -2,7 +2,7 @@
 // Hands out the difficulty stars of the question card from a pool made on the first Get.
 
 #include "core/SingletonGameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/Image.h"
 

@@ -20,7 +20,7 @@
 #include "data/Question.h"
 #include "game/IndicatorSettings.h"
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/scenes/Template.h"
 

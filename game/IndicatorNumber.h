@@ -5,7 +5,7 @@
 
 #include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/RichText.h"
 
 class Indicator;

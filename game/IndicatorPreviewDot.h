@@ -7,7 +7,7 @@
 #include "hub/IndicatorsValues.h"
 #include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Image.h"
 
 class Indicator;

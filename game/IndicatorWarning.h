@@ -4,8 +4,8 @@
 // in the same beat. Back above the threshold it stands still in its own colours.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Image.h"
 
 class Indicator;

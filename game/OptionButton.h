@@ -4,7 +4,7 @@
 
 #include "game/OptionButtonInfo.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichText.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/PoolObject.h"
 #include "game/OptionButtonInfo.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 class OptionButton;
 class OptionButtonPool;

@@ -3,7 +3,7 @@
 
 #include "core/SingletonGameObject.h"
 #include "game/OptionButtonInfo.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 
 class OptionButton;

@@ -3,7 +3,7 @@
 // the indicator, moved towards a new amount over 1 / speed seconds, one step per frame.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Image.h"
 

@@ -6,7 +6,7 @@
 #include "game/QuestionPanelPool.h"
 #include "data/QuestionsStorage.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/services/Log.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Image.h"

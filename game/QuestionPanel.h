@@ -14,8 +14,8 @@
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/Animator.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Object.h"
+#include "platform/base/Math.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 
 #include "core/PoolObject.h"
 #include "data/Question.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 class QuestionPanel;
 class QuestionPanelPool;

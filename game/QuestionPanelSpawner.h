@@ -5,7 +5,7 @@
 
 #include "core/SingletonGameObject.h"
 #include "data/Question.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 
 class QuestionPanel;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 
 template <class TPool>

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/text/Color32.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"

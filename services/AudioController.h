@@ -13,7 +13,7 @@
 #include "hub/Direction.h"
 #include "hub/IndicatorsValues.h"
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/Image.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 class SceneController {
 public:

@@ -7,7 +7,7 @@
 #include "data/Ending.h"
 #include "data/QuestionsStorage.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/text/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

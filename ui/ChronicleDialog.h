@@ -10,7 +10,7 @@
 
 #include "core/UI/PopUpDialog.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichText.h"

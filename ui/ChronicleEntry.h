@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RichText.h"

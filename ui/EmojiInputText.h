@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"

@@ -4,7 +4,7 @@
 // result under it. The submit button shows exactly while the field holds text.
 
 #include "core/UI/ComeOutDialog.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"

@@ -6,7 +6,7 @@
 #include "data/PlayerData.h"
 #include "data/Ruler.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "hub/ActionController.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"

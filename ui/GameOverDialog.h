@@ -10,8 +10,8 @@
 
 #include "core/UI/PopUpDialog.h"
 #include "platform/events/Connection.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/tweens/Tween.h"
 #include "platform/ui/CanvasGroup.h"

@@ -4,7 +4,7 @@
 
 #include "game/IndicatorSettings.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Image.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Button.h"
 
 struct SceneSetup;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/UI/PopUpDialog.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RichText.h"
 

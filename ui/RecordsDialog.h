@@ -18,7 +18,7 @@
 
 #include "core/UI/ComeOutDialog.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/RichText.h"

@@ -23,8 +23,8 @@
 
 #include "platform/objects/Component.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/Text.h"

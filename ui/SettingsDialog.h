@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/UI/ComeOutDialog.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/RichText.h"
 

@@ -12,6 +12,7 @@
 #include "platform/text/Localization.h"
 #include "ui/IndicatorStartInfo.h"
 #include "game/TypeWriter.h"
+#include "platform/services/ProcessState.h"
 
 using Ads::Module::AdManager;
 
@@ -25,11 +26,9 @@ constexpr float RowButtonStep = 280;
 bool& IntroducedThisLaunch()
 {
     static bool introduced = false;
-    static const bool listening = [] {
-        Engine::World::Resetting().Subscribe(&introduced, [] { introduced = false; });
-        return true;
-    }();
-    (void)listening;
+    static const Engine::ProcessState::Registration registration{"StartDialog introduction",
+                                                                 Engine::ProcessState::Scope::World,
+                                                                 [] { introduced = false; }};
     return introduced;
 }
 } // namespace

@@ -11,7 +11,7 @@
 
 #include "core/UI/PopUpDialog.h"
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/tweens/Tween.h"
 #include "platform/ui/Button.h"

@@ -2,7 +2,7 @@
 // How an answer button shows its label: the button's size, the label's inset and its best-fit sizes.
 // The bank check measures every answer label against the same numbers, so they live here once.
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace AnswerButtonLook {
 

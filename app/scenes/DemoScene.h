@@ -5,7 +5,7 @@
 // square that a tween swings to and fro. Screenshot tests look for its known colours at the places
 // given here, in canvas reference units (1080 × 1920) from the canvas centre, y up.
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 struct DemoScene {
     static constexpr const char* Name = "Demo";

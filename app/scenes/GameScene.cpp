@@ -20,7 +20,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/services/Log.h"
 #include "platform/scenes/SceneManager.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/text/Localization.h"
 #include "platform/text/TextResources.h"
 #include "platform/objects/World.h"

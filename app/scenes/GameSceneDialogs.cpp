@@ -12,7 +12,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/text/Localization.h"
 #include "platform/services/Log.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/objects/World.h"
 #include "platform/ui/Button.h"

@@ -13,7 +13,7 @@
 #include "hub/ActionController.h"
 #include "platform/objects/GameObject.h"
 #include "platform/scenes/SceneManager.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/analytics/AnalyticsTracker.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"

@@ -2,7 +2,7 @@
 // The colours the scenes are built in, in one place so that the same gold is the same gold
 // everywhere. Most stand in for pictures while those are not shipped (a picture is drawn as painted).
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Palette {
 

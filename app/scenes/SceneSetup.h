@@ -40,7 +40,7 @@
 #include "game/IndicatorWarning.h"
 #include "game/IndicatorSettings.h"
 #include "game/ProgressBar.h"
-#include "platform/objects/SpriteRenderer.h"
+#include "platform/ui/SpriteRenderer.h"
 #include "ui/AchievementNotice.h"
 #include "ui/ChronicleDialog.h"
 #include "ui/ChronicleEntry.h"

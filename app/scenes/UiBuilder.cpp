@@ -2,7 +2,7 @@
 
 #include "app/scenes/Palette.h"
 
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 
 namespace UiBuilder {
 

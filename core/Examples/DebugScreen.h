@@ -13,7 +13,7 @@
 #include "core/UI/DebugPanel/DebugPanel.h"
 #include "core/UI/DebugPanel/Panel.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 
 struct SceneSetup;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/objects/SpriteRenderer.h"
+#include "platform/ui/SpriteRenderer.h"
 
 namespace CORE::Extensions::SpriteRendererExtensions {
 

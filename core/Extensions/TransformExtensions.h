@@ -2,7 +2,7 @@
 // Small operations on transforms: one world coordinate at a time, clearing a node's children, and
 // boxes carried between local and world space.
 
-#include "platform/objects/Bounds.h"
+#include "platform/base/Bounds.h"
 #include "platform/objects/Transform.h"
 
 namespace CORE::Extensions::TransformExtensions {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace CORE::Extensions::Vector2Extensions {
 

@@ -20,7 +20,7 @@
 
 #include "platform/objects/Component.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/objects/ScriptableObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"

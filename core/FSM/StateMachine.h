@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/FSM/State.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/objects/ScriptableObject.h"
 #include "platform/services/Log.h"
 

@@ -15,7 +15,7 @@
 
 #include "core/Helper/PathfinderLocation.h"
 #include "core/Int2DArray.h"
-#include "platform/objects/Vector3Int.h"
+#include "platform/base/Vector3Int.h"
 
 namespace CORE::Helper {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/objects/Vector2Int.h"
+#include "platform/base/Vector2Int.h"
 
 namespace CORE::Helper {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/objects/Vector3Int.h"
+#include "platform/base/Vector3Int.h"
 
 namespace CORE::Helper {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/SingletonGameObject.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace CORE::SessionData {
 

@@ -6,7 +6,7 @@
 #include "core/UI/Dialog.h"
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/Animator.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/objects/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 

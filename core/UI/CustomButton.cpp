@@ -2,7 +2,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 

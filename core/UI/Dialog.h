@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 struct SceneSetup;
 

@@ -3,7 +3,7 @@
 // hides at once.
 
 #include "core/UI/Dialog.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/tweens/Sequence.h"
 #include "platform/objects/Transform.h"
 #include "platform/ui/CanvasGroup.h"

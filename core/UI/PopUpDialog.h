@@ -3,7 +3,7 @@
 // 80 above it, and fades out over 0.5 s before it hides. Both run on real time.
 
 #include "core/UI/Dialog.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/tweens/Sequence.h"
 #include "platform/objects/Transform.h"
 #include "platform/ui/CanvasGroup.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 
 struct SceneSetup;

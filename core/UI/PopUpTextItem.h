@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/tweens/Sequence.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"

@@ -2,7 +2,7 @@
 // A minimal bar: the fill rectangle's width follows the progress, its height stays.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/RectTransform.h"
 
 struct SceneSetup;

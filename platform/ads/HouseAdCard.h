@@ -5,7 +5,7 @@
 // or on the card itself goes back to the SDK as the player's close or click.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ads/AdFormat.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

@@ -8,8 +8,8 @@
 
 #include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/ads/BannerPosition.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -17,6 +17,7 @@
 #include "platform/objects/World.h"
 #include "platform/ads/HouseAdCard.h"
 #include "platform/ads/HouseBannerView.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine::AdSdk {
 namespace {
@@ -82,9 +83,30 @@ struct Callbacks {
     RewardedAdCallbacks rewarded;
 };
 
+void DisconnectAll(FullScreenAdCallbacks& events)
+{
+    events.Loaded.DisconnectAll();
+    events.LoadFailed.DisconnectAll();
+    events.Displayed.DisconnectAll();
+    events.DisplayFailed.DisconnectAll();
+    events.Hidden.DisconnectAll();
+    events.Clicked.DisconnectAll();
+    events.RevenuePaid.DisconnectAll();
+}
+
 Callbacks& Events()
 {
     static Callbacks callbacks;
+    static const ProcessState::Registration registration{"MediationSdk callbacks", [] {
+        callbacks.initialized.DisconnectAll();
+        callbacks.banner.Loaded.DisconnectAll();
+        callbacks.banner.LoadFailed.DisconnectAll();
+        callbacks.banner.Clicked.DisconnectAll();
+        callbacks.banner.RevenuePaid.DisconnectAll();
+        DisconnectAll(callbacks.interstitial);
+        DisconnectAll(callbacks.rewarded);
+        callbacks.rewarded.RewardReceived.DisconnectAll();
+    }};
     return callbacks;
 }
 
@@ -93,12 +115,13 @@ void Pump();
 SdkState& State()
 {
     static SdkState state;
-    // Both last as long as the process: the SDK answers on every frame, whatever the scene.
+    static const ProcessState::Registration registration{"MediationSdk", ProcessState::Scope::World,
+                                                         [] { state = SdkState{}; }};
+    // The SDK answers on every frame, whatever the scene. A process reset forgets the world's frame
+    // callbacks; the connection then reads as disconnected and the next use adds the pump again.
     static ScopedConnection pumping;
-    if (!pumping) {
+    if (!pumping)
         pumping = World::AddFrameCallback(FrameStage::Input, [] { Pump(); });
-        World::Resetting().Subscribe(&state, [] { State() = SdkState{}; });
-    }
     return state;
 }
 

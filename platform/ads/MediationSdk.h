@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/events/Event.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ads/AdFormat.h"
 #include "platform/ads/BannerCallbacks.h"
 #include "platform/ads/BannerPosition.h"

@@ -10,6 +10,7 @@
 #include "platform/services/Paths.h"
 #include "platform/services/RotatingFile.h"
 #include "platform/services/Settings.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine::AnalyticsJournal {
 namespace {
@@ -17,20 +18,16 @@ namespace {
 struct JournalState {
     RotatingFile file;
     bool reportedFailure = false;
-
-    JournalState()
-    {
-        // A new run in the same process (tests) opens the journal of its own data directory.
-        World::Resetting().Subscribe(this, [this] {
-            file.Close();
-            reportedFailure = false;
-        });
-    }
 };
 
 JournalState& State()
 {
     static JournalState state;
+    // A new run in the same process (tests) opens the journal of its own data directory.
+    static const ProcessState::Registration registration{"AnalyticsJournal", ProcessState::Scope::World, [] {
+        state.file.Close();
+        state.reportedFailure = false;
+    }};
     return state;
 }
 

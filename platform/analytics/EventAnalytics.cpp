@@ -11,6 +11,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/time/Time.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine::EventAnalytics {
 namespace {
@@ -36,21 +37,14 @@ struct SdkState {
     std::string userId;
     std::vector<PendingCheck> pending;
     ScopedConnection frameCallback;
-
-    SdkState()
-    {
-        World::Resetting().Subscribe(this, [this] {
-            collectionEnabled = true;
-            userId.clear();
-            pending.clear();
-            frameCallback.Disconnect();
-        });
-    }
 };
 
 SdkState& State()
 {
     static SdkState state;
+    // The fresh state's empty connection takes the place of the old one, removing its callback.
+    static const ProcessState::Registration registration{"EventAnalytics", ProcessState::Scope::World,
+                                                         [] { state = SdkState{}; }};
     return state;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/objects/GameObject.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -32,18 +33,22 @@ SetterMap<Vector3> BuiltInVectors()
 template <> SetterMap<float>& Setters()
 {
     static SetterMap<float> setters;
+    static const ProcessState::Registration registration{"AnimatedProperty float setters", [] { setters.clear(); }};
     return setters;
 }
 
 template <> SetterMap<Vector3>& Setters()
 {
     static SetterMap<Vector3> setters = BuiltInVectors();
+    static const ProcessState::Registration registration{"AnimatedProperty vector setters",
+                                                         [] { setters = BuiltInVectors(); }};
     return setters;
 }
 
 template <> SetterMap<Color>& Setters()
 {
     static SetterMap<Color> setters;
+    static const ProcessState::Registration registration{"AnimatedProperty colour setters", [] { setters.clear(); }};
     return setters;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

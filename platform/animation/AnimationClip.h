@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/tweens/Ease.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

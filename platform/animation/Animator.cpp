@@ -10,6 +10,7 @@
 #include "platform/services/Log.h"
 #include "platform/time/Time.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -26,13 +27,14 @@ struct Animators {
     std::vector<Animator*> list; // null where one was disabled
     std::size_t holes = 0;
     ScopedConnection frameCallback;
-    Connection resetting; // subscribed once, never removed
     double lastRealtime = 0;
 };
 
 Animators& Registry()
 {
     static Animators animators;
+    static const ProcessState::Registration registration{"Animator", ProcessState::Scope::World,
+                                                         [] { Animator::ForgetAll(); }};
     return animators;
 }
 
@@ -48,21 +50,21 @@ const char* KindName(AnimatorController::ParameterType type)
 
 } // namespace
 
+void Animator::ForgetAll()
+{
+    auto& animators = Registry();
+    for (Animator* animator : animators.list)
+        if (animator)
+            animator->slot = NoSlot;
+    animators.list.clear();
+    animators.holes = 0;
+    // Registered again, on the restarted clocks, by the next animator enabled.
+    animators.frameCallback.Disconnect();
+}
+
 void Animator::OnEnable()
 {
     auto& registry = Registry();
-    if (!registry.resetting) {
-        registry.resetting = World::Resetting().Subscribe(&registry, [] {
-            auto& animators = Registry();
-            for (Animator* animator : animators.list)
-                if (animator)
-                    animator->slot = NoSlot;
-            animators.list.clear();
-            animators.holes = 0;
-            // Registered again, on the restarted clocks, by the next animator enabled.
-            animators.frameCallback.Disconnect();
-        });
-    }
     if (!registry.frameCallback) {
         registry.frameCallback = World::AddFrameCallback(FrameStage::Animation, [] { Animator::UpdateAll(); });
         registry.lastRealtime = Time::RealtimeSinceStartup();

@@ -56,6 +56,9 @@ public:
     UpdateMode GetUpdateMode() const { return updateMode; }
     void SetUpdateMode(UpdateMode value) { updateMode = value; }
 
+    // Forgets every enabled animator; the world's reset calls it.
+    static void ForgetAll();
+
 protected:
     // The per-frame hook stays unused: the Animation stage drives animators.
     using Component::Update;

@@ -7,6 +7,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -14,12 +15,14 @@ namespace {
 std::map<std::string, std::weak_ptr<AudioClip>>& Loaded()
 {
     static std::map<std::string, std::weak_ptr<AudioClip>> clips;
+    static const ProcessState::Registration registration{"AudioClip cache", [] { clips.clear(); }};
     return clips;
 }
 
 void ReportOnce(const std::string& path, const std::string& reason)
 {
     static std::set<std::string> reported;
+    static const ProcessState::Registration registration{"AudioClip reports", [] { reported.clear(); }};
     if (reported.insert(path).second)
         Log::Warning("Audio clip '" + path + "' cannot be read (" + reason + "); it stays silent");
 }

@@ -5,6 +5,7 @@
 
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -25,12 +26,14 @@ struct DeviceState {
 DeviceState& State()
 {
     static DeviceState state;
+    static const ProcessState::Registration registration{"AudioDevice", [] { AudioDevice::Close(); }};
     return state;
 }
 
 std::function<std::unique_ptr<AudioOutput>()>& MakeSpeakers()
 {
     static std::function<std::unique_ptr<AudioOutput>()> make;
+    static const ProcessState::Registration registration{"AudioDevice speakers", [] { make = nullptr; }};
     return make;
 }
 

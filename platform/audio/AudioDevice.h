@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 namespace Engine {
 

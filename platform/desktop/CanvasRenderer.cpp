@@ -11,7 +11,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -258,7 +258,8 @@ void CanvasRenderer::Paint(const SDL_Rect& area)
         if (IsEmpty(clip))
             continue;
         SDL_RenderSetClipRect(renderer, &clip);
-        if (item.cut) {
+        // Without a texture, rectangles are filled: SDL rasterises even two triangles pixel by pixel.
+        if (item.cut || (softwareRaster && !item.texture)) {
             PaintForSoftware(item, clip);
             continue;
         }
@@ -283,6 +284,12 @@ void CanvasRenderer::PaintForSoftware(const DrawItem& item, const SDL_Rect& clip
     auto drawPending = [&](int end) {
         if (end <= pending)
             return;
+        if (!item.cut) {
+            if (SDL_RenderGeometry(renderer, item.texture, vertices, static_cast<int>(item.vertexCount),
+                                   indices + pending, end - pending) != 0)
+                Report(std::string("Cannot draw triangles: ") + SDL_GetError());
+            return;
+        }
         pieces.clear();
         pieceIndices.clear();
         SoftwareTriangles::Cut(vertices, indices + pending, end - pending, clip, pieces, pieceIndices);
@@ -299,6 +306,17 @@ void CanvasRenderer::PaintForSoftware(const DrawItem& item, const SDL_Rect& clip
             continue;
         }
         drawPending(i);
+        if (!item.texture) {
+            // An opaque fill replaces what is there, which SDL does without weighing each pixel.
+            SDL_SetRenderDrawBlendMode(renderer, quad->color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, quad->color.r, quad->color.g, quad->color.b, quad->color.a);
+            if (SDL_RenderFillRectF(renderer, &quad->destination) != 0)
+                Report(std::string("Cannot fill a rectangle: ") + SDL_GetError());
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            i += 6;
+            pending = i;
+            continue;
+        }
         SDL_SetTextureColorMod(item.texture, quad->color.r, quad->color.g, quad->color.b);
         SDL_SetTextureAlphaMod(item.texture, quad->color.a);
         if (SDL_RenderCopyF(renderer, item.texture, &quad->source, &quad->destination) != 0)

@@ -21,6 +21,7 @@
 #include "platform/desktop/FramePacer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -80,6 +81,7 @@ bool IsInvisibleVideoDriver(std::string_view name) { return name == "offscreen" 
 void ReportOnce(const std::string& message)
 {
     static std::set<std::string> reported;
+    static const ProcessState::Registration registration{"DesktopDriver reports", [] { reported.clear(); }};
     if (reported.insert(message).second)
         Log::Error(message);
 }

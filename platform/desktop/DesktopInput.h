@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

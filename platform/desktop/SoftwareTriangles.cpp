@@ -131,7 +131,8 @@ bool SoftwareTriangles::NeedCutting(const SDL_Vertex* vertices, const int* indic
 std::optional<SoftwareTriangles::Quad> SoftwareTriangles::AsQuad(const SDL_Vertex* vertices, const int* sixIndices,
                                                                int textureWidth, int textureHeight)
 {
-    if (textureWidth <= 0 || textureHeight <= 0)
+    const bool textured = textureWidth > 0 || textureHeight > 0;
+    if (textured && (textureWidth <= 0 || textureHeight <= 0))
         return std::nullopt;
     // The four corners, each once.
     std::array<int, 4> corners{};
@@ -169,11 +170,6 @@ std::optional<SoftwareTriangles::Quad> SoftwareTriangles::AsQuad(const SDL_Verte
             return std::nullopt;
         at[isRight][isBottom] = &v;
     }
-    const float uLeft = at[0][0]->tex_coord.x, uRight = at[1][0]->tex_coord.x;
-    const float vTop = at[0][0]->tex_coord.y, vBottom = at[0][1]->tex_coord.y;
-    if (at[0][1]->tex_coord.x != uLeft || at[1][1]->tex_coord.x != uRight || at[1][0]->tex_coord.y != vTop ||
-        at[1][1]->tex_coord.y != vBottom)
-        return std::nullopt;
     // The two triangles meet along a diagonal, so together they cover the rectangle.
     int shared = 0, sharedCorners[2] = {};
     for (int i = 0; i < 3; ++i)
@@ -186,6 +182,17 @@ std::optional<SoftwareTriangles::Quad> SoftwareTriangles::AsQuad(const SDL_Verte
     for (int i = 0; i < 6; i += 3)
         if (sixIndices[i] == sixIndices[i + 1] || sixIndices[i + 1] == sixIndices[i + 2] || sixIndices[i] == sixIndices[i + 2])
             return std::nullopt;
+    if (!textured) {
+        Quad quad;
+        quad.destination = {left, top, right - left, bottom - top};
+        quad.color = first.color;
+        return quad;
+    }
+    const float uLeft = at[0][0]->tex_coord.x, uRight = at[1][0]->tex_coord.x;
+    const float vTop = at[0][0]->tex_coord.y, vBottom = at[0][1]->tex_coord.y;
+    if (at[0][1]->tex_coord.x != uLeft || at[1][1]->tex_coord.x != uRight || at[1][0]->tex_coord.y != vTop ||
+        at[1][1]->tex_coord.y != vBottom)
+        return std::nullopt;
     auto texel = [](float coordinate, int size, int& whole) {
         if (!(coordinate >= 0 && coordinate <= 1))
             return false;

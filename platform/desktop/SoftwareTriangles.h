@@ -38,7 +38,8 @@ public:
     // The two triangles at these six indices as a rectangle copied from the texture, when they are
     // one: corners on two columns and two rows, one colour, texture coordinates following the axes
     // the same way round onto whole texels within the texture. (SDL's software copy of a mirrored
-    // rectangle goes through its rotation code, which has the same faults as its triangles.)
+    // rectangle goes through its rotation code, which has the same faults as its triangles.) With a
+    // 0 x 0 texture, the untextured rectangle of one colour the two triangles fill (no source).
     [[nodiscard]] static std::optional<Quad> AsQuad(const SDL_Vertex* vertices, const int* sixIndices,
                                                     int textureWidth, int textureHeight);
 

@@ -113,12 +113,26 @@ bool TextureCache::Upload(Texture& source, Entry& entry)
     if ((width > SoftwareTextureLimit || height > SoftwareTextureLimit) && IsSoftware(renderer))
         shrunk = ShrinkToFit(original, width, height, SoftwareTextureLimit);
     const auto& pixels = shrunk.empty() ? original : shrunk;
-    if (!entry.texture || entry.width != width || entry.height != height) {
+    // Kept in the renderer's own pixel order, and without an alpha channel when every pixel is opaque:
+    // SDL's software renderer then blends a fading picture by its fast path instead of converting and
+    // weighing each pixel's own alpha every frame.
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bool opaque = true;
+    for (std::size_t i = 0; i < count && opaque; ++i)
+        opaque = pixels[i * 4 + 3] == 255;
+    std::vector<std::uint32_t> native(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = &pixels[i * 4];
+        native[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (!entry.texture || entry.width != width || entry.height != height || entry.format != format) {
         if (entry.texture)
             SDL_DestroyTexture(entry.texture);
-        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        entry.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
         entry.width = width;
         entry.height = height;
+        entry.format = format;
         if (!entry.texture) {
             Report(source, SDL_GetError());
             return false;
@@ -126,7 +140,7 @@ bool TextureCache::Upload(Texture& source, Entry& entry)
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
-    if (SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), width * 4) != 0) {
+    if (SDL_UpdateTexture(entry.texture, nullptr, native.data(), width * 4) != 0) {
         Report(source, SDL_GetError());
         return false;
     }

@@ -40,6 +40,7 @@ private:
         std::uint64_t revision = 0;
         int width = 0;
         int height = 0;
+        std::uint32_t format = 0;
         SDL_Texture* texture = nullptr;
         std::uint64_t upload = 0;
     };

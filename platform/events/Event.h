@@ -9,6 +9,9 @@
 // by the next raise, handlers removed during it are still called this once. Member handlers on engine
 // objects are skipped once their object is gone, so a forgotten unsubscription cannot call freed memory;
 // any other owner keeps a ScopedConnection for that.
+//
+// An event made with its default handler is a process-wide one (the event hub's and the other static
+// events): it registers with ProcessState, whose reset takes it back to that one handler.
 
 #include <algorithm>
 #include <array>
@@ -20,7 +23,8 @@
 #include <vector>
 
 #include "platform/events/Connection.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 
@@ -33,7 +37,12 @@ public:
     using Function = std::function<void(Args...)>;
 
     Event() = default;
-    explicit Event(WithDefaultHandler) { Append(Handler{Identity::Default(), [](Args...) {}, {}}); }
+    explicit Event(WithDefaultHandler)
+        : processWide(std::make_unique<ProcessState::Registration>("an event with a default handler",
+                                                                    [this] { DisconnectAll(); }))
+    {
+        Append(Handler{Identity::Default(), [](Args...) {}, {}});
+    }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -73,6 +82,18 @@ public:
         }
     }
     void operator()(Args... args) const { Raise(args...); }
+
+    // Removes every handler but the do-nothing first one; their connections find nothing to remove.
+    void DisconnectAll()
+    {
+        if (!list->handlers)
+            return;
+        auto kept = std::make_shared<std::vector<Handler>>();
+        for (const Handler& handler : *list->handlers)
+            if (handler.identity.kind == Identity::Kind::Default)
+                kept->push_back(handler);
+        list->handlers = kept->empty() ? nullptr : std::move(kept);
+    }
 
     std::size_t HandlerCount() const { return list->handlers ? list->handlers->size() : 0; }
     bool HasHandlers() const { return HandlerCount() > 0; }
@@ -155,6 +176,7 @@ private:
     }
 
     std::shared_ptr<List> list = std::make_shared<List>();
+    std::unique_ptr<ProcessState::Registration> processWide;
 };
 
 } // namespace Engine

@@ -12,6 +12,7 @@
 #include "platform/objects/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 
@@ -123,6 +124,11 @@ struct Transfers {
 std::optional<Transfers>& Started()
 {
     static std::optional<Transfers> transfers;
+    // The library stays loaded (a fresh process would load the same); the world's frame callbacks do not stay.
+    static const ProcessState::Registration registration{"WebRequest transfers", [] {
+        if (transfers)
+            transfers->frameCallback = 0;
+    }};
     return transfers;
 }
 

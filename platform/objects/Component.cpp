@@ -21,6 +21,8 @@ void Component::SetEnabled(bool value)
 
 bool Component::IsActiveAndEnabled() const { return enabledState; }
 
+bool Component::AcceptsRoutines() const { return owner->ActiveInHierarchy() && !destroyHooksRun; }
+
 RoutineHandle Component::StartRoutine(Routine routine, std::string name)
 {
     return detail::Routines::Start(*this, std::move(routine), std::move(name));
@@ -32,7 +34,7 @@ void Component::StopRoutine(std::string_view name) { detail::Routines::StopNamed
 
 void Component::StopAllRoutines()
 {
-    if (routineCount > 0)
+    if (RoutineCount() > 0)
         detail::Routines::StopAll(*this);
 }
 

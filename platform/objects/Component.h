@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/objects/Object.h"
 #include "platform/routines/Routine.h"
+#include "platform/routines/RoutineOwner.h"
 
 namespace Engine {
 
@@ -20,11 +20,8 @@ class GameObject;
 class Transform;
 struct ILayoutElement;
 class World;
-namespace detail {
-struct RoutineAccess;
-}
 
-class Component : public Object {
+class Component : public RoutineOwner {
 public:
     ~Component() override;
 
@@ -68,8 +65,9 @@ private:
     bool pendingDestroy = false;
     bool destroyHooksRun = false;
     std::size_t updateSlot = static_cast<std::size_t>(-1);
-    std::size_t routineCount = 0;
-    friend struct detail::RoutineAccess;
+
+    bool AcceptsRoutines() const override;
+    const std::string& RoutineOwnerName() const override { return Name(); }
 };
 
 } // namespace Engine

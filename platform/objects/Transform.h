@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

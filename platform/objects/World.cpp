@@ -8,7 +8,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/services/ProcessState.h"
 #include "platform/time/Time.h"
 
 namespace Engine {
@@ -43,6 +43,7 @@ struct WorldState {
     std::uint32_t activeScene = 1;
     std::uint32_t nextScene = 2;
     std::unordered_map<std::uint32_t, std::string> sceneNames{{1, "Untitled"}};
+    World::SceneHooks sceneHooks;
 };
 
 WorldState& State()
@@ -50,6 +51,12 @@ WorldState& State()
     static WorldState state;
     return state;
 }
+
+// The objects go first, while every other holder they may use still exists; a fresh process has no
+// frame callbacks either (a holder's connection then reads as disconnected, and the holder adds its
+// callback again on its next use; ids are never reused, so an old connection removes nothing new).
+const ProcessState::Registration objects{"World", ProcessState::Scope::Objects, [] { World::Reset(); }};
+const ProcessState::Registration frameCallbacks{"World frame callbacks", [] { State().callbacks->entries.clear(); }};
 
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out)
 {
@@ -69,6 +76,7 @@ const std::vector<std::unique_ptr<GameObject>>& AllObjects() { return State().ob
 Event<>& World::Resetting()
 {
     static Event<> resetting;
+    static const ProcessState::Registration registration{"World::Resetting", [] { resetting.DisconnectAll(); }};
     return resetting;
 }
 
@@ -134,7 +142,7 @@ void World::RefreshComponent(Component& component)
             RemoveFromUpdates(component);
             CallHook(component, "OnDisable", &Component::OnDisable);
         }
-        if (alive && component.routineCount > 0 && !object.ActiveInHierarchy())
+        if (alive && component.RoutineCount() > 0 && !object.ActiveInHierarchy())
             component.StopAllRoutines();
         return;
     }
@@ -255,7 +263,7 @@ void World::RunDestroyHooks(Component& component)
         RemoveFromUpdates(component);
         CallHook(component, "OnDisable", &Component::OnDisable);
     }
-    if (component.routineCount > 0)
+    if (component.RoutineCount() > 0)
         component.StopAllRoutines();
     if (component.awoken)
         CallHook(component, "OnDestroy", &Component::OnDestroy);
@@ -396,7 +404,8 @@ void World::RunStage(FrameStage stage)
 void World::Frame(float frameSeconds, float realSeconds)
 {
     Time::detail::BeginFrame(frameSeconds, realSeconds);
-    SceneManager::ApplyPendingLoad();
+    if (const auto& beginFrame = State().sceneHooks.beginFrame)
+        beginFrame();
     RunStage(FrameStage::Input);
     RunStarts();
     RunUpdates();
@@ -412,10 +421,12 @@ void World::Frame(float frameSeconds, float realSeconds)
 void World::Reset()
 {
     auto& state = State();
+    ProcessState::ResetWorld();
     Resetting().Raise();
     std::vector<GameObject*> roots = state.roots;
     DestroyNow(roots);
     // Destruction hooks may have started tweens or other work on the objects just freed: clear again.
+    ProcessState::ResetWorld();
     Resetting().Raise();
     detail::Routines::Clear();
     state.objects.clear();
@@ -429,9 +440,12 @@ void World::Reset()
     state.activeScene = 1;
     state.nextScene = 2;
     state.sceneNames = {{1, "Untitled"}};
-    SceneManager::Reset();
+    if (state.sceneHooks.reset)
+        state.sceneHooks.reset();
     Time::detail::Reset();
 }
+
+void World::SetSceneHooks(SceneHooks hooks) { State().sceneHooks = std::move(hooks); }
 
 std::vector<GameObject*>& World::Roots() { return State().roots; }
 std::uint32_t World::ActiveSceneId() { return State().activeScene; }

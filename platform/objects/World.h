@@ -30,12 +30,22 @@ public:
     static void Frame(float frameSeconds, float realSeconds);
 
     // Destroys every object (running their disable and destruction hooks), stops every routine,
-    // forgets scenes and restarts the clocks. Subsystems with state of their own listen to Resetting.
+    // forgets scenes and restarts the clocks. State bound to the objects is registered with ProcessState
+    // (World scope) and reset here; Resetting tells the layers above.
     static void Reset();
     static Event<>& Resetting();
 
+    // Scene loading sits above the objects: the scene module registers what it does at the start of
+    // every frame (a requested load takes effect) and what a reset clears, once, when first used.
+    struct SceneHooks {
+        std::function<void()> beginFrame;
+        std::function<void()> reset;
+    };
+    static void SetSceneHooks(SceneHooks hooks);
+
     // Runs the callback at that stage of every frame for as long as the returned connection is kept;
-    // a callback may drop its own connection or another's while its stage runs.
+    // a callback may drop its own connection or another's while its stage runs. A process reset forgets
+    // every callback, and their connections then read as disconnected.
     [[nodiscard]] static ScopedConnection AddFrameCallback(FrameStage stage, std::function<void()> callback);
 
     // While a construction scope is open, added components and activations wait; when the outermost

@@ -4,7 +4,7 @@
 // handed to, which passes it on untouched; it names the other object taking part.
 
 #include "platform/objects/GameObject.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/objects/GameObject.h"
+#include "platform/routines/RoutineOwner.h"
 #include "platform/services/Log.h"
 #include "platform/time/Time.h"
 
@@ -12,8 +12,9 @@ namespace Engine {
 
 namespace detail {
 struct RoutineAccess {
-    static std::size_t& Count(Component& component) { return component.routineCount; }
-    static bool Dying(const Component& component) { return component.destroyHooksRun; }
+    static std::size_t& Count(RoutineOwner& owner) { return owner.routineCount; }
+    static bool Accepts(const RoutineOwner& owner) { return owner.AcceptsRoutines(); }
+    static const std::string& Name(const RoutineOwner& owner) { return owner.RoutineOwnerName(); }
 };
 } // namespace detail
 
@@ -24,7 +25,7 @@ constexpr double TimeSlack = 1e-7;
 
 struct Entry {
     RoutineId id = 0;
-    Handle<Component> owner;
+    Handle<RoutineOwner> owner;
     ObjectId ownerId;
     std::string name;
     Routine::CoroutineHandle coroutine;
@@ -59,8 +60,8 @@ std::string Describe(const Entry& entry)
     std::string text = "routine";
     if (!entry.name.empty())
         text += " '" + entry.name + "'";
-    if (Component* owner = entry.owner.Get())
-        text += " of " + TypeName(typeid(*owner)) + " on '" + owner->Name() + "'";
+    if (RoutineOwner* owner = entry.owner.Get())
+        text += " of " + TypeName(typeid(*owner)) + " on '" + detail::RoutineAccess::Name(*owner) + "'";
     return text;
 }
 
@@ -77,7 +78,7 @@ void End(Entry& entry)
     if (entry.ended)
         return;
     entry.ended = true;
-    if (Component* owner = entry.owner.Get()) {
+    if (RoutineOwner* owner = entry.owner.Get()) {
         auto& count = detail::RoutineAccess::Count(*owner);
         if (count > 0)
             --count;
@@ -180,7 +181,7 @@ Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{st
 bool Routine::NestedAwaiter::await_suspend(Routine::CoroutineHandle awaiting)
 {
     Entry* outer = Find(awaiting.promise().id);
-    Component* owner = outer ? outer->owner.Get() : nullptr;
+    RoutineOwner* owner = outer ? outer->owner.Get() : nullptr;
     if (!owner)
         return false;
     RoutineHandle inner = detail::Routines::Start(*owner, std::move(routine), {});
@@ -237,19 +238,20 @@ detail::WaitAwaiter WaitWhile(std::function<bool()> condition)
     return WaitUntil([condition = std::move(condition)] { return !condition(); });
 }
 
-RoutineHandle detail::Routines::Start(Component& owner, Routine routine, std::string name)
+RoutineHandle detail::Routines::Start(RoutineOwner& owner, Routine routine, std::string name)
 {
     if (!routine.Valid())
         return {};
-    if (!owner.gameObject().ActiveInHierarchy() || detail::RoutineAccess::Dying(owner)) {
+    if (!detail::RoutineAccess::Accepts(owner)) {
         Log::Warning("Routine" + (name.empty() ? std::string() : " '" + name + "'") +
-                     " couldn't be started because the object '" + owner.Name() + "' is inactive");
+                     " couldn't be started because the object '" + detail::RoutineAccess::Name(owner) +
+                     "' is inactive");
         return {};
     }
     auto& state = State();
     auto entry = std::make_unique<Entry>();
     entry->id = state.nextId++;
-    entry->owner = Handle<Component>(&owner);
+    entry->owner = Handle<RoutineOwner>(&owner);
     entry->ownerId = owner.Id();
     entry->name = std::move(name);
     entry->coroutine = routine.Release();
@@ -270,7 +272,7 @@ void detail::Routines::Stop(RoutineId id)
     }
 }
 
-void detail::Routines::StopNamed(const Component& owner, std::string_view name)
+void detail::Routines::StopNamed(const RoutineOwner& owner, std::string_view name)
 {
     const ObjectId ownerId = owner.Id();
     for (auto& entry : State().entries)
@@ -280,7 +282,7 @@ void detail::Routines::StopNamed(const Component& owner, std::string_view name)
         }
 }
 
-void detail::Routines::StopAll(const Component& owner)
+void detail::Routines::StopAll(const RoutineOwner& owner)
 {
     const ObjectId ownerId = owner.Id();
     for (auto& entry : State().entries)

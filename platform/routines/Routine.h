@@ -25,7 +25,7 @@
 
 namespace Engine {
 
-class Component;
+class RoutineOwner;
 using RoutineId = std::uint64_t;
 
 struct RoutineWait {
@@ -130,10 +130,10 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> condition);
 detail::WaitAwaiter WaitWhile(std::function<bool()> condition);
 
 namespace detail::Routines {
-RoutineHandle Start(Component& owner, Routine routine, std::string name);
+RoutineHandle Start(RoutineOwner& owner, Routine routine, std::string name);
 void Stop(RoutineId id);
-void StopNamed(const Component& owner, std::string_view name);
-void StopAll(const Component& owner);
+void StopNamed(const RoutineOwner& owner, std::string_view name);
+void StopAll(const RoutineOwner& owner);
 void ResumeAll();
 void Clear();
 std::size_t Count();

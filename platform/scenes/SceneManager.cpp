@@ -6,6 +6,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -24,7 +25,16 @@ Scenes& State()
 
 } // namespace
 
-void SceneManager::Register(std::string name, Builder build) { State().builders[std::move(name)] = std::move(build); }
+void SceneManager::Register(std::string name, Builder build)
+{
+    // Nothing can be loaded, and nothing needs forgetting, before the first scene is registered.
+    static const bool hooked = [] {
+        World::SetSceneHooks({[] { ApplyPendingLoad(); }, [] { Reset(); }});
+        return true;
+    }();
+    (void)hooked;
+    State().builders[std::move(name)] = std::move(build);
+}
 
 bool SceneManager::IsRegistered(std::string_view name) { return State().builders.count(name) > 0; }
 
@@ -44,6 +54,7 @@ bool SceneManager::IsLoadPending() { return State().pending.has_value(); }
 Event<const std::string&>& SceneManager::SceneLoaded()
 {
     static Event<const std::string&> loaded;
+    static const ProcessState::Registration registration{"SceneManager::SceneLoaded", [] { loaded.DisconnectAll(); }};
     return loaded;
 }
 

@@ -25,7 +25,6 @@ public:
     static Event<const std::string&>& SceneLoaded();
 
 private:
-    friend class World;
     static void ApplyPendingLoad();
     static void Reset();
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 
@@ -18,6 +19,8 @@ namespace {
 Handle<SceneTransitionOverlay>& Running()
 {
     static Handle<SceneTransitionOverlay> running;
+    static const ProcessState::Registration registration{"SceneTransition", ProcessState::Scope::World,
+                                                         [] { running = {}; }};
     return running;
 }
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

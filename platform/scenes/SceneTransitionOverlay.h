@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/ui/Image.h"
 

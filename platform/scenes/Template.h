@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

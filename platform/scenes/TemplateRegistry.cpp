@@ -4,21 +4,20 @@
 
 #include "platform/services/Log.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
 
 struct Registry {
     std::map<std::string, TemplateRef, std::less<>> templates;
-    Registry()
-    {
-        World::Resetting().Subscribe(this, [] { TemplateRegistry::Clear(); });
-    }
 };
 
 Registry& State()
 {
     static Registry registry;
+    static const ProcessState::Registration registration{"TemplateRegistry", ProcessState::Scope::World,
+                                                         [] { TemplateRegistry::Clear(); }};
     return registry;
 }
 

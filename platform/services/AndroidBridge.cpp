@@ -2,6 +2,7 @@
 
 #include "platform/services/Clipboard.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -32,18 +33,21 @@ constexpr Constant Constants[] = {
 std::vector<AndroidCall>& RecordedCalls()
 {
     static std::vector<AndroidCall> calls;
+    static const ProcessState::Registration registration{"AndroidBridge calls", [] { calls.clear(); }};
     return calls;
 }
 
 std::string& SharedText()
 {
     static std::string text;
+    static const ProcessState::Registration registration{"AndroidBridge shared text", [] { text.clear(); }};
     return text;
 }
 
 int NextObjectNumber()
 {
     static int made = 0;
+    static const ProcessState::Registration registration{"AndroidBridge object numbers", [] { made = 0; }};
     return ++made;
 }
 
@@ -62,6 +66,7 @@ std::vector<std::string> Describe(const std::vector<AndroidJavaObject::Argument>
 bool& ShareCopied()
 {
     static bool copied = false;
+    static const ProcessState::Registration registration{"AndroidBridge share copied", [] { copied = false; }};
     return copied;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/services/Clipboard.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -6,12 +7,14 @@ namespace {
 Clipboard::Copier& Installed()
 {
     static Clipboard::Copier copier;
+    static const ProcessState::Registration registration{"Clipboard copier", [] { copier = nullptr; }};
     return copier;
 }
 
 Clipboard::Paster& InstalledPaster()
 {
     static Clipboard::Paster paster;
+    static const ProcessState::Registration registration{"Clipboard paster", [] { paster = nullptr; }};
     return paster;
 }
 

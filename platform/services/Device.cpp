@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <unistd.h>
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -28,6 +29,11 @@ struct MachineIdSource {
 MachineIdSource& Source()
 {
     static MachineIdSource source;
+    static const ProcessState::Registration registration{"Device machine id", [] {
+        std::lock_guard lock(source.mutex);
+        source.file = DefaultMachineIdFile;
+        source.account.clear();
+    }};
     return source;
 }
 
@@ -162,6 +168,7 @@ bool Device::IsMobilePlatform() { return false; }
 void Device::Vibrate(int milliseconds)
 {
     static std::atomic<bool> reported = false;
+    static const ProcessState::Registration registration{"Device vibration report", [] { reported = false; }};
     if (milliseconds > 0 && !reported.exchange(true))
         Log::Info("Device: vibration is not available on this platform");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/services/RotatingFile.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -17,6 +18,11 @@ struct LogState {
 LogState& State()
 {
     static LogState state;
+    // The capturing sinks belong to whoever made them, and leave with them.
+    static const ProcessState::Registration registration{"Log", [] {
+        state.file.Close();
+        state.terminalLevel = LogLevel::Info;
+    }};
     return state;
 }
 

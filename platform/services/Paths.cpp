@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+#include "platform/services/ProcessState.h"
 
 namespace Engine::Paths {
 namespace {
@@ -16,12 +17,14 @@ namespace {
 std::optional<std::filesystem::path>& DataOverride()
 {
     static std::optional<std::filesystem::path> dir;
+    static const ProcessState::Registration registration{"Paths data folder", [] { dir.reset(); }};
     return dir;
 }
 
 std::optional<std::filesystem::path>& AssetsOverride()
 {
     static std::optional<std::filesystem::path> dir;
+    static const ProcessState::Registration registration{"Paths assets folder", [] { dir.reset(); }};
     return dir;
 }
 
@@ -111,6 +114,8 @@ void SetDataDir(const std::filesystem::path& dir)
     else
         DataOverride() = dir;
 }
+
+std::filesystem::path DataDirSetting() { return DataOverride().value_or(std::filesystem::path()); }
 
 std::filesystem::path AssetsDir()
 {

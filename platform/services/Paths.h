@@ -17,6 +17,8 @@ std::filesystem::path DataDir();
 std::optional<std::string> PrepareDataDir();
 // An empty path goes back to the default.
 void SetDataDir(const std::filesystem::path& dir);
+// What SetDataDir set; empty while the default applies.
+std::filesystem::path DataDirSetting();
 
 // The folder of shipped assets: SetAssetsDir, else $QUORVANE_ASSETS, else the installed game's assets
 // folder where the package puts it relative to the binary (/usr/games -> /usr/share/games/quorvane, so an

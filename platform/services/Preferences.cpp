@@ -21,6 +21,7 @@
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -721,6 +722,7 @@ namespace {
 std::unique_ptr<Preferences>& DefaultStore()
 {
     static std::unique_ptr<Preferences> store;
+    static const ProcessState::Registration registration{"Preferences", [] { store.reset(); }};
     return store;
 }
 

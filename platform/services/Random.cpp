@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <random>
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -21,6 +22,12 @@ struct Generator {
 Generator& Shared()
 {
     static Generator generator;
+    // As unpredictable as a fresh process's; a borrow never outlives a test.
+    static const ProcessState::Registration registration{"Random", [] {
+        std::lock_guard lock(generator.mutex);
+        generator.engine.seed(std::random_device{}());
+        generator.borrowed = nullptr;
+    }};
     return generator;
 }
 

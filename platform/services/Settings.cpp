@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -29,6 +30,14 @@ struct SettingsState {
 SettingsState& State()
 {
     static SettingsState state;
+    static const ProcessState::Registration registration{"Settings", [] {
+        std::lock_guard lock(state.mutex);
+        state.loaded = false;
+        state.shippedFile.clear();
+        state.userFile.clear();
+        state.values.clear();
+        state.reportedMissing.clear();
+    }};
     return state;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 #include "platform/text/LocalizationTable.h"
 #include "platform/text/TextCase.h"
 #include "platform/text/TextLanguage.h"
@@ -54,6 +55,18 @@ struct LocalizationState {
 LocalizationState& State()
 {
     static LocalizationState state;
+    static const ProcessState::Registration registration{"Localization", [] {
+        std::lock_guard lock(state.mutex);
+        state.tableLoaded = false;
+        state.tableAssetsDir.clear();
+        state.terms.clear();
+        state.languageLoaded = false;
+        state.languageDataDir.clear();
+        state.language = 0;
+        state.remembered.reset();
+        state.reportedMisses.clear();
+        state.reportedCaseLanguages.clear();
+    }};
     return state;
 }
 
@@ -302,6 +315,7 @@ std::string_view Localization::LanguageForSystem(SystemLanguage language)
 Event<std::string_view, std::string_view>& Localization::LanguageChanged()
 {
     static Event<std::string_view, std::string_view> event;
+    static const ProcessState::Registration registration{"Localization::LanguageChanged", [] { event.DisconnectAll(); }};
     return event;
 }
 

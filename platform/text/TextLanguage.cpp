@@ -1,6 +1,7 @@
 #include "platform/text/TextLanguage.h"
 
 #include <mutex>
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -13,6 +14,10 @@ struct Shared {
 Shared& State()
 {
     static Shared state;
+    static const ProcessState::Registration registration{"TextLanguage", [] {
+        std::lock_guard lock(state.mutex);
+        state.tag.clear();
+    }};
     return state;
 }
 

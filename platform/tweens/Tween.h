@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "platform/tweens/Ease.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/routines/Routine.h"
 #include "platform/tweens/TweenState.h"
 

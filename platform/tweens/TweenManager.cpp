@@ -9,6 +9,7 @@
 #include "platform/services/Log.h"
 #include "platform/time/Time.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine::detail {
 namespace {
@@ -23,7 +24,6 @@ struct Registry {
     int passDepth = 0;
     bool freeWhenDone = false;
     ScopedConnection frameCallback;
-    Connection resetting; // subscribed once, never removed
     double lastRealtime = 0;
     Ease defaultEase = Ease::OutQuad;
 };
@@ -31,6 +31,8 @@ struct Registry {
 Registry& State()
 {
     static Registry registry;
+    static const ProcessState::Registration registration{"TweenManager", ProcessState::Scope::World,
+                                                         [] { TweenManager::Clear(); }};
     return registry;
 }
 
@@ -66,8 +68,6 @@ public:
 void EnsureRunning()
 {
     auto& registry = State();
-    if (!registry.resetting)
-        registry.resetting = World::Resetting().Subscribe(&registry, [] { TweenManager::Clear(); });
     if (!registry.frameCallback) {
         registry.frameCallback = World::AddFrameCallback(FrameStage::AfterRoutines, [] { TweenManager::Update(); });
         registry.lastRealtime = Time::RealtimeSinceStartup();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/tweens/Ease.h"
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 
 namespace Engine::detail {
 

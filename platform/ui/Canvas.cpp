@@ -36,6 +36,8 @@ void Canvas::SetMatchMode(ScreenMatchMode value)
 void Canvas::Awake()
 {
     RegisterUiAnimatedProperties();
+    // A process reset forgets the world's frame callbacks; the connection then reads as disconnected
+    // and the next canvas adds this one again.
     static ScopedConnection layoutCallback;
     if (!layoutCallback)
         layoutCallback = World::AddFrameCallback(FrameStage::Input, [] {

@@ -3,7 +3,7 @@
 // phone, 1080 × 1920) to the screen. Canvas units are reference pixels; world units are screen pixels.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

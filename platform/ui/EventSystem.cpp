@@ -9,6 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -25,11 +26,8 @@ struct PointerState {
 PointerState& State()
 {
     static PointerState state;
-    static bool listening = false;
-    if (!listening) {
-        listening = true;
-        World::Resetting().Subscribe(&state, [] { State() = PointerState{}; });
-    }
+    static const ProcessState::Registration registration{"EventSystem pointer", ProcessState::Scope::World,
+                                                         [] { state = PointerState{}; }};
     return state;
 }
 
@@ -272,18 +270,21 @@ bool EventSystem::IsPointerDown() { return State().down; }
 Event<>& EventSystem::BackPressed()
 {
     static Event<> back;
+    static const ProcessState::Registration registration{"EventSystem::BackPressed", [] { back.DisconnectAll(); }};
     return back;
 }
 
 Event<>& EventSystem::SubmitPressed()
 {
     static Event<> submit;
+    static const ProcessState::Registration registration{"EventSystem::SubmitPressed", [] { submit.DisconnectAll(); }};
     return submit;
 }
 
 Event<int>& EventSystem::DigitPressed()
 {
     static Event<int> digit;
+    static const ProcessState::Registration registration{"EventSystem::DigitPressed", [] { digit.DisconnectAll(); }};
     return digit;
 }
 
@@ -297,6 +298,7 @@ void EventSystem::Navigate(int step)
 Event<int>& EventSystem::NavigatePressed()
 {
     static Event<int> navigate;
+    static const ProcessState::Registration registration{"EventSystem::NavigatePressed", [] { navigate.DisconnectAll(); }};
     return navigate;
 }
 

@@ -3,7 +3,7 @@
 // size, laid out in centred rows, with as many rows as make the cells largest (never larger than the
 // cell size asked for). A row of stars that grows past the width wraps to a second row, then shrinks.
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace Engine {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ui/Mesh.h"
 #include "platform/ui/Texture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerEvents.h"
 

@@ -6,6 +6,7 @@
 #include "platform/objects/World.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -42,6 +43,7 @@ void PlaceAlongAxis(RectTransform& child, int axis, float fromStart, float size)
 std::vector<Handle<Component>>& Tracked()
 {
     static std::vector<Handle<Component>> controllers;
+    static const ProcessState::Registration registration{"LayoutGroup controllers", [] { controllers.clear(); }};
     return controllers;
 }
 
@@ -99,6 +101,7 @@ void LayoutGroup::Awake()
 
 void LayoutGroup::KeepLayoutsUpdated()
 {
+    // Added again by the next group after a process reset has forgotten the world's frame callbacks.
     static ScopedConnection callback;
     if (!callback)
         callback = World::AddFrameCallback(FrameStage::Layout, [] { RebuildAll(); });

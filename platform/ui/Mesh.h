@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ui/Texture.h"
 
 namespace Engine {

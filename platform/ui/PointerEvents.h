@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/objects/Math.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 
 namespace Engine {
 

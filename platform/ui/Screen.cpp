@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -15,11 +16,8 @@ ScreenSize& State()
     static ScreenSize size;
     // A reset world starts on the headless phone screen again; nothing is drawn on it yet, so no
     // size change is announced.
-    static const bool listening = [] {
-        World::Resetting().Subscribe(&size, [] { size = ScreenSize{}; });
-        return true;
-    }();
-    (void)listening;
+    static const ProcessState::Registration registration{"Screen size", ProcessState::Scope::World,
+                                                         [] { size = ScreenSize{}; }};
     return size;
 }
 } // namespace
@@ -41,6 +39,7 @@ void Screen::SetSize(int width, int height)
 Event<>& Screen::SizeChanged()
 {
     static Event<> changed;
+    static const ProcessState::Registration registration{"Screen::SizeChanged", [] { changed.DisconnectAll(); }};
     return changed;
 }
 

@@ -3,7 +3,7 @@
 // the bottom-left corner and y growing upwards, as the canvas does.
 
 #include "platform/events/Event.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

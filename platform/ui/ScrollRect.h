@@ -4,7 +4,7 @@
 // bottom. Put a RectMask on the viewport to clip the content.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace Engine {

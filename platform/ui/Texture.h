@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

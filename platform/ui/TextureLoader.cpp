@@ -9,6 +9,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/ui/Texture.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -64,6 +65,7 @@ void TextureLoader::Load(Texture& texture)
         return;
     }
     static std::set<std::string> reported;
+    static const ProcessState::Registration registration{"TextureLoader reports", [] { reported.clear(); }};
     if (reported.insert(texture.AssetPath()).second)
         Log::Warning("Texture '" + texture.AssetPath() + "' cannot be read (" + error + "); drawing a placeholder");
 

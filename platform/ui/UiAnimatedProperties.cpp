@@ -5,12 +5,15 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/services/ProcessState.h"
 
 namespace Engine {
 
 void RegisterUiAnimatedProperties()
 {
     static bool registered = false;
+    // A process reset forgets every setter but the built-in ones; the next canvas registers these again.
+    static const ProcessState::Registration registration{"UiAnimatedProperties", [] { registered = false; }};
     if (registered)
         return;
     registered = true;

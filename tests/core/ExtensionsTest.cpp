@@ -11,7 +11,7 @@
 #include "core/Extensions/TransformExtensions.h"
 #include "core/Extensions/Vector2Extensions.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/SpriteRenderer.h"
+#include "platform/ui/SpriteRenderer.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/objects/World.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh data directory for one test, removed afterwards; the process-wide preferences follow it.
+// A fresh data directory for one test, removed afterwards, and the data directory that was set before
+// it set again; the process-wide preferences follow it.
 
 #include <filesystem>
 #include <random>
@@ -17,10 +18,12 @@ public:
         path = std::filesystem::temp_directory_path() /
                ("quorvane-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(path);
+        previous = Engine::Paths::DataDirSetting();
         Engine::Paths::SetDataDir(path);
     }
     ~TempDataDir()
     {
+        Engine::Paths::SetDataDir(previous);
         std::error_code error;
         std::filesystem::remove_all(path, error);
     }
@@ -31,6 +34,7 @@ public:
 
 private:
     std::filesystem::path path;
+    std::filesystem::path previous;
 };
 
 } // namespace TestSupport

@@ -24,7 +24,7 @@
 #include "data/Balance.h"
 #include "data/QuestionsStorage.h"
 #include "platform/events/Connection.h"
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/Preferences.h"

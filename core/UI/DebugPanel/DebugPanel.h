@@ -17,7 +17,7 @@
 
 #include "core/UI/DebugPanel/Panel.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scenes/Template.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

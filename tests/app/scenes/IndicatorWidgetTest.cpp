@@ -11,7 +11,7 @@
 #include "game/IndicatorNumber.h"
 #include "game/ProgressBar.h"
 #include "platform/objects/GameObject.h"
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 #include "platform/objects/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -12,9 +12,17 @@ namespace {
 class Runner : public Component {
 public:
     std::vector<std::string> trace;
+    // Where Mark writes: several runners pointed at one list show the order between them.
+    std::vector<std::string>* into = &trace;
+    bool markUpdates = false;
     bool flag = false;
 
-    void Mark(const std::string& what) { trace.push_back(what + "@" + std::to_string(Time::FrameCount())); }
+    void Mark(const std::string& what) { into->push_back(what + "@" + std::to_string(Time::FrameCount())); }
+    void Update() override
+    {
+        if (markUpdates)
+            Mark("update " + Name());
+    }
 
     Routine Seconds(float seconds)
     {
@@ -115,14 +123,21 @@ TEST_F(Routines, ExactFrameTimesAddUpWithoutDrift)
 
 TEST_F(Routines, ResumeInStartOrderAfterUpdates)
 {
+    // The routines start in an order unlike the objects' (which the updates follow), two on one object.
     Runner& first = MakeRunner("First");
     Runner& second = MakeRunner("Second");
-    std::vector<std::string> order;
+    Runner& third = MakeRunner("Third");
+    Trace order;
+    for (Runner* runner : {&first, &second, &third}) {
+        runner->into = &order;
+        runner->markUpdates = true;
+    }
     second.StartRoutine(second.Frames(1, "b"));
+    third.StartRoutine(third.Frames(1, "c"));
     first.StartRoutine(first.Frames(1, "a"));
+    second.StartRoutine(second.Frames(1, "b2"));
     driver.Step();
-    EXPECT_EQ(second.trace, (Trace{"b@1"}));
-    EXPECT_EQ(first.trace, (Trace{"a@1"}));
+    EXPECT_EQ(order, (Trace{"update First@1", "update Second@1", "update Third@1", "b@1", "c@1", "a@1", "b2@1"}));
 }
 
 TEST_F(Routines, WaitUntilChecksFromTheNextFrame)

@@ -1,4 +1,4 @@
-#include "platform/objects/Camera.h"
+#include "platform/ui/Camera.h"
 
 #include "platform/ui/Screen.h"
 

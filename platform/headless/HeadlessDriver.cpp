@@ -1,4 +1,4 @@
-#include "platform/time/HeadlessDriver.h"
+#include "platform/headless/HeadlessDriver.h"
 
 #include "platform/time/Time.h"
 #include "platform/objects/World.h"

@@ -1,4 +1,4 @@
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // A sprite drawn in the world (outside any canvas) with a colour multiplied into it.
 
 #include "platform/objects/Component.h"
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ui/Texture.h"
 
 namespace Engine {

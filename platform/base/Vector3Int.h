@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/objects/Vector2Int.h"
+#include "platform/base/Vector2Int.h"
 
 namespace Engine {
 

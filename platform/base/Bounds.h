@@ -1,7 +1,7 @@
 #pragma once
 // An axis-aligned box given by its centre and its half-size (extents).
 
-#include "platform/objects/Math.h"
+#include "platform/base/Math.h"
 
 namespace Engine {
 

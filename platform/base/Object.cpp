@@ -1,4 +1,4 @@
-#include "platform/objects/Object.h"
+#include "platform/base/Object.h"
 
 #include <cxxabi.h>
 

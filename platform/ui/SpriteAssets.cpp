@@ -1,4 +1,4 @@
-#include "platform/objects/SpriteAssets.h"
+#include "platform/ui/SpriteAssets.h"
 
 #include <array>
 #include <filesystem>
