@@ -47,9 +47,11 @@ class PolicyDialogOnDemand : public Component {
 public:
     void Awake() override
     {
-        ActionController::OpenPolicyDialog.Subscribe(this, [this] { SettingsDialogs::BuildPolicyDialog(gameObject()); });
+        opening = ActionController::OpenPolicyDialog.Subscribe([this] { SettingsDialogs::BuildPolicyDialog(gameObject()); });
     }
-    void OnDestroy() override { ActionController::OpenPolicyDialog.Unsubscribe(this); }
+
+private:
+    Engine::ScopedConnection opening;
 };
 
 } // namespace
@@ -75,7 +77,7 @@ TemplateRef AudioTemplate()
         AudioSource* writing = source("Writing", "writing.wav", sounds);
         AudioSource* gameOver = source("GameOver", "game_over.wav", sounds);
         AudioSource* cardSwipe = source("CardSwipe", "card_swipe.wav", sounds);
-        AudioSource* loop = source("Music", "music.wav", music);
+        AudioSource* loop = source("Music", "music.ogg", music);
         loop->SetLoop(true);
         loop->SetVolume(0.6f);
         SceneSetup::Configure(*root.AddComponent<AudioController>(), {.mainMixer = mixer,
