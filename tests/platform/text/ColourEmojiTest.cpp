@@ -136,8 +136,9 @@ TEST(ColourEmoji, EachSequenceIsOneColourGlyphAboutAnEmWideOnTheLine)
 
 TEST(ColourEmoji, CharactersThatAreTextByDefaultStayText)
 {
-    // Digits, "#", "©", "↔" and a heart without U+FE0F are text; U+FE0E asks for text explicitly.
-    const std::u16string text = u"Day 12 #3 \u00A9 \u2194 \u2764 \u263A\uFE0E";
+    // Digits, "#", "©", "↔", a heart and a dagger without U+FE0F are text, the dagger from a text font
+    // though the emoji font has it too; U+FE0E asks for text explicitly.
+    const std::u16string text = u"Day 12 #3 \u00A9 \u2194 \u2764 \U0001F5E1 \u263A\uFE0E";
     const TextLayoutResult laid = TextLayout::Layout(Settings(), text);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!laid.glyphs[i].Draws())
@@ -145,6 +146,7 @@ TEST(ColourEmoji, CharactersThatAreTextByDefaultStayText)
         EXPECT_FALSE(laid.glyphs[i].colour) << "unit " << i;
         EXPECT_NE(Family(laid, i), "Noto Color Emoji") << "unit " << i;
     }
+    EXPECT_TRUE(laid.characters[text.find(u"\U0001F5E1")].visible);
 }
 
 TEST(ColourEmoji, TextAroundAnEmojiLaysOutAsItWouldAlone)
