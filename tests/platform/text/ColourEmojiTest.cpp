@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/text/FontLibrary.h"
 #include "platform/text/GlyphAtlas.h"
@@ -147,6 +152,33 @@ TEST(ColourEmoji, CharactersThatAreTextByDefaultStayText)
         EXPECT_NE(Family(laid, i), "Noto Color Emoji") << "unit " << i;
     }
     EXPECT_TRUE(laid.characters[text.find(u"\U0001F5E1")].visible);
+}
+
+TEST(ColourEmoji, TextTakesACharacterFromATextFontEvenWhereTheEmojiFontIsTheNearerFallback)
+{
+    // A system may rank the emoji font right after the label's own; a dagger without U+FE0F is still
+    // text, from the next font that has it.
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("emoji-first-" + std::to_string(::getpid()) + ".conf");
+    std::ofstream(config) << R"(<?xml version="1.0"?>
+<fontconfig>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+  <alias binding="strong"><family>DejaVu Sans</family><accept><family>Noto Color Emoji</family></accept></alias>
+</fontconfig>
+)";
+    const char* previous = std::getenv("FONTCONFIG_FILE");
+    const std::string kept = previous ? previous : "";
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    FontLibrary fonts;
+    previous ? ::setenv("FONTCONFIG_FILE", kept.c_str(), 1) : ::unsetenv("FONTCONFIG_FILE");
+    std::filesystem::remove(config);
+
+    const std::u16string text = u"A \U0001F5E1 \U0001F600";
+    const TextLayoutResult laid = TextLayout::Layout(Settings(), text, fonts);
+    ASSERT_TRUE(laid.glyphs[2].Draws());
+    EXPECT_FALSE(laid.glyphs[2].colour);
+    EXPECT_NE(fonts.Face(laid.glyphs[2].face).FamilyName(), "Noto Color Emoji");
+    EXPECT_TRUE(laid.glyphs[5].colour);
 }
 
 TEST(ColourEmoji, TextAroundAnEmojiLaysOutAsItWouldAlone)
