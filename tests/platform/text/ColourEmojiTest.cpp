@@ -38,12 +38,12 @@ std::string Family(const TextLayoutResult& laid, std::size_t unit)
     return face < 0 ? std::string() : FontLibrary::Shared().Face(face).FamilyName();
 }
 
-// The quads that draw, as indices.
+// The quads that draw of units from..to, and every surplus quad (the words around draw none).
 std::vector<std::size_t> DrawnQuads(const TextLayoutResult& laid, std::size_t from, std::size_t to)
 {
     std::vector<std::size_t> quads;
     for (std::size_t q = 0; q < laid.QuadCount(); ++q) {
-        const bool owned = q < laid.CharacterCount() ? q >= from && q < to : false;
+        const bool owned = q >= laid.CharacterCount() || (q >= from && q < to);
         if (laid.glyphs[q].Draws() && owned)
             quads.push_back(q);
     }
@@ -136,6 +136,16 @@ TEST(ColourEmoji, EachSequenceIsOneColourGlyphAboutAnEmWideOnTheLine)
         EXPECT_EQ(Family(laid, 0), "DejaVu Sans") << c.what;
         EXPECT_EQ(Family(laid, end + 1), "DejaVu Sans") << c.what;
         EXPECT_NEAR(laid.characters[end].cursorX, laid.characters[start].cursorX + advance, 0.01f) << c.what;
+
+        // Inside a sentence read from the right it is the same one picture.
+        TextLayoutSettings arabic = Settings();
+        arabic.language = "ar";
+        const std::u16string words = u"عاش الملك ";
+        const TextLayoutResult rightToLeft = TextLayout::Layout(arabic, words + c.emoji + u" اليوم");
+        const std::vector<std::size_t> arabicQuads = DrawnQuads(rightToLeft, words.size(), words.size() + c.emoji.size());
+        ASSERT_EQ(arabicQuads.size(), 1u) << c.what << " in Arabic";
+        EXPECT_TRUE(rightToLeft.glyphs[arabicQuads[0]].colour) << c.what << " in Arabic";
+        EXPECT_NEAR(rightToLeft.characters[words.size()].advance, advance, 0.01f) << c.what << " in Arabic";
     }
 }
 
