@@ -10,6 +10,7 @@
 #include "platform/objects/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 #include "platform/services/Settings.h"
 #include "server/RecordsServer.h"
 
@@ -32,6 +33,10 @@ struct LocalServer {
 LocalServer& State()
 {
     static LocalServer state;
+    static const Engine::ProcessState::Registration registration{"LocalRecordsServer", [] {
+        LocalRecordsServer::Stop();
+        state.flushCallback = 0; // the world's frame callbacks went with the process reset
+    }};
     return state;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 #include "platform/text/TextLanguage.h"
 #include "platform/text/TextResources.h"
 
@@ -26,7 +27,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
