@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -92,6 +93,7 @@ using Effect = std::array<int, 5>;
 
 struct CardAnswers {
     std::string where;
+    int number = 0;
     std::vector<std::pair<std::string, std::optional<Effect>>> answers;
 };
 
@@ -383,7 +385,7 @@ void CheckQuestion(int number, const Json& question, BankCheck::Result& result, 
         result.problems.push_back(where + ": " + std::to_string(count) + " answers; a card takes " +
                                   std::to_string(BankCheck::MinAnswers) + " to " + std::to_string(BankCheck::MaxAnswers));
     int difficulty = 0;
-    CardAnswers card{where, {}};
+    CardAnswers card{where, number, {}};
     for (const auto& [key, values] : answers.items()) {
         card.answers.emplace_back(key, CheckAnswer(where, key, values, result, difficulty));
         uses.push_back({key, where});
@@ -487,6 +489,100 @@ void CheckTexts(const std::string& term, const Json& row, bool isAnswer, BankChe
             result.problems.push_back("term " + Quoted(term) + ": a text in the unknown language " + Quoted(language));
 }
 
+// A player reads an answer's effects from its words. Two readings can be checked on the English label:
+// an answer that begins with a spending verb spends the crown's money, and a bare refusal ("Refuse",
+// "Ignore it") says nothing that would make it the card's dearest answer. A card whose words do
+// explain it stands in BankCheck::WordRuleExceptions with the reason.
+std::vector<std::string> LabelWords(std::string_view label)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : label) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalpha(u) || c == '\'') {
+            word.push_back(static_cast<char>(std::tolower(u)));
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+bool BeginsWithSpending(std::string_view label)
+{
+    const auto words = LabelWords(label);
+    if (words.empty())
+        return false;
+    const auto& verbs = BankCheck::SpendingVerbs();
+    return std::find(verbs.begin(), verbs.end(), words.front()) != verbs.end();
+}
+
+bool IsBareRefusal(std::string_view label)
+{
+    std::string joined;
+    for (const auto& word : LabelWords(label))
+        joined += (joined.empty() ? "" : " ") + word;
+    const auto& refusals = BankCheck::BareRefusals();
+    return std::find(refusals.begin(), refusals.end(), joined) != refusals.end();
+}
+
+// What an answer costs, summed over the indicators it lowers (crime risen counts as the Crime indicator's fall).
+int Loss(const Effect& effect)
+{
+    int loss = 0;
+    for (int value : effect)
+        loss += value < 0 ? -value : 0;
+    return loss;
+}
+
+void CheckWordsAgainstEffects(const std::vector<CardAnswers>& cards,
+                              const std::function<std::optional<std::string>(const std::string&)>& english,
+                              BankCheck::Result& result)
+{
+    const auto excepted = [](int card, const std::string& answer) {
+        for (const auto& exception : BankCheck::WordRuleExceptions())
+            if (exception.card == card && answer == exception.answer)
+                return true;
+        return false;
+    };
+    std::set<std::pair<int, std::string>> broken;
+    for (const auto& card : cards)
+        for (std::size_t a = 0; a < card.answers.size(); ++a) {
+            const auto& [key, effect] = card.answers[a];
+            const auto label = english(key);
+            if (!label || !effect)
+                continue;
+            std::string fault;
+            if (BeginsWithSpending(*label) && (*effect)[0] >= 0)
+                fault = "reads " + Quoted(*label) + ", a spending, but costs no money (" + EffectText(*effect) + ")";
+            if (IsBareRefusal(*label)) {
+                bool dearest = true;
+                for (std::size_t b = 0; b < card.answers.size(); ++b)
+                    if (b != a && (!card.answers[b].second || Loss(*card.answers[b].second) >= Loss(*effect)))
+                        dearest = false;
+                if (dearest)
+                    fault = "reads " + Quoted(*label) + ", which gives no reason, yet costs the most of its card (" +
+                            EffectText(*effect) + "); say in its words why";
+            }
+            if (fault.empty())
+                continue;
+            broken.insert({card.number, key});
+            if (!excepted(card.number, key))
+                result.problems.push_back(card.where + ": answer " + Quoted(key) + " " + fault);
+        }
+    std::set<std::pair<int, std::string>> answers;
+    for (const auto& card : cards)
+        for (const auto& answer : card.answers)
+            answers.insert({card.number, answer.first});
+    for (const auto& exception : BankCheck::WordRuleExceptions())
+        if (answers.count({exception.card, exception.answer}) && !broken.count({exception.card, exception.answer}))
+            result.notes.push_back("question " + std::to_string(exception.card) + ": answer " +
+                                   Quoted(exception.answer) + " is listed as an exception to the word rules, but keeps them");
+}
+
 void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const std::vector<CardAnswers>& cards,
                 const std::vector<std::string>& nameTerms, BankCheck::Result& result)
 {
@@ -565,6 +661,7 @@ void CheckTable(std::string_view text, const std::vector<AnswerUse>& uses, const
                                                   Quoted(card.answers[b].first) + " both read " + Quoted(*first) +
                                                   " in " + std::string(code));
                 }
+    CheckWordsAgainstEffects(cards, [&](const std::string& term) { return textOf(term, "EN"); }, result);
     // A term shared by several cards must fit each of them.
     std::map<std::string, std::vector<std::string>> cardsOf;
     for (const auto& use : uses) {
@@ -637,6 +734,36 @@ const std::vector<std::string>& BankCheck::InterfaceTerms()
         return all;
     }();
     return withTables;
+}
+
+const std::vector<std::string>& BankCheck::SpendingVerbs()
+{
+    static const std::vector<std::string> verbs = {
+        "pay", "buy", "build", "hire", "fund", "host", "found", "rebuild", "endow", "bribe", "ransom", "compensate",
+        "finance", "sponsor", "subsidise", "purchase", "commission", "donate", "repair"};
+    return verbs;
+}
+
+const std::vector<std::string>& BankCheck::BareRefusals()
+{
+    static const std::vector<std::string> refusals = {
+        "refuse", "ignore it", "ignore them", "ignore him", "ignore her", "not now", "leave things be",
+        "wait it out", "do nothing", "decline", "say no"};
+    return refusals;
+}
+
+const std::vector<BankCheck::WordRuleException>& BankCheck::WordRuleExceptions()
+{
+    static const std::vector<WordRuleException> exceptions = {
+        {158, "hire_forgers", "the forgers are hired to strike coin, which is what the card's treasury lacks"},
+        {160, "hire_pickpockets", "the pickpockets are paid from what they steal abroad, not from the treasury"},
+        {345, "hire_the_swindler", "the swindler is hired to sell the crown's debts for more than they are worth"},
+        {359, "crown_hires_pirates", "the crown takes over the pirates' rent collection and keeps the rents"},
+        {427, "hire_the_glassmaker", "the glassmaker's copies let the real jewels be sold"},
+        {1050, "mott_hire_forgers", "the forgers work the mint for the crown: forged coin fills the treasury"},
+        {2002, "titles_for_debts", "the lenders are paid in titles instead of coin"},
+    };
+    return exceptions;
 }
 
 float BankCheck::AnswerLabelWidth() { return AnswerButtonLook::LabelWidth; }

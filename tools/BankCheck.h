@@ -45,6 +45,20 @@ public:
 
     static Result Check(std::string_view bankText, std::string_view tableText);
 
+    // An answer whose English label begins with one of these verbs spends money: it must cost finance.
+    static const std::vector<std::string>& SpendingVerbs();
+    // English labels that give no reason of their own (compared in lower case, punctuation dropped): such
+    // an answer must not be the dearest of its card.
+    static const std::vector<std::string>& BareRefusals();
+    // Answers whose card's words explain what these rules would flag, each with the reason. An entry
+    // whose answer keeps the rules is noted, so the list does not outlive its cards.
+    struct WordRuleException {
+        int card = 0;
+        const char* answer = "";
+        const char* reason = "";
+    };
+    static const std::vector<WordRuleException>& WordRuleExceptions();
+
     // How wide an answer label is on its button: upper-cased as the button shows it, bold, on one line
     // at the label's largest size, in the language's own fonts. It fits when this is at most
     // AnswerLabelWidth().

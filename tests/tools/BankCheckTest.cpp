@@ -39,7 +39,7 @@ struct Content {
              "answers": {"tax": {"finance": 3, "authority": -2, "crime": 1, "military": 0, "science": 0},
                          "refuse": {"finance": -1, "authority": 1}}}},
       {"2": {"question": {"en": "Q", "ru": "В", "de": "F", "es": "P", "fr": "Q", "pt_BR": "P"},
-             "answers": {"tax": {"finance": 2, "science": -1}, "refuse": {"crime": 2, "military": 1},
+             "answers": {"tax": {"finance": 2, "science": -1}, "refuse": {"crime": 1, "military": 1},
                          "arrest": {"crime": -2, "finance": -1}}}}
     ])");
     Json table = Json::object();
@@ -169,6 +169,11 @@ TEST(BankCheck, EachFaultIsReported)
         {"an answer that only adds more crime", [](Content& c) {
              c.bank[0]["1"]["answers"]["arrest"] = Json{{"finance", 3}, {"authority", -2}, {"crime", 2}};
          }, "question 1: answer \"arrest\" (Finance +3, Authority -2, Crime -2) is dominated by \"tax\""},
+        {"a spending answer that costs no money", [](Content& c) { c.table["tax"]["EN"] = "Buy new boots"; },
+         "question 1: answer \"tax\" reads \"Buy new boots\", a spending, but costs no money"},
+        {"a bare refusal that is the dearest answer", [](Content& c) {
+             c.bank[1]["2"]["answers"]["refuse"] = Json{{"crime", 2}, {"military", -1}};
+         }, "question 2: answer \"refuse\" reads \"Refuse\", which gives no reason, yet costs the most of its card"},
         {"a policy link that is no address", [](Content& c) {
              c.table["policy"]["FR"] = R"(Lisez <link="privacy">la politique</link>.)";
          }, "the FR link \"privacy\" is not an https address"},
@@ -367,4 +372,46 @@ TEST(BankCheck, StoryFaultsAreReportedByCard)
     ASSERT_EQ(result.chains.size(), 1u);
     EXPECT_EQ(result.chains[0], "1 \"Raise taxes?\" --Tax--> 2-3 days later 2 \"The taxes you raised have emptied the "
                                 "markets.\" (sharing: taxe)");
+}
+
+TEST(BankCheck, TheWordRulesReadTheLabelAsAPlayerDoes)
+{
+    struct Case {
+        const char* label;
+        Json effect; // of card 2's "refuse", whose others cost 1 each
+        bool flagged;
+    } cases[] = {
+        {"Refuse", Json{{"crime", 2}}, true},
+        {"Ignore it!", Json{{"military", -3}}, true},
+        {"Refuse", Json{{"crime", 1}, {"military", 1}}, false},   // as dear as the others, not dearer
+        {"Let the gangs be", Json{{"crime", 3}}, false},        // its words say why crime rises
+        {"Pay the guard", Json{{"finance", -1}, {"crime", -1}}, false},
+        {"Pay the guard", Json{{"crime", -1}, {"authority", -1}}, true},
+        {"Buy time", Json{{"military", 1}, {"authority", -1}}, true},
+        {"Let the guilds pay", Json{{"finance", 1}, {"authority", -1}}, false}, // somebody else spends
+        {"Repayment day", Json{{"finance", 1}, {"authority", -1}}, false},      // a word, not the verb
+    };
+    for (const auto& c : cases) {
+        Content content;
+        content.table["refuse"]["EN"] = c.label;
+        content.bank[1]["2"]["answers"]["refuse"] = c.effect;
+        const auto result = content.Check();
+        EXPECT_EQ(HasProblem(result, "answer \"refuse\" reads"), c.flagged) << c.label << " " << c.effect.dump() << ":\n"
+                                                                          << Listed(result.problems);
+    }
+}
+
+TEST(BankCheck, EveryExceptionToTheWordRulesNamesAShippedAnswerWithItsReason)
+{
+    const auto bank = Json::parse(ShippedResource("state_questions.json"));
+    for (const auto& exception : BankCheck::WordRuleExceptions()) {
+        bool found = false;
+        for (const auto& element : bank) {
+            const auto card = element.find(std::to_string(exception.card));
+            found = found || (card != element.end() && card->contains("answers") &&
+                              (*card)["answers"].contains(exception.answer));
+        }
+        EXPECT_TRUE(found) << exception.card << " " << exception.answer;
+        EXPECT_GT(std::string_view(exception.reason).size(), 10u) << exception.card << " " << exception.answer;
+    }
 }
