@@ -27,16 +27,14 @@ struct LocalServer {
     std::unique_ptr<RecordsServer> server;
     std::filesystem::path dataDir;
     std::shared_ptr<ServerErrors> errors = std::make_shared<ServerErrors>();
-    int flushCallback = 0;
+    Engine::ScopedConnection flushCallback;
 };
 
 LocalServer& State()
 {
     static LocalServer state;
-    static const Engine::ProcessState::Registration registration{"LocalRecordsServer", [] {
-        LocalRecordsServer::Stop();
-        state.flushCallback = 0; // the world's frame callbacks went with the process reset
-    }};
+    // The flush callback's connection goes with the world's frame callbacks.
+    static const Engine::ProcessState::Registration registration{"LocalRecordsServer", [] { LocalRecordsServer::Stop(); }};
     return state;
 }
 
