@@ -75,7 +75,7 @@ TemplateRef AudioTemplate()
         AudioSource* writing = source("Writing", "writing.wav", sounds);
         AudioSource* gameOver = source("GameOver", "game_over.wav", sounds);
         AudioSource* cardSwipe = source("CardSwipe", "card_swipe.wav", sounds);
-        AudioSource* loop = source("Music", "music.wav", music);
+        AudioSource* loop = source("Music", "music.ogg", music);
         loop->SetLoop(true);
         loop->SetVolume(0.6f);
         SceneSetup::Configure(*root.AddComponent<AudioController>(), {.mainMixer = mixer,

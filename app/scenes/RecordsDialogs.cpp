@@ -120,12 +120,20 @@ void BuildEnterNameDialog(GameObject& canvas)
     GameObject& fieldObject = UiBuilder::Rect(panel, "NameField", {760, 120}, {0, -360}, Top).gameObject();
     AddImage(fieldObject, "sprites/field");
     auto* field = fieldObject.AddComponent<InputField>();
-    Text& typed = AddPlainText(Stretch(fieldObject, "Text", 28).gameObject(), 46, Color(0.12f, 0.12f, 0.16f, 1),
-                               TextAnchor::MiddleLeft);
+    // The name slides inside a clipped viewport to keep the caret, a thin bar of the letters' colour, in view.
+    RectTransform& viewport = Stretch(fieldObject, "Viewport", 28);
+    viewport.gameObject().AddComponent<RectMask>();
+    constexpr Color Ink{0.12f, 0.12f, 0.16f, 1};
+    Text& typed = AddPlainText(Stretch(viewport.gameObject(), "Text").gameObject(), 46, Ink, TextAnchor::MiddleLeft);
+    Image* caret = UiBuilder::Rect(typed.gameObject(), "Caret", {4, 50}).gameObject().AddComponent<Image>();
+    caret->SetColor(Ink);
+    caret->SetRaycastTarget(false);
     Text& placeholder = AddPlainText(Stretch(fieldObject, "Placeholder", 28).gameObject(), 42, Faint, TextAnchor::MiddleLeft);
     placeholder.SetFontStyle(FontStyle::Italic);
     placeholder.SetText(T("entername"));
     field->SetTextComponent(&typed);
+    field->SetViewport(&viewport);
+    field->SetCaret(caret);
     field->SetPlaceholder(&placeholder);
     field->SetCharacterLimit(NameCharacterLimit);
     // Emoji in the name show as the table's pictures; the value stays as typed.

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include <vorbis/vorbisfile.h>
 
 namespace Engine {
 namespace {
@@ -39,7 +42,7 @@ const void* SilentAudioOutput::Kind() const { return &SilentKind; }
 double SilentAudioOutput::WavSeconds(const std::vector<unsigned char>& bytes, std::string& error)
 {
     if (bytes.size() < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE")) {
-        error = "not a WAV file; only WAV files are read without a sound device";
+        error = "neither a WAV nor an Ogg Vorbis file; only these are read without a sound device";
         return -1;
     }
     std::uint32_t byteRate = 0;
@@ -65,6 +68,22 @@ double SilentAudioOutput::WavSeconds(const std::vector<unsigned char>& bytes, st
     return -1;
 }
 
+double SilentAudioOutput::OggSeconds(const std::filesystem::path& file, std::string& error)
+{
+    OggVorbis_File vorbis;
+    if (ov_fopen(file.string().c_str(), &vorbis) != 0) {
+        error = "not an Ogg Vorbis file";
+        return -1;
+    }
+    const std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> owned(&vorbis, &ov_clear);
+    const double seconds = ov_time_total(&vorbis, -1);
+    if (!(seconds > 0)) {
+        error = "the Ogg Vorbis file holds no samples";
+        return -1;
+    }
+    return seconds;
+}
+
 std::unique_ptr<AudioSamples> SilentAudioOutput::Load(const std::filesystem::path& file, std::string& error)
 {
     std::ifstream in(file, std::ios::binary);
@@ -72,6 +91,14 @@ std::unique_ptr<AudioSamples> SilentAudioOutput::Load(const std::filesystem::pat
         error = "no such file";
         return nullptr;
     }
+    char magic[4] = {};
+    if (in.read(magic, 4) && std::equal(magic, magic + 4, "OggS")) {
+        const double seconds = OggSeconds(file, error);
+        if (seconds < 0)
+            return nullptr;
+        return std::make_unique<AudioSamples>(Kind(), static_cast<float>(seconds));
+    }
+    in.clear();
     // One read of the whole file: the music runs to megabytes, too many to take a character at a time.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();

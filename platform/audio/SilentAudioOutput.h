@@ -1,7 +1,7 @@
 #pragma once
 // The output of headless runs and of a machine without sound: channels with volumes and no device.
-// Clips are read as WAV files for their length only. Needs no library, so the tools and tests that
-// never open a window never load a sound system either.
+// Clips are read as WAV or Ogg Vorbis files for their length only. Needs no sound system, so the tools
+// and tests that never open a window never load one.
 
 #include <vector>
 
@@ -30,6 +30,8 @@ public:
 
     // The length of the sound in a WAV file's bytes, or a negative number with the reason in `error`.
     static double WavSeconds(const std::vector<unsigned char>& bytes, std::string& error);
+    // The length of the sound in an Ogg Vorbis file, or a negative number with the reason in `error`.
+    static double OggSeconds(const std::filesystem::path& file, std::string& error);
 
 private:
     struct Channel {

@@ -128,12 +128,29 @@ void DesktopInput::Dispatch(const SDL_Event& event)
             if (!event.key.repeat)
                 EventSystem::Back();
             return;
-        case SDLK_UP:
+        case SDLK_DELETE:
+            EventSystem::Delete();
+            return;
         case SDLK_LEFT:
+        case SDLK_RIGHT:
+        case SDLK_HOME:
+        case SDLK_END:
+            // In a text field these move its caret; elsewhere Left and Right step through the
+            // choices as Up and Down do.
+            if (EventSystem::Focused()) {
+                const SDL_Keycode key = event.key.keysym.sym;
+                EventSystem::MoveCaret(key == SDLK_LEFT    ? CaretMove::Left
+                                       : key == SDLK_RIGHT ? CaretMove::Right
+                                       : key == SDLK_HOME  ? CaretMove::Home
+                                                           : CaretMove::End);
+            } else if (event.key.keysym.sym == SDLK_LEFT || event.key.keysym.sym == SDLK_RIGHT) {
+                EventSystem::Navigate(event.key.keysym.sym == SDLK_LEFT ? -1 : 1);
+            }
+            return;
+        case SDLK_UP:
             EventSystem::Navigate(-1);
             return;
         case SDLK_DOWN:
-        case SDLK_RIGHT:
             EventSystem::Navigate(1);
             return;
         default:

@@ -1,5 +1,6 @@
 #include "platform/text/Graphemes.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,20 @@ std::size_t LastStart(std::string_view utf8)
 {
     const std::vector<std::size_t> boundaries = Boundaries(utf8);
     return boundaries.size() < 2 ? 0 : boundaries[boundaries.size() - 2];
+}
+
+std::size_t Previous(std::string_view utf8, std::size_t at)
+{
+    const std::vector<std::size_t> boundaries = Boundaries(utf8);
+    const auto after = std::lower_bound(boundaries.begin(), boundaries.end(), std::min(at, utf8.size()));
+    return after == boundaries.begin() ? 0 : *(after - 1);
+}
+
+std::size_t Next(std::string_view utf8, std::size_t at)
+{
+    const std::vector<std::size_t> boundaries = Boundaries(utf8);
+    const auto after = std::upper_bound(boundaries.begin(), boundaries.end(), at);
+    return after == boundaries.end() ? utf8.size() : *after;
 }
 
 std::size_t FittingPrefix(std::string_view utf8, std::size_t limit)

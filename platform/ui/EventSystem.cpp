@@ -221,6 +221,18 @@ void EventSystem::Backspace()
         Guarded("OnBackspace", [&] { handler->OnBackspace(); });
 }
 
+void EventSystem::Delete()
+{
+    if (auto* handler = FindHandler<ITextInputHandler>(Focused()))
+        Guarded("OnDelete", [&] { handler->OnDelete(); });
+}
+
+void EventSystem::MoveCaret(CaretMove move)
+{
+    if (auto* handler = FindHandler<ITextInputHandler>(Focused()))
+        Guarded("OnMoveCaret", [&] { handler->OnMoveCaret(move); });
+}
+
 void EventSystem::Paste()
 {
     if (auto* handler = FindHandler<ITextInputHandler>(Focused()))

@@ -29,6 +29,9 @@ public:
     static void Scroll(Vector2 screenPoint, Vector2 delta);
     static void TextInput(const std::string& utf8);
     static void Backspace();
+    static void Delete();
+    // Left, Right, Home and End for the focused control.
+    static void MoveCaret(CaretMove move);
     // Ctrl+V for the focused control.
     static void Paste();
     static void Submit();

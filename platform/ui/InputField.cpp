@@ -1,13 +1,17 @@
 #include "platform/ui/InputField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Clipboard.h"
 #include "platform/time/Time.h"
 #include "platform/text/Graphemes.h"
+#include "platform/text/Utf16.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextGraphic.h"
 
 namespace Engine {
@@ -36,6 +40,20 @@ std::string WithoutControls(const std::string& utf8)
 void InputField::SetText(std::string value)
 {
     value = CutToUnits(WithoutControls(value), characterLimit);
+    const std::size_t end = value.size();
+    Edit(std::move(value), end);
+}
+
+void InputField::Edit(std::string value, std::size_t caretAt)
+{
+    value = CutToUnits(value, characterLimit);
+    // Text put in beside a character can join it into one (a regional indicator beside another makes a
+    // flag); the caret then goes behind the joined character.
+    caretAt = std::min(caretAt, value.size());
+    if (caretAt > 0 && caretAt < value.size() && Graphemes::Next(value, Graphemes::Previous(value, caretAt)) != caretAt)
+        caretAt = Graphemes::Next(value, caretAt);
+    caretMovedAt = Time::RealtimeSinceStartup();
+    caret = caretAt;
     if (value == text) {
         Show();
         return;
@@ -45,15 +63,43 @@ void InputField::SetText(std::string value)
     onValueChanged.Invoke(text);
 }
 
+void InputField::Insert(const std::string& typed)
+{
+    std::string piece = WithoutControls(typed);
+    if (characterLimit > 0) {
+        const auto used = static_cast<int>(Utf16::FromUtf8(text).size());
+        piece = used >= characterLimit ? std::string() : CutToUnits(piece, characterLimit - used);
+    }
+    if (piece.empty())
+        return;
+    Edit(text.substr(0, caret) + piece + text.substr(caret), caret + piece.size());
+}
+
 void InputField::SetCharacterLimit(int limit)
 {
     characterLimit = limit < 0 ? 0 : limit;
-    SetText(text);
+    Edit(text, caret);
+}
+
+void InputField::SetCaret(Graphic* graphic)
+{
+    caretGraphic = graphic;
+    Show();
+}
+
+void InputField::SetViewport(RectTransform* rect)
+{
+    viewport = rect;
+    if (TextGraphic* label = textComponent.Get(); label && rect)
+        label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    Show();
 }
 
 void InputField::SetTextComponent(TextGraphic* label)
 {
     textComponent = label;
+    if (label && viewport.Get())
+        label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     Show();
 }
 
@@ -73,8 +119,10 @@ bool InputField::IsFocused() const { return EventSystem::Focused() == &gameObjec
 
 void InputField::Focus()
 {
-    if (interactable && IsActiveAndEnabled() && CanvasGroup::InteractableAt(gameObject()))
+    if (interactable && IsActiveAndEnabled() && CanvasGroup::InteractableAt(gameObject())) {
         EventSystem::SetFocus(&gameObject());
+        caretMovedAt = Time::RealtimeSinceStartup();
+    }
     Show();
 }
 
@@ -82,16 +130,43 @@ void InputField::OnPointerClick(const PointerEventData&) { Focus(); }
 
 void InputField::OnTextInput(const std::string& utf8)
 {
-    if (!IsFocused())
-        return;
-    SetText(text + utf8);
+    if (IsFocused())
+        Insert(utf8);
 }
 
 void InputField::OnBackspace()
 {
-    if (!IsFocused() || text.empty())
+    if (!IsFocused() || caret == 0)
         return;
-    SetText(text.substr(0, Graphemes::LastStart(text)));
+    const std::size_t start = Graphemes::Previous(text, caret);
+    Edit(text.substr(0, start) + text.substr(caret), start);
+}
+
+void InputField::OnDelete()
+{
+    if (!IsFocused() || caret >= text.size())
+        return;
+    Edit(text.substr(0, caret) + text.substr(Graphemes::Next(text, caret)), caret);
+}
+
+void InputField::OnMoveCaret(CaretMove move)
+{
+    if (!IsFocused())
+        return;
+    switch (move) {
+    case CaretMove::Left:
+        Edit(text, Graphemes::Previous(text, caret));
+        break;
+    case CaretMove::Right:
+        Edit(text, Graphemes::Next(text, caret));
+        break;
+    case CaretMove::Home:
+        Edit(text, 0);
+        break;
+    case CaretMove::End:
+        Edit(text, text.size());
+        break;
+    }
 }
 
 void InputField::OnSubmit()
@@ -105,7 +180,7 @@ void InputField::OnPaste()
     if (!IsFocused())
         return;
     if (const auto pasted = Clipboard::Paste())
-        SetText(text + *pasted);
+        Insert(*pasted);
 }
 
 void InputField::OnFocusLost()
@@ -120,26 +195,80 @@ void InputField::OnDisable()
         EventSystem::SetFocus(nullptr);
 }
 
+bool InputField::CaretBlinkOn() const
+{
+    // The caret blinks every half second of real time while the field has the focus, starting shown
+    // whenever it moves.
+    const double since = Time::RealtimeSinceStartup() - caretMovedAt;
+    return IsFocused() && std::fmod(std::max(since, 0.0), 1.0) < 0.5;
+}
+
 void InputField::Update()
 {
-    // The caret blinks every half second of real time while the field has the focus.
-    const bool shown = IsFocused() && std::fmod(Time::RealtimeSinceStartup(), 1.0) < 0.5;
-    if (shown != caretShown) {
-        caretShown = shown;
+    if (CaretBlinkOn() != caretShown)
         Show();
-    }
+    else if (TextGraphic* label = textComponent.Get(); label && (viewport.Get() || caretGraphic.Get()))
+        Follow(*label, caretUnit); // the label's rectangle may have changed size since the last edit
 }
 
 void InputField::Show()
 {
     if (TextGraphic* label = textComponent.Get()) {
+        // The caret's place in the shown text: how long the shown text of what precedes it is.
+        const std::u16string before = Utf16::FromUtf8(shownText ? shownText(text.substr(0, caret)) : text.substr(0, caret));
         std::string shown = shownText ? shownText(text) : text;
-        if (caretShown && IsFocused())
-            shown += "|";
+        caretUnit = before.size();
+        caretShown = CaretBlinkOn();
+        const bool caretOn = caretShown;
+        if (!caretGraphic.Get() && caretOn) {
+            std::u16string units = Utf16::FromUtf8(shown);
+            units.insert(std::min(caretUnit, units.size()), u"|");
+            shown = Utf16::ToUtf8(units);
+        }
         label->SetText(std::move(shown));
+        if (Graphic* bar = caretGraphic.Get())
+            bar->gameObject().SetActive(caretOn);
+        Follow(*label, caretUnit);
     }
     if (Graphic* shownPlaceholder = placeholder.Get())
         shownPlaceholder->gameObject().SetActive(text.empty() && !IsFocused());
+}
+
+void InputField::Follow(TextGraphic& label, std::size_t unit)
+{
+    const auto spot = label.CaretAt(unit);
+    if (!spot)
+        return;
+    Graphic* bar = caretGraphic.Get();
+    const float caretWidth = bar ? RectOf(bar->gameObject()).SizeDelta().x : 0;
+    if (RectTransform* window = viewport.Get()) {
+        // In the label's rectangle, unscrolled: the caret and the text's end, from its left edge.
+        RectTransform& labelRect = RectOf(label.gameObject());
+        const Rect rect = labelRect.GetRect();
+        const float width = window->GetRect().width;
+        const float at = spot->x - rect.XMin();
+        const auto end = label.CaretAt(Utf16::FromUtf8(label.GetText()).size());
+        const float textEnd = end ? end->x - rect.XMin() : at;
+        float offset = scroll;
+        offset = std::max(offset, at + caretWidth - width);
+        offset = std::min(offset, at);
+        offset = std::min(offset, std::max(0.0f, textEnd + caretWidth - width)); // no room left empty at the end
+        offset = std::max(offset, 0.0f);
+        if (offset != scroll || labelRect.AnchoredPosition().x != -offset) {
+            scroll = offset;
+            labelRect.SetAnchoredPosition({-offset, labelRect.AnchoredPosition().y});
+        }
+    }
+    if (bar) {
+        RectTransform& caretRect = RectOf(bar->gameObject());
+        const Vector2 size{caretWidth, spot->top - spot->bottom};
+        const Vector2 place{spot->x + caretWidth / 2, (spot->top + spot->bottom) / 2};
+        if (caretRect.SizeDelta() != size)
+            caretRect.SetSizeDelta(size);
+        // Anchored at the label's pivot, the origin of the label's local space.
+        if (caretRect.AnchoredPosition() != place)
+            caretRect.SetAnchoredPosition(place);
+    }
 }
 
 } // namespace Engine

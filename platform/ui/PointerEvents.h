@@ -52,11 +52,18 @@ struct IScrollHandler {
     virtual ~IScrollHandler() = default;
     virtual void OnScroll(const PointerEventData& data) = 0;
 };
+// Where a caret key moves a text field's caret: one user-perceived character back or on, or to the
+// start or the end of the text.
+enum class CaretMove { Left, Right, Home, End };
+
 // Keyboard input for the focused control.
 struct ITextInputHandler {
     virtual ~ITextInputHandler() = default;
     virtual void OnTextInput(const std::string& utf8) = 0;
     virtual void OnBackspace() = 0;
+    // The Delete key: what follows the caret.
+    virtual void OnDelete() {}
+    virtual void OnMoveCaret(CaretMove) {}
     virtual void OnSubmit() {}
     // Ctrl+V: the clipboard's text goes in as if typed.
     virtual void OnPaste() {}

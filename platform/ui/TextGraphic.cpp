@@ -218,6 +218,37 @@ void TextGraphic::EnsureLayout()
     SetVerticesDirty();
 }
 
+std::optional<TextGraphic::CaretSpot> TextGraphic::CaretAt(std::size_t unit)
+{
+    EnsureLayout();
+    const TextLayoutResult& laid = LaidOut();
+    const std::vector<TextCharacter>& characters = laid.characters;
+    if (characters.empty() || laid.lines.empty()) {
+        const Rect rect = RectOf(gameObject()).GetRect();
+        const int column = static_cast<int>(settings.alignment) % 3, row = static_cast<int>(settings.alignment) / 3;
+        const float height = settings.fontSize * 1.2f;
+        const float x = column == 0 ? rect.XMin() : column == 1 ? rect.Center().x : rect.XMax();
+        const float top = row == 0 ? rect.YMax() : row == 1 ? rect.Center().y + height / 2 : rect.YMin() + height;
+        return CaretSpot{x, top, top - height};
+    }
+    if (unit > characters.size())
+        return std::nullopt;
+    // After the end: beyond the last unit's cluster, in its reading direction.
+    const bool end = unit == characters.size();
+    const TextCharacter& at = characters[end ? unit - 1 : unit];
+    if (at.line < 0 || static_cast<std::size_t>(at.line) >= laid.lines.size())
+        return std::nullopt;
+    float x = at.readingX;
+    if (end) {
+        x = at.rightToLeft ? at.cursorX : at.cursorX + at.advance;
+        for (const TextCharacter& other : characters)
+            if (other.line == at.line)
+                x = at.rightToLeft ? std::min(x, other.cursorX) : std::max(x, other.cursorX + other.advance);
+    }
+    const TextLine& line = laid.lines[static_cast<std::size_t>(at.line)];
+    return CaretSpot{x, line.top, line.bottom};
+}
+
 float TextGraphic::FontSizeUsed()
 {
     EnsureLayout();

@@ -49,6 +49,16 @@ public:
     // The font size the layout actually used (after best fit).
     float FontSizeUsed();
 
+    // Where a text caret before UTF-16 unit `unit` of the laid-out text stands (the text's length:
+    // after its end), in the label's local space: its x and the top and bottom of its line. An empty
+    // text puts it where the alignment starts a line; a unit on no shown line has none.
+    struct CaretSpot {
+        float x = 0;
+        float top = 0;
+        float bottom = 0;
+    };
+    std::optional<CaretSpot> CaretAt(std::size_t unit);
+
     const ILayoutElement* AsLayoutElement() const override { return this; }
     float PreferredWidth() const override;
     float PreferredHeight() const override;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 #include <string>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 
 #include "hub/IndicatorType.h"
 #include "platform/services/Paths.h"
+#include "tools/MusicRepetition.h"
+#include "tools/OggVorbis.h"
 
 TEST(ShippedContent, EveryIndicatorHasOneSharedStartValueAndItsIcons)
 {
@@ -38,32 +42,29 @@ TEST(ShippedContent, EveryIndicatorHasOneSharedStartValueAndItsIcons)
     }
 }
 
-// The music plays in a loop for the whole game: a minute or more at CD quality, with no seam where
-// its end meets its start.
-TEST(ShippedContent, TheMusicIsAMinuteOrMoreAt44100HzAndLoopsWithoutASeam)
+// The music plays in a loop for the whole game: two minutes or more, no four seconds of it heard
+// again as they were, and no seam where its end meets its start.
+TEST(ShippedContent, TheMusicLoopsForTwoMinutesWithoutRepeatingItselfOrASeam)
 {
-    std::ifstream in(Engine::Paths::AssetsDir() / "sounds" / "music.wav", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_GT(bytes.size(), 44u);
-    const auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
-    };
-    ASSERT_EQ(bytes.substr(0, 4), "RIFF");
-    ASSERT_EQ(bytes.substr(36, 4), "data"); // the tool writes the plain 44-byte header
-    EXPECT_EQ(u32(24), 44100u);
-    const std::size_t count = u32(40) / 2;
-    ASSERT_EQ(bytes.size(), 44 + count * 2);
-    EXPECT_GE(count, 60u * 44100u);
-    const auto sample = [&](std::size_t i) {
-        return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[44 + 2 * i]) |
-                                         static_cast<unsigned char>(bytes[45 + 2 * i]) << 8);
-    };
-    int largestStep = 0;
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        largestStep = std::max(largestStep, std::abs(sample(i + 1) - sample(i)));
-    EXPECT_LE(std::abs(sample(0) - sample(count - 1)), largestStep);
-    EXPECT_GT(largestStep, 0);
+    std::string error;
+    const auto music = OggVorbis::Read(Engine::Paths::AssetsDir() / "sounds" / "music.ogg", error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_EQ(music->rate, 44100);
+    ASSERT_EQ(music->channels, 2);
+    EXPECT_GE(static_cast<double>(music->Frames()) / music->rate, 120.0);
+
+    const std::vector<float> mono = MusicRepetition::Mono(music->samples, music->channels);
+    const auto largest = MusicRepetition::LargestCorrelation(mono, music->rate, 4.0, 4.0);
+    EXPECT_LT(largest.correlation, 0.9) << "the blocks at " << largest.firstStart << " s and " << largest.secondStart
+                                        << " s";
+    EXPECT_GT(largest.correlation, 0.0);
+
+    for (int channel = 0; channel < 2; ++channel) {
+        const auto sample = [&](std::size_t frame) { return music->samples[2 * frame + static_cast<std::size_t>(channel)]; };
+        float largestStep = 0;
+        for (std::size_t i = 0; i + 1 < music->Frames(); ++i)
+            largestStep = std::max(largestStep, std::abs(sample(i + 1) - sample(i)));
+        EXPECT_GT(largestStep, 0.0f);
+        EXPECT_LE(std::abs(sample(0) - sample(music->Frames() - 1)), largestStep) << "channel " << channel;
+    }
 }

@@ -25,7 +25,7 @@ protected:
         EXPECT_EQ(Label(NameRoot(), "Panel/Header").GetText(), T("entername"));
     }
 
-    Engine::Text& FieldLabel() { return *At(NameRoot(), "Panel/NameField/Text").GetComponent<Engine::Text>(); }
+    Engine::Text& FieldLabel() { return *At(NameRoot(), "Panel/NameField/Viewport/Text").GetComponent<Engine::Text>(); }
     std::vector<Engine::GameObject*> FieldPictures()
     {
         return NameField().gameObject().GetComponent<EmojiInputText>()->ShownPictures();
@@ -241,4 +241,41 @@ TEST_F(EnterNameDialogTest, OneEnterInTheFieldSubmitsAndPasteTypesTheClipboard)
     EXPECT_EQ(PlayerData::Name(), "Kira\xF0\x9F\x91\x91");
     EXPECT_FALSE(NameEntry().IsOpened());
     EXPECT_TRUE(Records().IsOpened());
+}
+
+// A name longer than the field shows its end while it is typed, the caret and the last emoji inside
+// the field; Home brings its start back.
+TEST_F(EnterNameDialogTest, ALongNameScrollsSoTheCaretAndItsEndStayInTheField)
+{
+    Engine::Screen::SetSize(540, 960);
+    OpenAndWaitForField();
+    ClickAt(NameField().gameObject());
+    const std::string name = std::string("WILHELMINA VON HABSBURG ") + Smile + FlagD + FlagE; // 30 of the 32 units
+    Engine::EventSystem::TextInput(name);
+    driver.Step();
+    ASSERT_EQ(NameField().GetText(), name);
+
+    Engine::RectTransform& viewport = Engine::RectOf(At(NameRoot(), "Panel/NameField/Viewport"));
+    Engine::GameObject& caret = At(NameRoot(), "Panel/NameField/Viewport/Text/Caret");
+    const auto inside = [&](Engine::GameObject& object) {
+        const auto box = Engine::RectOf(object).GetWorldCorners(), window = viewport.GetWorldCorners();
+        return box[0].x >= window[0].x - 0.5f && box[2].x <= window[2].x + 0.5f && box[0].y >= window[0].y - 0.5f &&
+               box[2].y <= window[2].y + 0.5f;
+    };
+    ASSERT_GT(NameField().ScrollOffset(), 0.0f) << "longer than the field";
+    EXPECT_TRUE(caret.ActiveSelf());
+    EXPECT_TRUE(inside(caret));
+    const auto pictures = FieldPictures();
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_TRUE(inside(*pictures.back())) << "the flag at the end shows";
+    EXPECT_FALSE(inside(FieldLabel().gameObject())) << "the start is slid out of view";
+
+    Engine::EventSystem::MoveCaret(Engine::CaretMove::Home);
+    driver.Step();
+    EXPECT_EQ(NameField().ScrollOffset(), 0.0f);
+    EXPECT_TRUE(inside(caret));
+    EXPECT_FALSE(inside(*pictures.back())) << "now the end is out of view";
+    Engine::EventSystem::MoveCaret(Engine::CaretMove::End);
+    Engine::EventSystem::Backspace();
+    EXPECT_EQ(NameField().GetText(), std::string("WILHELMINA VON HABSBURG ") + Smile) << "the flag goes whole";
 }

@@ -1,6 +1,7 @@
 // Synthesises the game's sounds into assets/sounds/: the button click, the game start, the typing
-// sound, the card swipe, the game over and a music loop. Mono 16-bit PCM: the short effects at
-// 22 050 Hz, so the files stay small, the music at 44 100 Hz; the same run always writes the same bytes.
+// sound, the card swipe and the game over as mono 16-bit PCM at 22 050 Hz, so the files stay small,
+// and the music (tools/Soundtrack.h) as stereo Ogg Vorbis at 44 100 Hz, read back to report its length
+// and how much it repeats itself. The same run always writes the same bytes.
 //   quorvane-sounds [ASSETS_DIR]     (default: the source tree's assets/)
 
 #include <algorithm>
@@ -14,14 +15,19 @@
 #include <vector>
 
 #include "platform/services/Paths.h"
+#include "tools/MusicRepetition.h"
+#include "tools/OggVorbis.h"
+#include "tools/Soundtrack.h"
 #include "tools/WavFile.h"
 
 namespace {
 
 constexpr int EffectRate = 22050;
 constexpr int MusicRate = 44100;
-// The rate of the sound being made.
-int Rate = EffectRate;
+// Vorbis's variable-bit-rate quality for the music: about 80 kbit/s, with no audible loss for
+// soft synthesised instruments.
+constexpr float MusicQuality = 0.1f;
+constexpr int Rate = EffectRate;
 constexpr double Tau = 2 * std::numbers::pi;
 
 using Samples = std::vector<double>;
@@ -169,45 +175,33 @@ Samples GameOver()
     return out;
 }
 
-// 64 seconds at 120 beats a minute: eight phrases of four two-second bars (A A B A C C B A, in A minor),
-// with a bass in halves, a soft chord, an arpeggio in eighths and, from the third phrase, a melody in
-// quarters. Notes running past the end ring on at the start, so the loop has no seam.
-Samples Music()
+bool WriteMusic(const std::filesystem::path& file)
 {
-    Samples out(static_cast<std::size_t>(Count(64.0)));
-    struct Chord {
-        int root;
-        int notes[3];
-    };
-    constexpr Chord Am{45, {57, 60, 64}}, F{41, {53, 57, 60}}, C{48, {55, 60, 64}}, G{43, {55, 59, 62}},
-        Em{40, {52, 55, 59}}, Dm{38, {50, 53, 57}}, E{40, {52, 56, 59}};
-    const Chord phraseA[] = {Am, F, C, G}, phraseB[] = {F, G, Em, Am}, phraseC[] = {Dm, Am, F, E};
-    const Chord* phrases[] = {phraseA, phraseA, phraseB, phraseA, phraseC, phraseC, phraseB, phraseA};
-    constexpr int Arpeggio[] = {0, 1, 2, 3, 2, 1, 0, 1}; // 3 is the root an octave up
-    constexpr int Melody[4][4] = {{2, 1, 0, 1}, {0, 2, 1, 2}, {1, 2, 3, 2}, {2, 0, 1, 0}};
-    for (int phrase = 0; phrase < 8; ++phrase) {
-        for (int bar = 0; bar < 4; ++bar) {
-            const Chord& chord = phrases[phrase][bar];
-            const double start = (phrase * 4 + bar) * 2.0;
-            AddNote(out, start, 1.1, chord.root, 0.8, 0.02, 0.6, true);
-            AddNote(out, start + 1.0, 1.1, chord.root + 7, 0.6, 0.02, 0.6, true);
-            for (int note : chord.notes)
-                AddNote(out, start, 2.2, note, 0.16, 0.15, 1.4, true);
-            for (int step = 0; step < 8; ++step) {
-                const int degree = Arpeggio[step];
-                const int note = degree == 3 ? chord.notes[0] + 12 : chord.notes[degree];
-                AddNote(out, start + 0.25 * step, 0.4, note + 12, 0.22, 0.005, 0.14, true);
-            }
-            if (phrase >= 2)
-                for (int beat = 0; beat < 4; ++beat) {
-                    const int degree = Melody[(phrase + bar) % 4][beat];
-                    const int note = degree == 3 ? chord.notes[0] + 12 : chord.notes[degree];
-                    AddNote(out, start + 0.5 * beat, 0.55, note + 24, 0.2, 0.01, 0.3, true);
-                }
-        }
+    const StereoSamples music = Soundtrack::Compose(MusicRate);
+    std::string error;
+    if (!OggVorbis::Write(file, music.left, music.right, MusicRate, MusicQuality, error)) {
+        std::fprintf(stderr, "quorvane-sounds: cannot write %s: %s\n", file.string().c_str(), error.c_str());
+        return false;
     }
-    Normalise(out, 0.5);
-    return out;
+    const auto decoded = OggVorbis::Read(file, error);
+    if (!decoded) {
+        std::fprintf(stderr, "quorvane-sounds: cannot read %s back: %s\n", file.string().c_str(), error.c_str());
+        return false;
+    }
+    const std::vector<float> mono = MusicRepetition::Mono(decoded->samples, decoded->channels);
+    std::printf("%s: %.1f s, %ju bytes; sections at", file.string().c_str(),
+                static_cast<double>(decoded->Frames()) / decoded->rate, static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
+    for (double start : Soundtrack::SectionStarts())
+        std::printf(" %.1f", start);
+    std::printf(" s\n");
+    // Blocks on the 4-second grid, then 4-second blocks at every second, which catches a repeat that
+    // the grid would straddle.
+    for (double step : {4.0, 1.0}) {
+        const auto largest = MusicRepetition::LargestCorrelation(mono, decoded->rate, 4.0, step);
+        std::printf("  largest correlation of 4-second blocks every %.0f s: %.3f (at %.0f s and %.0f s)\n", step,
+                    largest.correlation, largest.firstStart, largest.secondStart);
+    }
+    return true;
 }
 
 } // namespace
@@ -229,18 +223,16 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         Samples (*make)();
-        int rate;
-    } sounds[] = {{"click", Click, EffectRate},          {"game_start", GameStart, EffectRate},
-                  {"writing", Writing, EffectRate},      {"card_swipe", CardSwipe, EffectRate},
-                  {"game_over", GameOver, EffectRate},   {"music", Music, MusicRate}};
+    } sounds[] = {{"click", Click},           {"game_start", GameStart}, {"writing", Writing},
+                  {"card_swipe", CardSwipe}, {"game_over", GameOver}};
     for (const auto& sound : sounds) {
         const std::filesystem::path file = folder / (std::string(sound.name) + ".wav");
-        Rate = sound.rate;
         if (!WavFile::Write(file, sound.make(), static_cast<std::uint32_t>(Rate))) {
             std::fprintf(stderr, "quorvane-sounds: cannot write %s\n", file.string().c_str());
             return 1;
         }
         std::printf("%s\n", file.string().c_str());
     }
+    return WriteMusic(folder / "music.ogg") ? 0 : 1;
     return 0;
 }

@@ -1,8 +1,12 @@
 #include "platform/audio/SilentAudioOutput.h"
+#include "platform/services/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +119,25 @@ TEST(SilentAudioOutput, ReadsTheLengthOfAWavFileOrSaysWhyNot)
             EXPECT_TRUE(error.empty()) << c.name << ": " << error;
         }
     }
+}
+
+// The shipped music is Ogg Vorbis: headless runs know its length as the speakers would.
+TEST(SilentAudioOutput, ReadsTheLengthOfAnOggVorbisFileAndRefusesAFalseOne)
+{
+    SilentAudioOutput output;
+    ASSERT_TRUE(output.Open());
+    std::string error;
+    const auto music = output.Load(Paths::AssetsDir() / "sounds" / "music.ogg", error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_NEAR(music->Seconds(), 150.0, 0.01);
+
+    std::random_device seed;
+    const auto fake = std::filesystem::temp_directory_path() / ("quorvane-fake-" + std::to_string(seed()) + ".ogg");
+    std::ofstream(fake, std::ios::binary) << "OggS, but no Vorbis stream follows";
+    error.clear();
+    EXPECT_FALSE(output.Load(fake, error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove(fake);
 }
 
 TEST(SilentAudioOutput, PlaysOnlyItsOwnSamplesOnFreeChannels)

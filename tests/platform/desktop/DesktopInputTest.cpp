@@ -170,3 +170,26 @@ TEST_F(DesktopInputTest, AClickedInputFieldTakesTheTypedText)
     EXPECT_TRUE(field->IsFocused());
     EXPECT_EQ(field->GetText(), "Anna");
 }
+
+// In a focused field the caret keys move its caret and Delete takes what follows it; without a field
+// Left and Right step through the choices.
+TEST_F(DesktopInputTest, CaretKeysEditAFocusedFieldAndNavigateOtherwise)
+{
+    std::vector<int> steps;
+    EventSystem::NavigatePressed().Subscribe(this, [&](int step) { steps.push_back(step); });
+    Press({Key(SDLK_LEFT), Key(SDLK_RIGHT), Key(SDLK_HOME), Key(SDLK_DELETE)});
+    EXPECT_EQ(steps, (std::vector<int>{-1, 1}));
+
+    RectTransform& rect = MakeRect("Field", {400, 100}, {0, -480});
+    rect.gameObject().AddComponent<Image>();
+    auto* field = rect.gameObject().AddComponent<InputField>();
+    GameObject* labelObject = GameObject::Create("Text", rect.gameObject().transform());
+    field->SetTextComponent(labelObject->AddComponent<Text>());
+    Press({MouseButton(SDL_MOUSEBUTTONDOWN, 270, 720), MouseButton(SDL_MOUSEBUTTONUP, 270, 720), Typed("Anna"),
+           Key(SDLK_HOME), Key(SDLK_DELETE), Key(SDLK_RIGHT), Typed("x"), Key(SDLK_END), Key(SDLK_LEFT),
+           Key(SDLK_BACKSPACE), Key(SDLK_LEFT, 1)});
+    EXPECT_EQ(field->GetText(), "nxa");
+    EXPECT_EQ(field->CaretPosition(), 1u) << "a held key repeats";
+    EventSystem::NavigatePressed().Unsubscribe(this);
+    EXPECT_EQ(steps.size(), 2u) << "no navigation while typing";
+}

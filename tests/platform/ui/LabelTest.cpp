@@ -1,3 +1,6 @@
+#include "platform/services/Clipboard.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/Utf16.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -187,4 +190,177 @@ TEST_F(Labels, InputFieldEditsWholeCharactersAndShowsItsShownText)
     EXPECT_EQ(label->GetText(), "<Zo\xC3\xAB>");
     field->SetShownText(nullptr);
     EXPECT_EQ(label->GetText(), "Zo\xC3\xAB");
+}
+
+namespace {
+constexpr const char* Smile = "\xF0\x9F\x99\x82";                  // U+1F642
+constexpr const char* FlagDE = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"; // two regional indicators
+} // namespace
+
+TEST_F(Labels, InputFieldCaretStepsOverWholeCharactersAndEditsWhereItStands)
+{
+    auto [rect, field, label] = MakeInputField();
+    EventSystem::Click(CentreOf(rect));
+    ASSERT_TRUE(field->IsFocused());
+    const std::string name = std::string("Zo\xC3\xAB ") + Smile + FlagDE + "x"; // Zoë, a space, 🙂, 🇩🇪, x
+    EventSystem::TextInput(name);
+    EXPECT_EQ(field->CaretPosition(), name.size()) << "typing leaves the caret behind what was typed";
+
+    // Right from the start stops between characters only: never inside ë, the emoji or the flag.
+    EventSystem::MoveCaret(CaretMove::Home);
+    std::vector<std::size_t> stops{field->CaretPosition()};
+    for (int i = 0; i < 8; ++i) {
+        EventSystem::MoveCaret(CaretMove::Right);
+        stops.push_back(field->CaretPosition());
+    }
+    EXPECT_EQ(stops, (std::vector<std::size_t>{0, 1, 2, 4, 5, 9, 17, 18, 18}));
+    std::vector<std::size_t> back;
+    for (int i = 0; i < 8; ++i) {
+        EventSystem::MoveCaret(CaretMove::Left);
+        back.push_back(field->CaretPosition());
+    }
+    EXPECT_EQ(back, (std::vector<std::size_t>{17, 9, 5, 4, 2, 1, 0, 0}));
+
+    // Edits at the caret, each from the whole name with the caret where the case puts it.
+    const struct {
+        const char* what;
+        std::vector<CaretMove> moves; // from the end
+        std::function<void()> edit;
+        std::string text;
+        std::size_t caret;
+    } cases[] = {
+        {"typing after Home", {CaretMove::Home}, [] { EventSystem::TextInput("A"); }, "A" + name, 1},
+        {"backspace after the flag", {CaretMove::Left}, [] { EventSystem::Backspace(); },
+         std::string("Zo\xC3\xAB ") + Smile + "x", 9},
+        {"delete before the emoji", {CaretMove::Home, CaretMove::Right, CaretMove::Right, CaretMove::Right, CaretMove::Right},
+         [] { EventSystem::Delete(); }, std::string("Zo\xC3\xAB ") + FlagDE + "x", 5},
+        {"delete at the end", {}, [] { EventSystem::Delete(); }, name, name.size()},
+        {"backspace at the start", {CaretMove::Home}, [] { EventSystem::Backspace(); }, name, 0},
+        {"typing between emoji and flag", {CaretMove::Left, CaretMove::Left}, [] { EventSystem::TextInput("-"); },
+         std::string("Zo\xC3\xAB ") + Smile + "-" + FlagDE + "x", 10},
+        {"paste after Home and Right", {CaretMove::Home, CaretMove::Right},
+         [] {
+             Clipboard::SetPaster([] { return std::optional<std::string>("a\nb"); });
+             EventSystem::Paste();
+             Clipboard::SetPaster(nullptr);
+         },
+         "Zabo\xC3\xAB " + std::string(Smile) + FlagDE + "x", 3},
+        // The second half of a flag typed behind its first half joins it; the caret goes behind the flag.
+        {"a regional indicator beside one", {CaretMove::End}, [] { EventSystem::TextInput("\xF0\x9F\x87\xA9"); },
+         name + "\xF0\x9F\x87\xA9", name.size() + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->SetText(name);
+        for (CaretMove move : c.moves)
+            EventSystem::MoveCaret(move);
+        c.edit();
+        EXPECT_EQ(field->GetText(), c.text);
+        EXPECT_EQ(field->CaretPosition(), c.caret);
+    }
+
+    // At the limit, text typed in the middle is cut and the name's end is kept.
+    field->SetCharacterLimit(6);
+    field->SetText("abcd");
+    EventSystem::MoveCaret(CaretMove::Home);
+    EventSystem::TextInput(std::string("xy") + Smile);
+    EXPECT_EQ(field->GetText(), "xyabcd");
+    EXPECT_EQ(field->CaretPosition(), 2u);
+    EventSystem::TextInput("z");
+    EXPECT_EQ(field->GetText(), "xyabcd") << "full";
+
+    // Without the focus the keys do nothing.
+    EventSystem::Click(CentreOf(rect) + Vector2{0, 500});
+    EventSystem::MoveCaret(CaretMove::End);
+    EventSystem::Delete();
+    EXPECT_EQ(field->GetText(), "xyabcd");
+    EXPECT_EQ(field->CaretPosition(), 2u);
+}
+
+// A field 300 wide whose label slides in a viewport, with a 4-unit caret bar.
+TEST_F(Labels, InputFieldScrollsToKeepTheCaretInsideItsViewport)
+{
+    RectTransform& rect = MakeRect("Field", {340, 80});
+    rect.gameObject().AddComponent<Image>();
+    auto* field = rect.gameObject().AddComponent<InputField>();
+    RectTransform& viewport = MakeRect("Viewport", {300, 60}, {}, &rect.gameObject());
+    GameObject* textObject = GameObject::Create("Text", viewport.transform());
+    RectTransform& textRect = RectOf(*textObject);
+    textRect.SetAnchors({0, 0}, {1, 1});
+    textRect.SetSizeDelta({0, 0});
+    auto* label = textObject->AddComponent<Text>();
+    label->SetFontSize(40);
+    label->SetAlignment(TextAnchor::MiddleLeft);
+    RectTransform& caretRect = MakeRect("Caret", {4, 40}, {}, textObject);
+    auto* caret = caretRect.gameObject().AddComponent<Image>();
+    field->SetTextComponent(label);
+    field->SetViewport(&viewport);
+    field->SetCaret(caret);
+    EventSystem::Click(CentreOf(rect));
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_TRUE(caret->gameObject().ActiveSelf()) << "shown at once";
+
+    const auto left = [](const RectTransform& r) { return r.GetWorldCorners()[0].x; };
+    const auto right = [](const RectTransform& r) { return r.GetWorldCorners()[2].x; };
+    const auto expectCaretInside = [&](const std::string& when) {
+        EXPECT_GE(left(caretRect), left(viewport) - 0.01f) << when;
+        EXPECT_LE(right(caretRect), right(viewport) + 0.01f) << when;
+    };
+    // The caret stands at the pen: where the laid-out text puts the character after it.
+    const auto expectCaretAtUnit = [&](std::size_t unit, const std::string& when) {
+        const auto spot = label->CaretAt(unit);
+        ASSERT_TRUE(spot) << when;
+        EXPECT_NEAR(caretRect.LocalPosition().x - 2, spot->x, 0.01f) << when;
+    };
+
+    expectCaretInside("empty");
+    EXPECT_EQ(field->ScrollOffset(), 0.0f);
+    const std::string name = std::string("Maximiliana Wilhelmina ") + Smile + " of Habsburg";
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t next = Graphemes::Next(name, at);
+        EventSystem::TextInput(name.substr(at, next - at));
+        at = next;
+        expectCaretInside("typed " + name.substr(0, at));
+    }
+    EXPECT_EQ(label->GetText(), name) << "one line, no wrap";
+    ASSERT_GT(label->CaretAt(Utf16::FromUtf8(name).size())->x - label->CaretAt(0)->x, 300) << "longer than the field";
+    EXPECT_GT(field->ScrollOffset(), 0.0f) << "the end shows while typing";
+    expectCaretAtUnit(Utf16::FromUtf8(name).size(), "at the end");
+    EXPECT_NEAR(right(caretRect), right(viewport), 0.5f) << "the text's end meets the field's right edge";
+
+    EventSystem::MoveCaret(CaretMove::Home);
+    EXPECT_EQ(field->ScrollOffset(), 0.0f);
+    expectCaretInside("home");
+    expectCaretAtUnit(0, "home");
+    // Stepping right scrolls only once the caret would leave the field.
+    EventSystem::MoveCaret(CaretMove::Right);
+    EXPECT_EQ(field->ScrollOffset(), 0.0f);
+    for (int i = 0; i < 40; ++i) {
+        EventSystem::MoveCaret(CaretMove::Right);
+        expectCaretInside("right " + std::to_string(i));
+    }
+    const float atEnd = field->ScrollOffset();
+    EXPECT_GT(atEnd, 0.0f);
+    // Stepping left keeps the view until the caret reaches its left edge.
+    EventSystem::MoveCaret(CaretMove::Left);
+    EXPECT_EQ(field->ScrollOffset(), atEnd);
+    for (int i = 0; i < 40; ++i) {
+        EventSystem::MoveCaret(CaretMove::Left);
+        expectCaretInside("left " + std::to_string(i));
+    }
+    EXPECT_EQ(field->ScrollOffset(), 0.0f);
+
+    // Deleting from the end pulls the text back in: no empty room at the right.
+    EventSystem::MoveCaret(CaretMove::End);
+    for (int i = 0; i < 20; ++i)
+        EventSystem::Backspace();
+    const auto end = label->CaretAt(Utf16::FromUtf8(label->GetText()).size());
+    EXPECT_NEAR(right(caretRect), std::min(right(viewport), left(textRect) + (end->x - textRect.GetRect().XMin()) + 4), 0.5f);
+    field->SetText("Bo");
+    EXPECT_EQ(field->ScrollOffset(), 0.0f);
+    expectCaretInside("short");
+
+    // The caret goes with the focus.
+    EventSystem::Click(CentreOf(rect) + Vector2{0, 500});
+    EXPECT_FALSE(caret->gameObject().ActiveSelf());
 }
