@@ -26,7 +26,7 @@ struct LocalServer {
     std::unique_ptr<RecordsServer> server;
     std::filesystem::path dataDir;
     std::shared_ptr<ServerErrors> errors = std::make_shared<ServerErrors>();
-    int flushCallback = 0;
+    Engine::ScopedConnection flushCallback;
 };
 
 LocalServer& State()

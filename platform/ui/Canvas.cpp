@@ -8,7 +8,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiAnimatedProperties.h"
-#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
@@ -37,10 +36,10 @@ void Canvas::SetMatchMode(ScreenMatchMode value)
 void Canvas::Awake()
 {
     RegisterUiAnimatedProperties();
-    static int layoutCallback = 0;
-    // A process reset removes the world's frame callbacks; the next canvas adds this one again.
-    static const ProcessState::Registration registration{"Canvas layout callback", [] { layoutCallback = 0; }};
-    if (layoutCallback == 0)
+    // A process reset forgets the world's frame callbacks; the connection then reads as disconnected
+    // and the next canvas adds this one again.
+    static ScopedConnection layoutCallback;
+    if (!layoutCallback)
         layoutCallback = World::AddFrameCallback(FrameStage::Input, [] {
             if (!(placedFor == Screen::Size()))
                 ApplyAll();

@@ -100,9 +100,10 @@ TEST(ActionController, AnswerCarriesItsValuesAndDirection)
 {
     std::vector<std::string> calls;
     Listener game{"game", &calls};
-    ActionController::AnswerButtonPressed.Subscribe(&game, &Listener::OnAnswer);
-    ActionController::AnswerButtonPressed(IndicatorsValues(-3, 0, 0, 0, 0), Direction::Left);
-    ActionController::AnswerButtonPressed.Unsubscribe(&game, &Listener::OnAnswer);
+    {
+        const Engine::ScopedConnection answering = ActionController::AnswerButtonPressed.Subscribe(&game, &Listener::OnAnswer);
+        ActionController::AnswerButtonPressed(IndicatorsValues(-3, 0, 0, 0, 0), Direction::Left);
+    }
     EXPECT_EQ(calls, (std::vector<std::string>{"game:-3:1"}));
 }
 

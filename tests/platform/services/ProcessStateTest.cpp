@@ -110,13 +110,15 @@ TEST(ProcessState, ResetDestroysTheObjectsWithTheirHooksAndForgetsFrameCallbacks
     auto* object = Engine::GameObject::Create("probe");
     object->AddComponent<Probe>()->destroyed = &destroyed;
     int frames = 0;
-    Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frames] { ++frames; });
+    const Engine::ScopedConnection counting =
+        Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frames] { ++frames; });
     Engine::World::Frame(1.0f / 60, 1.0f / 60);
     ASSERT_EQ(frames, 1);
 
     ProcessState::Reset();
     EXPECT_TRUE(destroyed);
     EXPECT_TRUE(Engine::World::Roots().empty());
+    EXPECT_FALSE(counting.Connected()) << "its holder adds it again on its next use";
     Engine::World::Frame(1.0f / 60, 1.0f / 60);
     EXPECT_EQ(frames, 1);
 }
@@ -152,7 +154,8 @@ TEST(ProcessStateBetweenTests, ATestLeavesASubscriptionAFrameCallbackAndAFolder)
 {
     auto gone = std::make_unique<int>(7);
     ProgramEvent().Subscribe(gone.get(), [value = gone.get()](int) { ++*value; }); // would be dangling
-    Engine::World::AddFrameCallback(Engine::FrameStage::Input, [value = gone.get()] { ++*value; });
+    // Released from its connection, the callback stays after the test, as a careless holder's would.
+    Engine::World::AddFrameCallback(Engine::FrameStage::Input, [value = gone.get()] { ++*value; }).Release();
     Engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "quorvane-left-behind");
     Engine::GameObject::Create("left behind");
     EXPECT_EQ(ProgramEvent().HandlerCount(), 2u);
