@@ -15,18 +15,19 @@ void GoogleAnalytics::Awake()
         Engine::Log::Warning("GoogleAnalytics: no tracker is set; its events go nowhere");
     }
     Engine::DontDestroyOnLoad(&gameObject());
-    ActionController::Start.Subscribe(this, &GoogleAnalytics::OnStart);
-    ActionController::End.Subscribe(this, &GoogleAnalytics::OnEnd);
-    ActionController::OpenPolicyDialog.Subscribe(this, &GoogleAnalytics::OnOpenPolicyDialog);
-    ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, &GoogleAnalytics::OnTermsAccepted);
-    ActionController::GameStart.Subscribe(this, &GoogleAnalytics::OnGameStart);
-    ActionController::GameOver.Subscribe(this, &GoogleAnalytics::OnGameOver);
-    ActionController::MenuClick.Subscribe(this, &GoogleAnalytics::OnMenuClick);
-    ActionController::OpenMenuDialog.Subscribe(this, &GoogleAnalytics::OnOpenMenuDialog);
+    connections += ActionController::Start.Subscribe(this, &GoogleAnalytics::OnStart);
+    connections += ActionController::End.Subscribe(this, &GoogleAnalytics::OnEnd);
+    connections += ActionController::OpenPolicyDialog.Subscribe(this, &GoogleAnalytics::OnOpenPolicyDialog);
+    connections += ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, &GoogleAnalytics::OnTermsAccepted);
+    connections += ActionController::GameStart.Subscribe(this, &GoogleAnalytics::OnGameStart);
+    connections += ActionController::GameOver.Subscribe(this, &GoogleAnalytics::OnGameOver);
+    connections += ActionController::MenuClick.Subscribe(this, &GoogleAnalytics::OnMenuClick);
+    connections += ActionController::OpenMenuDialog.Subscribe(this, &GoogleAnalytics::OnOpenMenuDialog);
 }
 
 void GoogleAnalytics::OnDestroy()
 {
+    connections.DisconnectAll();
     if (m_Analytics)
         m_Analytics.Get()->StopSession();
 }

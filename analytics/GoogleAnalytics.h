@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/analytics/AnalyticsTracker.h"
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 
 class GoogleAnalytics : public Engine::Component {
@@ -29,4 +30,5 @@ private:
     void OnOpenMenuDialog(int daysCount);
 
     Engine::Handle<Engine::AnalyticsTracker> m_Analytics;
+    Engine::ScopedConnections connections;
 };

@@ -29,6 +29,7 @@
 #include "core/Pseudorandom.h"
 #include "data/Balance.h"
 #include "data/QuestionsStorage.h"
+#include "platform/events/Connection.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
@@ -62,13 +63,8 @@ class SimulatorRun {
 public:
     SimulatorRun()
     {
-        AutoPlay::GameFinished().Subscribe(this, [this](const AutoPlayGame& game) { result.questions += game.questionsCount; });
-        AutoPlay::Finished().Subscribe(this, [this](const std::string& text) { result.lines = text; });
-    }
-    ~SimulatorRun()
-    {
-        AutoPlay::GameFinished().Unsubscribe(this);
-        AutoPlay::Finished().Unsubscribe(this);
+        results += AutoPlay::GameFinished().Subscribe([this](const AutoPlayGame& game) { result.questions += game.questionsCount; });
+        results += AutoPlay::Finished().Subscribe([this](const std::string& text) { result.lines = text; });
     }
     SimulatorRun(const SimulatorRun&) = delete;
     SimulatorRun& operator=(const SimulatorRun&) = delete;
@@ -89,6 +85,7 @@ public:
 
 private:
     RunResult result;
+    Engine::ScopedConnections results;
 };
 
 void BM_AutoPlayWholeRunOnTheShippedBank(benchmark::State& state)

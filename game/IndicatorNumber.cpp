@@ -7,12 +7,12 @@
 #include "game/Indicator.h"
 #include "platform/objects/GameObject.h"
 
-void IndicatorNumber::Awake() { ActionController::ChangeIndicatorNumbersState.Subscribe(this, &IndicatorNumber::OnNumbersState); }
-
-void IndicatorNumber::OnDestroy()
+void IndicatorNumber::Awake()
 {
-    ActionController::ChangeIndicatorNumbersState.Unsubscribe(this, &IndicatorNumber::OnNumbersState);
+    numbersState = ActionController::ChangeIndicatorNumbersState.Subscribe(this, &IndicatorNumber::OnNumbersState);
 }
+
+void IndicatorNumber::OnDestroy() { numbersState.Disconnect(); }
 
 void IndicatorNumber::Start() { OnNumbersState(PlayerData::IsIndicatorNumbersOn()); }
 

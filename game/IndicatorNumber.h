@@ -3,6 +3,7 @@
 // turned the numbers on in the settings (PlayerData::IsIndicatorNumbersOn). A label of its own, so
 // the indicator's m_Value label goes its way as before.
 
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 #include "platform/base/Object.h"
 #include "platform/ui/RichText.h"
@@ -27,6 +28,7 @@ private:
     Engine::Handle<Indicator> m_Indicator;
     Engine::Handle<Engine::RichText> m_Label;
 
+    Engine::ScopedConnection numbersState;
     bool shown = false;
     int lastShown = -1;
 };

@@ -47,9 +47,11 @@ class PolicyDialogOnDemand : public Component {
 public:
     void Awake() override
     {
-        ActionController::OpenPolicyDialog.Subscribe(this, [this] { SettingsDialogs::BuildPolicyDialog(gameObject()); });
+        opening = ActionController::OpenPolicyDialog.Subscribe([this] { SettingsDialogs::BuildPolicyDialog(gameObject()); });
     }
-    void OnDestroy() override { ActionController::OpenPolicyDialog.Unsubscribe(this); }
+
+private:
+    Engine::ScopedConnection opening;
 };
 
 } // namespace

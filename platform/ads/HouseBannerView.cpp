@@ -25,9 +25,9 @@ std::string CaptionInLanguage()
 
 } // namespace
 
-void HouseBannerView::Awake() { Localization::LanguageChanged().Subscribe(this, &HouseBannerView::OnLanguageChanged); }
+void HouseBannerView::Awake() { languageChanged = Localization::LanguageChanged().Subscribe(this, &HouseBannerView::OnLanguageChanged); }
 
-void HouseBannerView::OnDestroy() { Localization::LanguageChanged().Unsubscribe(this, &HouseBannerView::OnLanguageChanged); }
+void HouseBannerView::OnDestroy() { languageChanged.Disconnect(); }
 
 void HouseBannerView::OnLanguageChanged(std::string_view, std::string_view)
 {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/events/Connection.h"
 #include "platform/objects/Component.h"
 #include "platform/base/Math.h"
 #include "platform/base/Object.h"
@@ -48,6 +49,7 @@ private:
     Handle<Image> strip;
     Handle<Button> creativeButton;
     Handle<Text> caption;
+    ScopedConnection languageChanged;
 };
 
 } // namespace Engine::AdSdk

@@ -117,13 +117,11 @@ SdkState& State()
     static SdkState state;
     static const ProcessState::Registration registration{"MediationSdk", ProcessState::Scope::World,
                                                          [] { state = SdkState{}; }};
-    // The world's frame callbacks go with a process reset; the pump is added again on the next use.
-    static bool hooked = false;
-    static const ProcessState::Registration pumpRegistration{"MediationSdk pump", [] { hooked = false; }};
-    if (!hooked) {
-        hooked = true;
-        World::AddFrameCallback(FrameStage::Input, [] { Pump(); });
-    }
+    // The SDK answers on every frame, whatever the scene. A process reset forgets the world's frame
+    // callbacks; the connection then reads as disconnected and the next use adds the pump again.
+    static ScopedConnection pumping;
+    if (!pumping)
+        pumping = World::AddFrameCallback(FrameStage::Input, [] { Pump(); });
     return state;
 }
 

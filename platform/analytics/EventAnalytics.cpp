@@ -36,17 +36,15 @@ struct SdkState {
     bool collectionEnabled = true;
     std::string userId;
     std::vector<PendingCheck> pending;
-    int frameCallback = 0;
+    ScopedConnection frameCallback;
 };
 
 SdkState& State()
 {
     static SdkState state;
-    static const ProcessState::Registration registration{"EventAnalytics", ProcessState::Scope::World, [] {
-        if (state.frameCallback != 0)
-            World::RemoveFrameCallback(state.frameCallback);
-        state = SdkState{};
-    }};
+    // The fresh state's empty connection takes the place of the old one, removing its callback.
+    static const ProcessState::Registration registration{"EventAnalytics", ProcessState::Scope::World,
+                                                         [] { state = SdkState{}; }};
     return state;
 }
 
@@ -73,10 +71,8 @@ void AnswerDueChecks()
         due.push_back(std::move(check));
         return true;
     });
-    if (state.pending.empty() && state.frameCallback != 0) {
-        World::RemoveFrameCallback(state.frameCallback);
-        state.frameCallback = 0;
-    }
+    if (state.pending.empty())
+        state.frameCallback.Disconnect();
     // Answers may ask again or reset the world, so they run after the bookkeeping.
     for (auto& check : due)
         check.answer(ConfiguredStatus());
@@ -104,7 +100,7 @@ void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> answer)
 {
     auto& state = State();
     state.pending.push_back({Time::FrameCount(), std::move(answer)});
-    if (state.frameCallback == 0)
+    if (!state.frameCallback)
         state.frameCallback = World::AddFrameCallback(FrameStage::Network, AnswerDueChecks);
 }
 

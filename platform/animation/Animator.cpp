@@ -26,7 +26,7 @@ constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 struct Animators {
     std::vector<Animator*> list; // null where one was disabled
     std::size_t holes = 0;
-    int frameCallback = 0;
+    ScopedConnection frameCallback;
     double lastRealtime = 0;
 };
 
@@ -59,16 +59,13 @@ void Animator::ForgetAll()
     animators.list.clear();
     animators.holes = 0;
     // Registered again, on the restarted clocks, by the next animator enabled.
-    if (animators.frameCallback != 0) {
-        World::RemoveFrameCallback(animators.frameCallback);
-        animators.frameCallback = 0;
-    }
+    animators.frameCallback.Disconnect();
 }
 
 void Animator::OnEnable()
 {
     auto& registry = Registry();
-    if (registry.frameCallback == 0) {
+    if (!registry.frameCallback) {
         registry.frameCallback = World::AddFrameCallback(FrameStage::Animation, [] { Animator::UpdateAll(); });
         registry.lastRealtime = Time::RealtimeSinceStartup();
     }

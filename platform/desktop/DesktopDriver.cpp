@@ -97,8 +97,6 @@ DesktopDriver::DesktopDriver(Options options_)
 
 DesktopDriver::~DesktopDriver()
 {
-    if (inputCallback)
-        World::RemoveFrameCallback(inputCallback);
     canvasRenderer.reset(); // its textures belong to the renderer
     if (renderer)
         SDL_DestroyRenderer(renderer);

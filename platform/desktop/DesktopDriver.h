@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/events/Connection.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 
@@ -69,7 +71,7 @@ private:
     std::unique_ptr<CanvasRenderer> canvasRenderer;
     std::unique_ptr<DesktopInput> input;
     std::unique_ptr<FramePacer> pacer;
-    int inputCallback = 0;
+    ScopedConnection inputCallback; // before input goes: its callback dispatches to it
     bool videoStarted = false;
     bool quitting = false;
     long framesRun = 0;

@@ -12,7 +12,6 @@
 #include "platform/objects/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
-#include "platform/services/ProcessState.h"
 
 namespace Engine {
 
@@ -102,7 +101,7 @@ struct Transfers {
     const Curl& curl = CurlLibrary();
     CURLM* multi = nullptr;
     std::map<CURL*, WebRequest*> running;
-    int frameCallback = 0;
+    ScopedConnection frameCallback;
 
     Transfers()
     {
@@ -123,12 +122,10 @@ struct Transfers {
 // Made by the first request sent; what runs before it (or without one) leaves libcurl unloaded.
 std::optional<Transfers>& Started()
 {
+    // The library stays loaded (a fresh process would load the same). A process reset forgets the
+    // world's frame callbacks: the pump's connection then reads as disconnected and the next request
+    // adds it again.
     static std::optional<Transfers> transfers;
-    // The library stays loaded (a fresh process would load the same); the world's frame callbacks do not stay.
-    static const ProcessState::Registration registration{"WebRequest transfers", [] {
-        if (transfers)
-            transfers->frameCallback = 0;
-    }};
     return transfers;
 }
 

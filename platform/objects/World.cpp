@@ -21,6 +21,15 @@ struct FrameCallback {
     std::function<void()> callback;
 };
 
+// Held by shared pointer so that a connection kept past the end of the process's statics finds nothing.
+struct FrameCallbacks final : ConnectionTarget {
+    std::map<std::uint64_t, FrameCallback> entries; // adding order
+    std::uint64_t nextId = 1;
+
+    void Disconnect(std::uint64_t id) override { entries.erase(id); }
+    bool Holds(std::uint64_t id) const override { return entries.contains(id); }
+};
+
 struct WorldState {
     std::vector<std::unique_ptr<GameObject>> objects; // creation order
     std::vector<GameObject*> roots;                   // root sibling order
@@ -30,8 +39,7 @@ struct WorldState {
     std::vector<Handle<Object>> destroyQueue;
     int constructionDepth = 0;
     std::vector<Handle<Component>> waitingConstruction;
-    std::map<int, FrameCallback> callbacks;
-    int nextCallbackId = 1;
+    std::shared_ptr<FrameCallbacks> callbacks = std::make_shared<FrameCallbacks>();
     std::uint32_t activeScene = 1;
     std::uint32_t nextScene = 2;
     std::unordered_map<std::uint32_t, std::string> sceneNames{{1, "Untitled"}};
@@ -45,9 +53,10 @@ WorldState& State()
 }
 
 // The objects go first, while every other holder they may use still exists; a fresh process has no
-// frame callbacks either (each holder that adds one registers to add it again on its next use).
+// frame callbacks either (a holder's connection then reads as disconnected, and the holder adds its
+// callback again on its next use; ids are never reused, so an old connection removes nothing new).
 const ProcessState::Registration objects{"World", ProcessState::Scope::Objects, [] { World::Reset(); }};
-const ProcessState::Registration frameCallbacks{"World frame callbacks", [] { State().callbacks.clear(); }};
+const ProcessState::Registration frameCallbacks{"World frame callbacks", [] { State().callbacks->entries.clear(); }};
 
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out)
 {
@@ -362,26 +371,24 @@ void World::ProcessDestroyQueue()
     }
 }
 
-int World::AddFrameCallback(FrameStage stage, std::function<void()> callback)
+ScopedConnection World::AddFrameCallback(FrameStage stage, std::function<void()> callback)
 {
-    auto& state = State();
-    const int id = state.nextCallbackId++;
-    state.callbacks.emplace(id, FrameCallback{stage, std::move(callback)});
-    return id;
+    const auto& callbacks = State().callbacks;
+    const std::uint64_t id = callbacks->nextId++;
+    callbacks->entries.emplace(id, FrameCallback{stage, std::move(callback)});
+    return Connection(callbacks, id);
 }
-
-void World::RemoveFrameCallback(int id) { State().callbacks.erase(id); }
 
 void World::RunStage(FrameStage stage)
 {
-    auto& state = State();
-    std::vector<int> ids;
-    for (const auto& [id, callback] : state.callbacks)
+    auto& entries = State().callbacks->entries;
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, callback] : entries)
         if (callback.stage == stage)
             ids.push_back(id);
-    for (int id : ids) {
-        auto it = state.callbacks.find(id);
-        if (it == state.callbacks.end())
+    for (std::uint64_t id : ids) {
+        auto it = entries.find(id);
+        if (it == entries.end())
             continue;
         auto callback = it->second.callback; // the callback may remove itself
         try {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/events/Connection.h"
 #include "platform/events/Event.h"
 
 namespace Engine {
@@ -42,8 +43,10 @@ public:
     };
     static void SetSceneHooks(SceneHooks hooks);
 
-    static int AddFrameCallback(FrameStage stage, std::function<void()> callback);
-    static void RemoveFrameCallback(int id);
+    // Runs the callback at that stage of every frame for as long as the returned connection is kept;
+    // a callback may drop its own connection or another's while its stage runs. A process reset forgets
+    // every callback, and their connections then read as disconnected.
+    [[nodiscard]] static ScopedConnection AddFrameCallback(FrameStage stage, std::function<void()> callback);
 
     // While a construction scope is open, added components and activations wait; when the outermost
     // scope closes, every waiting component gets its hooks in the order it was added. Scene builders

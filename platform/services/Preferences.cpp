@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/ProcessState.h"
@@ -343,12 +343,10 @@ bool Preferences::Impl::CreateStore(const std::string& name)
     }
     if (created) {
         // The one sync of a first launch: the finished file reaches the disk before its name does.
-        const int descriptor = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
-        created = descriptor >= 0 && ::fsync(descriptor) == 0 && ::rename(made.c_str(), name.c_str()) == 0;
-        if (!created)
-            problem = SystemError();
-        if (descriptor >= 0)
-            ::close(descriptor);
+        if (const auto failure = AtomicFile::Publish(made, name)) {
+            created = false;
+            problem = *failure;
+        }
     }
     if (!created) {
         ::unlink(made.c_str());

@@ -23,7 +23,7 @@ struct Registry {
     TweenId nextId = 1;
     int passDepth = 0;
     bool freeWhenDone = false;
-    int frameCallback = 0;
+    ScopedConnection frameCallback;
     double lastRealtime = 0;
     Ease defaultEase = Ease::OutQuad;
 };
@@ -68,7 +68,7 @@ public:
 void EnsureRunning()
 {
     auto& registry = State();
-    if (registry.frameCallback == 0) {
+    if (!registry.frameCallback) {
         registry.frameCallback = World::AddFrameCallback(FrameStage::AfterRoutines, [] { TweenManager::Update(); });
         registry.lastRealtime = Time::RealtimeSinceStartup();
     }
@@ -281,10 +281,7 @@ void TweenManager::Clear()
     registry.defaultEase = Ease::OutQuad;
     // The clocks restart after a reset; the stage is registered again, and the real clock read again,
     // with the next tween.
-    if (registry.frameCallback != 0) {
-        World::RemoveFrameCallback(registry.frameCallback);
-        registry.frameCallback = 0;
-    }
+    registry.frameCallback.Disconnect();
 }
 
 } // namespace Engine::detail

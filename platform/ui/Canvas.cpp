@@ -5,15 +5,16 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiAnimatedProperties.h"
-#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {
 // The screen size the canvases were placed for; a change is picked up in the layout stage.
 Vector2 placedFor;
+const ProcessState::Registration registration{"Canvas placement", ProcessState::Scope::World, [] { placedFor = {}; }};
 } // namespace
 
 void Canvas::SetReferenceResolution(Vector2 value)
@@ -37,10 +38,10 @@ void Canvas::SetMatchMode(ScreenMatchMode value)
 void Canvas::Awake()
 {
     RegisterUiAnimatedProperties();
-    static int layoutCallback = 0;
-    // A process reset removes the world's frame callbacks; the next canvas adds this one again.
-    static const ProcessState::Registration registration{"Canvas layout callback", [] { layoutCallback = 0; }};
-    if (layoutCallback == 0)
+    // A process reset forgets the world's frame callbacks; the connection then reads as disconnected
+    // and the next canvas adds this one again.
+    static ScopedConnection layoutCallback;
+    if (!layoutCallback)
         layoutCallback = World::AddFrameCallback(FrameStage::Input, [] {
             if (!(placedFor == Screen::Size()))
                 ApplyAll();

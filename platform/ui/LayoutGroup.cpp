@@ -101,9 +101,9 @@ void LayoutGroup::Awake()
 
 void LayoutGroup::KeepLayoutsUpdated()
 {
-    static int callback = 0;
-    static const ProcessState::Registration registration{"LayoutGroup callback", [] { callback = 0; }};
-    if (callback == 0)
+    // Added again by the next group after a process reset has forgotten the world's frame callbacks.
+    static ScopedConnection callback;
+    if (!callback)
         callback = World::AddFrameCallback(FrameStage::Layout, [] { RebuildAll(); });
 }
 

@@ -202,6 +202,33 @@ TEST_F(AnalyticsBridges, DestroyedBridgesReportNothingMoreAndTheTrackerSessionSt
     EXPECT_EQ(TrackerEvents().size(), 1u);
 }
 
+TEST_F(AnalyticsBridges, BridgesMadeAndDestroyedLeaveNoHandlerBehind)
+{
+    // Every event either bridge listens to: a handler left by a destroyed bridge stays in the list for
+    // the rest of the process.
+    const auto counts = [] {
+        return std::vector<std::size_t>{ActionController::Start.HandlerCount(),
+                                        ActionController::End.HandlerCount(),
+                                        ActionController::OpenPolicyDialog.HandlerCount(),
+                                        ActionController::UpdateTermsDialogAcceptClicked.HandlerCount(),
+                                        ActionController::GameStart.HandlerCount(),
+                                        ActionController::GameOver.HandlerCount(),
+                                        ActionController::MenuClick.HandlerCount(),
+                                        ActionController::OpenMenuDialog.HandlerCount(),
+                                        ActionController::OnAdClickEvent.HandlerCount(),
+                                        ActionController::OnAdShownEvent.HandlerCount(),
+                                        ActionController::AchievementUnlocked.HandlerCount(),
+                                        Ads::Module::AdManager::OnAdRevenuePaid.HandlerCount()};
+    };
+    const std::vector<std::size_t> before = counts();
+    for (int round = 0; round < 3; ++round) {
+        MakeBridges();
+        EXPECT_GT(ActionController::Start.HandlerCount(), before[0]);
+        DestroyBridges();
+        EXPECT_EQ(counts(), before) << "after bridge " << round + 1;
+    }
+}
+
 TEST_F(AnalyticsBridges, TheTrackerDispatchesEveryPeriodOfRealTime)
 {
     environment.Set("QUORVANE_ANALYTICS_DISPATCH_SECONDS", "1");
@@ -270,16 +297,16 @@ TEST_F(AnalyticsBridges, ALaunchPlayedToGameOverLeavesExactlyItsEvents)
     GameScene::Register({.startAtOnce = true, .autoplay = true});
     // The player accepts the terms on the frame after they are asked for.
     bool asked = false, over = false;
-    ActionController::OpenPolicyDialog.Subscribe(this, [&asked] { asked = true; });
-    ActionController::GameOver.Subscribe(&over, [&over](int, std::string) { over = true; });
+    ScopedConnections listening;
+    listening += ActionController::OpenPolicyDialog.Subscribe([&asked] { asked = true; });
+    listening += ActionController::GameOver.Subscribe([&over](int, std::string) { over = true; });
     SceneManager::LoadScene(LoadingScene::Name);
     for (int frame = 0; frame < 60 * 120 && !over; ++frame) {
         driver.Step();
         if (std::exchange(asked, false))
             ActionController::UpdateTermsDialogAcceptClicked();
     }
-    ActionController::GameOver.Unsubscribe(&over);
-    ActionController::OpenPolicyDialog.Unsubscribe(this);
+    listening.DisconnectAll();
     ASSERT_TRUE(over) << ::testing::PrintToString(log.Texts());
     driver.Steps(5);
     World::Reset(); // the end of the run stops the tracker's session

@@ -65,14 +65,13 @@ protected:
         assets.Write("resources/indicators.json", R"({"StartValue": 10})");
         Localization::SetLanguage("EN");
         Screen::SetSize(1080, 1920);
-        ActionController::AchievementUnlocked.Subscribe(this, [this](std::string id) { unlocked.push_back(id); });
+        connections += ActionController::AchievementUnlocked.Subscribe([this](std::string id) { unlocked.push_back(id); });
         PlayerData::SetAcceptNewTerms(true);
         LoadingScene::Register();
         GameSceneDialogs::RegisterGameSceneWithDialogs();
         KeyboardShortcuts::Instance();
         Launch();
     }
-    ~ChronicleFlow() override { ActionController::AchievementUnlocked.Unsubscribe(this); }
 
     void Launch()
     {
@@ -162,6 +161,7 @@ protected:
     TestSupport::TempAssetsDir assets{ChronicleBank};
     Strings unlocked;
     Strings notices;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace

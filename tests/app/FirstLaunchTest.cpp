@@ -134,9 +134,9 @@ TEST_F(FirstLaunch, PolicyAcceptGameSettingsAndASwitchToGermanShowTheCardInGerma
     EXPECT_EQ(PlayerData::Localization(), LocalizationType::DE);
 
     int loads = 0;
-    SceneManager::SceneLoaded().Subscribe(this, [&](const std::string&) { ++loads; });
+    ScopedConnection loaded = SceneManager::SceneLoaded().Subscribe([&](const std::string&) { ++loads; });
     ASSERT_TRUE(StepUntil([&] { return loads == 1; }, 300));
-    SceneManager::SceneLoaded().Unsubscribe(this);
+    loaded.Disconnect();
 
     const Question* german = StartAndShowCard();
     ASSERT_NE(german, nullptr);

@@ -65,28 +65,23 @@ protected:
         // The desktop's own answer to whether it is a phone, with a motor that records requests.
         Vibration::SetDevice(Vibration::Device{[] { return Device::IsMobilePlatform(); }, {},
                                                [this](int milliseconds) { vibrations.push_back(milliseconds); }});
-        ActionController::Start.Subscribe(this, [this](bool first) { events.push_back(first ? "Start first" : "Start"); });
-        ActionController::GameStart.Subscribe(this, [this](int games, bool restart) {
+        connections += ActionController::Start.Subscribe([this](bool first) { events.push_back(first ? "Start first" : "Start"); });
+        connections += ActionController::GameStart.Subscribe([this](int games, bool restart) {
             events.push_back("GameStart " + std::to_string(games) + (restart ? " restored" : ""));
         });
-        ActionController::GameOver.Subscribe(this, [this](int days, std::string indicator) {
+        connections += ActionController::GameOver.Subscribe([this](int days, std::string indicator) {
             events.push_back("GameOver " + std::to_string(days) + " " + indicator);
         });
-        ActionController::OpenGameOverDialog.Subscribe(this, [this](int days, bool isRecord) {
+        connections += ActionController::OpenGameOverDialog.Subscribe([this](int days, bool isRecord) {
             events.push_back("OpenGameOverDialog " + std::to_string(days) + (isRecord ? " record" : ""));
         });
-        ActionController::OpenStartDialog.Subscribe(this, [this](bool ad) { events.push_back(ad ? "OpenStartDialog ad" : "OpenStartDialog"); });
-        AdManager::Action_AdIsClosed.Subscribe(this, [this] { events.push_back("AdIsClosed"); });
+        connections += ActionController::OpenStartDialog.Subscribe(
+            [this](bool ad) { events.push_back(ad ? "OpenStartDialog ad" : "OpenStartDialog"); });
+        connections += AdManager::Action_AdIsClosed.Subscribe([this] { events.push_back("AdIsClosed"); });
     }
     ~GameFlowTest() override
     {
         Vibration::SetDevice(std::nullopt);
-        ActionController::Start.Unsubscribe(this);
-        ActionController::GameStart.Unsubscribe(this);
-        ActionController::GameOver.Unsubscribe(this);
-        ActionController::OpenGameOverDialog.Unsubscribe(this);
-        ActionController::OpenStartDialog.Unsubscribe(this);
-        AdManager::Action_AdIsClosed.Unsubscribe(this);
     }
 
     // A launch of the game as main does it.
@@ -161,6 +156,7 @@ protected:
     TestSupport::TempAssetsDir assets{Bank};
     std::vector<std::string> events;
     std::vector<int> vibrations;
+    Engine::ScopedConnections connections;
 };
 
 using Strings = std::vector<std::string>;

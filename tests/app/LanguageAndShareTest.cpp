@@ -72,12 +72,11 @@ protected:
         Localization::SetLanguage("EN");
         PlayerData::SetLocalization(LocalizationType::EN);
         SceneManager::Register("GameScene", [this] { ++gameSceneBuilds; });
-        ActionController::LanguageChanged.Subscribe(
-            this, [this](LocalizationType target, LocalizationType source) { changes.emplace_back(target, source); });
+        connections += ActionController::LanguageChanged.Subscribe(
+            [this](LocalizationType target, LocalizationType source) { changes.emplace_back(target, source); });
     }
     ~LocalizationControllerTest() override
     {
-        ActionController::LanguageChanged.Unsubscribe(this);
         Localization::SetLanguage("EN");
     }
 
@@ -90,6 +89,7 @@ protected:
 
     int gameSceneBuilds = 0;
     std::vector<std::pair<LocalizationType, LocalizationType>> changes;
+    Engine::ScopedConnections connections;
 };
 
 TEST_F(LocalizationControllerTest, SwitchingFromEnglishToRussianAnnouncesStoresAndReloadsTheGame)

@@ -183,7 +183,7 @@ TEST_F(LanguageScreenshotChild, DISABLED_Draw)
     Engine::SceneManager::LoadScene(GameScene::Name);
     Engine::Time::SetTargetFrameRate(60);
     long frame = 0;
-    const int script = Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frame, mode] {
+    const Engine::ScopedConnection script = Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frame, mode] {
         if (++frame != 20)
             return;
         if (mode == "card")
@@ -200,7 +200,6 @@ TEST_F(LanguageScreenshotChild, DISABLED_Draw)
     Engine::DesktopDriver window({.frames = mode == "card" ? 1500 : 200, .screenshot = std::filesystem::path(shot)});
     ASSERT_TRUE(window.Open());
     EXPECT_TRUE(window.Run());
-    Engine::World::RemoveFrameCallback(script);
 }
 
 // Draws one screen in one language and returns the picture's path.

@@ -160,14 +160,13 @@ TEST_F(RecordsScreenshotChild, DISABLED_Draw)
     Engine::SceneManager::LoadScene(GameScene::Name);
     Engine::Time::SetTargetFrameRate(60);
     long frame = 0;
-    const int script = Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frame, table] {
+    const Engine::ScopedConnection script = Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frame, table] {
         if (++frame == 20)
             CORE::UI::Dialog::OpenDialog(std::string(table ? RecordsDialog::Name : EnterNameDialog::Name));
     });
     Engine::DesktopDriver window({.frames = 200, .screenshot = std::filesystem::path(shot)});
     ASSERT_TRUE(window.Open());
     EXPECT_TRUE(window.Run());
-    Engine::World::RemoveFrameCallback(script);
 }
 
 TEST(RecordsScreenshot, NameEntryAndTableAsDrawn)

@@ -62,11 +62,11 @@ protected:
         house.loadSeconds = 1;
         house.bannerRefreshSeconds = 0;
         MediationSdk::SetHouseAdSettings(house);
-        ActionController::AnswerButtonPressed.Subscribe(
-            this, [this](IndicatorsValues values, Direction) { answers.push_back(values.GetIndicatorValue(IndicatorType::Authority)); });
-        CORE::UI::CustomButton::Action_ButtonClick.Subscribe(this, [this](std::string) { ++clicks; });
-        ActionController::OpenStartDialog.Subscribe(this, [this](bool ad) { startRequests.push_back(ad); });
-        ActionController::GameStart.Subscribe(this, [this](int, bool) { ++gameStarts; });
+        connections += ActionController::AnswerButtonPressed.Subscribe(
+            [this](IndicatorsValues values, Direction) { answers.push_back(values.GetIndicatorValue(IndicatorType::Authority)); });
+        connections += CORE::UI::CustomButton::Action_ButtonClick.Subscribe([this](std::string) { ++clicks; });
+        connections += ActionController::OpenStartDialog.Subscribe([this](bool ad) { startRequests.push_back(ad); });
+        connections += ActionController::GameStart.Subscribe([this](int, bool) { ++gameStarts; });
 
         PlayerData::SetAcceptNewTerms(true);
         LoadingScene::Register();
@@ -75,13 +75,6 @@ protected:
         SceneManager::LoadScene(LoadingScene::Name);
         EXPECT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "GameScene"; }, 4));
         driver.Step();
-    }
-    ~KeyboardShortcutsTest() override
-    {
-        ActionController::AnswerButtonPressed.Unsubscribe(this);
-        CORE::UI::CustomButton::Action_ButtonClick.Unsubscribe(this);
-        ActionController::OpenStartDialog.Unsubscribe(this);
-        ActionController::GameStart.Unsubscribe(this);
     }
 
     bool RunUntil(const std::function<bool()>& condition, double seconds)
@@ -147,6 +140,7 @@ protected:
     std::vector<bool> startRequests;
     int clicks = 0;
     int gameStarts = 0;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace

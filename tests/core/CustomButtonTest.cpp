@@ -15,8 +15,7 @@ namespace {
 
 class CustomButtonTest : public TestSupport::UiTest {
 protected:
-    CustomButtonTest() { CustomButton::Action_ButtonClick.Subscribe(this, [this](std::string name) { clicks.push_back(name); }); }
-    ~CustomButtonTest() override { CustomButton::Action_ButtonClick.Unsubscribe(this); }
+    CustomButtonTest() { connections += CustomButton::Action_ButtonClick.Subscribe([this](std::string name) { clicks.push_back(name); }); }
 
     Button& MakeButton(const char* buttonName)
     {
@@ -30,6 +29,7 @@ protected:
     }
 
     std::vector<std::string> clicks;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace
@@ -48,9 +48,9 @@ TEST_F(CustomButtonTest, ListenersAddedAfterCreationAreReachedAndTheDefaultHandl
 {
     Button& play = MakeButton("Play");
     std::vector<std::string> late;
-    CustomButton::Action_ButtonClick.Subscribe(&late, [&](std::string name) { late.push_back(name); });
+    Engine::ScopedConnection listening = CustomButton::Action_ButtonClick.Subscribe([&](std::string name) { late.push_back(name); });
     play.Press();
-    CustomButton::Action_ButtonClick.Unsubscribe(&late);
+    listening.Disconnect();
     EXPECT_EQ(late, std::vector<std::string>{"Play"});
     EXPECT_GE(CustomButton::Action_ButtonClick.HandlerCount(), 1u);
 }

@@ -183,18 +183,17 @@ TEST_F(PlayerRecord, LocalizationFollowsTheSystemLanguageUntilOneIsStored)
 TEST_F(PlayerRecord, SoundAndMusicSettersStoreThenRaiseTheirEvents)
 {
     std::vector<std::string> heard;
-    int token = 0;
-    ActionController::ChangeMusicState.Subscribe(&token, [&](bool isOn) {
+    Engine::ScopedConnections listening;
+    listening += ActionController::ChangeMusicState.Subscribe([&](bool isOn) {
         heard.push_back(std::string("music ") + (isOn ? "on" : "off") + ", stored " + PlainText("IsMusicOn"));
     });
-    ActionController::ChangeSoundsState.Subscribe(&token, [&](bool isOn) {
+    listening += ActionController::ChangeSoundsState.Subscribe([&](bool isOn) {
         heard.push_back(std::string("sounds ") + (isOn ? "on" : "off") + ", stored " + PlainText("IsSoundsOn"));
     });
     PlayerData::SetIsMusicOn(false);
     PlayerData::SetIsSoundsOn(false);
     PlayerData::SetIsSoundsOn(true);
-    ActionController::ChangeMusicState.Unsubscribe(&token);
-    ActionController::ChangeSoundsState.Unsubscribe(&token);
+    listening.DisconnectAll();
     EXPECT_EQ(heard, (std::vector<std::string>{"music off, stored false", "sounds off, stored false",
                                                "sounds on, stored true"}));
     EXPECT_FALSE(PlayerData::IsMusicOn());

@@ -52,20 +52,15 @@ protected:
     {
         Screen::SetSize(1080, 1920);
         QuestionsStorage::SetAllQuestions(Balance::Parse(Bank));
-        ActionController::GameOver.Subscribe(this, [this](int days, std::string indicator) {
+        connections += ActionController::GameOver.Subscribe([this](int days, std::string indicator) {
             recorded.events.push_back("GameOver " + std::to_string(days) + " " + indicator);
         });
-        ActionController::OpenGameOverDialog.Subscribe(this, [this](int days, bool isRecord) {
+        connections += ActionController::OpenGameOverDialog.Subscribe([this](int days, bool isRecord) {
             recorded.events.push_back("OpenGameOverDialog " + std::to_string(days) + (isRecord ? " record" : ""));
         });
         GameScene::Register();
         SceneManager::LoadScene(GameScene::Name);
         driver.Step();
-    }
-    ~DayLoop() override
-    {
-        ActionController::GameOver.Unsubscribe(this);
-        ActionController::OpenGameOverDialog.Unsubscribe(this);
     }
 
     GameController& Controller() { return GameController::Instance(); }
@@ -117,6 +112,7 @@ protected:
     }
 
     Recorded recorded;
+    Engine::ScopedConnections connections;
 };
 
 using Strings = std::vector<std::string>;
@@ -142,15 +138,14 @@ TEST_F(DayLoop, OnePressRaisesOneClickThenOneAnswer)
 {
     StartOn(1);
     Strings order;
-    int token = 0;
-    CORE::UI::CustomButton::Action_ButtonClick.Subscribe(&token, [&](std::string name) { order.push_back("click:" + name); });
-    ActionController::AnswerButtonPressed.Subscribe(&token, [&](IndicatorsValues, Direction direction) {
+    Engine::ScopedConnections heard;
+    heard += CORE::UI::CustomButton::Action_ButtonClick.Subscribe([&](std::string name) { order.push_back("click:" + name); });
+    heard += ActionController::AnswerButtonPressed.Subscribe([&](IndicatorsValues, Direction direction) {
         order.push_back("answer:" + std::to_string(static_cast<int>(direction)));
     });
     Click("yes");
     Click("yes"); // the card is leaving: its buttons are dead
-    CORE::UI::CustomButton::Action_ButtonClick.Unsubscribe(&token);
-    ActionController::AnswerButtonPressed.Unsubscribe(&token);
+    heard.DisconnectAll();
     EXPECT_EQ(order, (Strings{"click:", "answer:2"}));
 }
 

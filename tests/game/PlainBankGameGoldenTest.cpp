@@ -47,7 +47,7 @@ protected:
     {
         Screen::SetSize(1080, 1920);
         QuestionsStorage::SetAllQuestions(Balance::Parse(ReadGolden(GoldenHere / "../tools/golden/bank-shipped-215.json")));
-        ActionController::GameOver.Subscribe(this, [this](int days, std::string indicator) {
+        connections += ActionController::GameOver.Subscribe([this](int days, std::string indicator) {
             lines << "game over after " << days << " days (" << indicator << ")\n";
             over = true;
         });
@@ -55,7 +55,6 @@ protected:
         SceneManager::LoadScene(GameScene::Name);
         driver.Step();
     }
-    ~PlainBankGame() override { ActionController::GameOver.Unsubscribe(this); }
 
     GameController& Controller() { return GameController::Instance(); }
 
@@ -70,6 +69,7 @@ protected:
 
     std::ostringstream lines;
     bool over = false;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Extensions/DelegateExtensions.h"
+#include "platform/services/ProcessState.h"
 
 namespace {
 
@@ -55,6 +56,35 @@ TEST(ActionController, EveryEventStartsWithOnlyTheDefaultHandler)
     ActionController::GameOver(12, "Crime");
 }
 
+namespace {
+template <class... Events> std::vector<std::size_t> SubscribeToEach(Events&... events)
+{
+    (events.Subscribe([](auto&&...) {}), ...);
+    return {events.HandlerCount()...};
+}
+template <class... Events> std::vector<std::size_t> Counts(const Events&... events) { return {events.HandlerCount()...}; }
+} // namespace
+
+// A test that subscribes and never unsubscribes leaves nothing to the next: the tests' main resets the
+// process after each, and the reset takes every event back to its do-nothing handler.
+TEST(ActionController, AProcessResetTakesEveryEventBackToItsDefaultHandler)
+{
+    using A = ActionController;
+    const auto all = [](auto each) {
+        return each(A::Start, A::End, A::OpenPolicyDialog, A::UpdateTermsDialogAcceptClicked, A::OpenMenuDialog,
+                    A::OpenGameOverDialog, A::OpenStartDialog, A::HighscoreSubmit, A::MenuClick, A::ChangeSoundsState,
+                    A::ChangeMusicState, A::ChangeIndicatorNumbersState, A::BannerIsReadyToShow, A::OnAdShownEvent,
+                    A::OnAdClickEvent, A::LanguageChanged, A::AnswerButtonPressed, A::AnswerPreviewShown,
+                    A::AnswerPreviewHidden, A::DaysChanged, A::GameStart, A::GameOver, A::ReignEnded,
+                    A::AchievementUnlocked);
+    };
+    const auto subscribed = all([](auto&... events) { return SubscribeToEach(events...); });
+    EXPECT_EQ(subscribed, std::vector<std::size_t>(subscribed.size(), 2u));
+
+    Engine::ProcessState::Reset();
+    EXPECT_EQ(all([](auto&... events) { return Counts(events...); }), std::vector<std::size_t>(subscribed.size(), 1u));
+}
+
 TEST(ActionController, HandlersRunInSubscriptionOrderAndRemovalTakesTheLatest)
 {
     std::vector<std::string> calls;
@@ -100,9 +130,10 @@ TEST(ActionController, AnswerCarriesItsValuesAndDirection)
 {
     std::vector<std::string> calls;
     Listener game{"game", &calls};
-    ActionController::AnswerButtonPressed.Subscribe(&game, &Listener::OnAnswer);
-    ActionController::AnswerButtonPressed(IndicatorsValues(-3, 0, 0, 0, 0), Direction::Left);
-    ActionController::AnswerButtonPressed.Unsubscribe(&game, &Listener::OnAnswer);
+    {
+        const Engine::ScopedConnection answering = ActionController::AnswerButtonPressed.Subscribe(&game, &Listener::OnAnswer);
+        ActionController::AnswerButtonPressed(IndicatorsValues(-3, 0, 0, 0, 0), Direction::Left);
+    }
     EXPECT_EQ(calls, (std::vector<std::string>{"game:-3:1"}));
 }
 

@@ -32,13 +32,8 @@ protected:
     LoadingControllerTest()
     {
         Screen::SetSize(1080, 1920);
-        ActionController::Start.Subscribe(this, [this](bool firstStart) { startEvents.push_back(firstStart); });
-        ActionController::OpenPolicyDialog.Subscribe(this, [this] { ++policyEvents; });
-    }
-    ~LoadingControllerTest() override
-    {
-        ActionController::Start.Unsubscribe(this);
-        ActionController::OpenPolicyDialog.Unsubscribe(this);
+        connections += ActionController::Start.Subscribe([this](bool firstStart) { startEvents.push_back(firstStart); });
+        connections += ActionController::OpenPolicyDialog.Subscribe([this] { ++policyEvents; });
     }
 
     // The loading scene as the game has it, with the given services and optionally a policy dialog;
@@ -80,6 +75,7 @@ protected:
     int policyEvents = 0;
     int gameSceneBuilds = 0;
     std::vector<std::string> serviceBuilds;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace

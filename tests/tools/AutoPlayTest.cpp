@@ -36,15 +36,10 @@ protected:
         std::filesystem::create_directories(assets.Path() / "resources");
         std::filesystem::copy_file(savedAssets / "settings.json", assets.Path() / "settings.json");
         Engine::Paths::SetAssetsDir(assets.Path());
-        AutoPlay::GameFinished().Subscribe(this, [this](const AutoPlayGame& game) { games.push_back(game); });
-        AutoPlay::Finished().Subscribe(this, [this](const std::string& text) { finished.push_back(text); });
+        connections += AutoPlay::GameFinished().Subscribe([this](const AutoPlayGame& game) { games.push_back(game); });
+        connections += AutoPlay::Finished().Subscribe([this](const std::string& text) { finished.push_back(text); });
     }
-    ~AutoPlayRun() override
-    {
-        AutoPlay::GameFinished().Unsubscribe(this);
-        AutoPlay::Finished().Unsubscribe(this);
-        Engine::Paths::SetAssetsDir(savedAssets);
-    }
+    ~AutoPlayRun() override { Engine::Paths::SetAssetsDir(savedAssets); }
 
     void ShipBank(const std::vector<std::string>& questions)
     {
@@ -83,6 +78,7 @@ protected:
     TempDirectory assets{"quorvane-autoplay-test"};
     std::vector<AutoPlayGame> games;
     std::vector<std::string> finished;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace

@@ -109,11 +109,10 @@ protected:
     GameRulesPlaythrough()
     {
         Engine::Screen::SetSize(1080, 1920);
-        ActionController::GameOver.Subscribe(this, [this](int days, std::string indicator) {
+        connections += ActionController::GameOver.Subscribe([this](int days, std::string indicator) {
             gameOvers.push_back({days, indicator, {}});
         });
     }
-    ~GameRulesPlaythrough() override { ActionController::GameOver.Unsubscribe(this); }
 
     void LoadBank(const std::string& text) { QuestionsStorage::SetAllQuestions(Balance::Parse(text)); }
 
@@ -183,6 +182,7 @@ protected:
 
     std::vector<Outcome> gameOvers;
     std::vector<std::unique_ptr<TestSupport::TempDataDir>> installations;
+    Engine::ScopedConnections connections;
 };
 
 } // namespace

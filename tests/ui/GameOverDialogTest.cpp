@@ -15,9 +15,8 @@ class GameOverDialogTest : public TestSupport::GameDialogsTest {
 protected:
     GameOverDialogTest()
     {
-        ActionController::OpenStartDialog.Subscribe(this, [this](bool showInterstitial) { startRequests.push_back(showInterstitial); });
+        startRequested = ActionController::OpenStartDialog.Subscribe([this](bool showInterstitial) { startRequests.push_back(showInterstitial); });
     }
-    ~GameOverDialogTest() override { ActionController::OpenStartDialog.Unsubscribe(this); }
 
     // The statistics as the game controller leaves them at the end of a game.
     static void Store(int best, int allDays, int games)
@@ -33,6 +32,7 @@ protected:
     GameObject& RestartButton() { return At(GameOverRoot(), "Panel/Buttons/Restart"); }
 
     std::vector<bool> startRequests;
+    Engine::ScopedConnection startRequested;
 };
 
 } // namespace

@@ -307,9 +307,10 @@ TEST_F(RecordsDialogTest, OpeningSubmitsTheBestResult)
 {
     PlayerData::SetMaxDaysPerGameCount(17);
     std::vector<int> submitted;
-    ActionController::HighscoreSubmit.Subscribe(&submitted, [&submitted](int days) { submitted.push_back(days); });
+    Engine::ScopedConnection submitting =
+        ActionController::HighscoreSubmit.Subscribe([&submitted](int days) { submitted.push_back(days); });
     CORE::UI::Dialog::OpenDialog(std::string(RecordsDialog::Name));
-    ActionController::HighscoreSubmit.Unsubscribe(&submitted);
+    submitting.Disconnect();
     EXPECT_EQ(submitted, std::vector<int>{17});
     EXPECT_EQ(Engine::WebRequest::InFlightCount(), 1u) << "the store request is on its way";
 }

@@ -30,14 +30,9 @@ protected:
     {
         Localization::SetLanguage("EN");
         SettingsDialogs::BuildSettingsDialogs(*canvas);
-        ActionController::MenuClick.Subscribe(this, [this](std::string name, int) { clicks.push_back(std::move(name)); });
-        ActionController::UpdateTermsDialogAcceptClicked.Subscribe(this, [this] { ++acceptances; });
+        connections += ActionController::MenuClick.Subscribe([this](std::string name, int) { clicks.push_back(std::move(name)); });
+        connections += ActionController::UpdateTermsDialogAcceptClicked.Subscribe([this] { ++acceptances; });
         AndroidBridge::ClearCalls();
-    }
-    ~SettingsDialogsTest() override
-    {
-        ActionController::MenuClick.Unsubscribe(this);
-        ActionController::UpdateTermsDialogAcceptClicked.Unsubscribe(this);
     }
 
     GameObject& Root(const char* name) { return At(*canvas, name); }
@@ -71,6 +66,7 @@ protected:
     TestSupport::RecordingUrlOpener opener{dataDir.Path()};
     std::vector<std::string> clicks;
     int acceptances = 0;
+    Engine::ScopedConnections connections;
 };
 
 TEST_F(SettingsDialogsTest, AFirstStartShowsSoundsMusicAndVibrationOn)
@@ -96,7 +92,7 @@ TEST_F(SettingsDialogsTest, EachToggleInvertsItsValueAndLabelAndTwicePutsThemBac
         {"Vibro", "ChangeVibroState", "vibro", &PlayerData::IsVibrationOn},
     };
     std::vector<bool> soundEvents;
-    ActionController::ChangeSoundsState.Subscribe(this, [&](bool on) { soundEvents.push_back(on); });
+    Engine::ScopedConnection soundsState = ActionController::ChangeSoundsState.Subscribe([&](bool on) { soundEvents.push_back(on); });
     Dialog::OpenDialog(std::string(SettingsDialog::Name));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -109,7 +105,7 @@ TEST_F(SettingsDialogsTest, EachToggleInvertsItsValueAndLabelAndTwicePutsThemBac
         EXPECT_EQ(StateLabel(c.button), State(c.term, true));
         EXPECT_EQ(clicks, (std::vector<std::string>{c.click, c.click}));
     }
-    ActionController::ChangeSoundsState.Unsubscribe(this);
+    soundsState.Disconnect();
     EXPECT_EQ(soundEvents, (std::vector<bool>{false, true}));
 }
 
@@ -172,7 +168,8 @@ TEST_F(SettingsDialogsTest, ShareSendsTheTranslatedMessageWithTheProductNameAndS
 TEST_F(SettingsDialogsTest, TheIndicatorNumbersStartHiddenAndTheirToggleIsStoredAndAnnounced)
 {
     std::vector<bool> events;
-    ActionController::ChangeIndicatorNumbersState.Subscribe(this, [&](bool shown) { events.push_back(shown); });
+    Engine::ScopedConnection numbersState =
+        ActionController::ChangeIndicatorNumbersState.Subscribe([&](bool shown) { events.push_back(shown); });
     Dialog::OpenDialog(std::string(SettingsDialog::Name));
     EXPECT_EQ(StateLabel("Numbers"), State("numbers", false));
     Press(SettingsDialog::Name, "Numbers");
@@ -181,7 +178,7 @@ TEST_F(SettingsDialogsTest, TheIndicatorNumbersStartHiddenAndTheirToggleIsStored
     Press(SettingsDialog::Name, "Numbers");
     EXPECT_FALSE(PlayerData::IsIndicatorNumbersOn());
     EXPECT_EQ(StateLabel("Numbers"), State("numbers", false));
-    ActionController::ChangeIndicatorNumbersState.Unsubscribe(this);
+    numbersState.Disconnect();
     EXPECT_EQ(events, (std::vector<bool>{true, false}));
     EXPECT_EQ(clicks, (std::vector<std::string>{"ChangeNumbersState", "ChangeNumbersState"}));
 }

@@ -27,13 +27,8 @@ class StartDialogTest : public TestSupport::GameDialogsTest {
 protected:
     StartDialogTest()
     {
-        ActionController::DaysChanged.Subscribe(this, [this](int days) { daysShown.push_back(days); });
-        ActionController::GameStart.Subscribe(this, [this](int games, bool restart) { starts.push_back({games, restart}); });
-    }
-    ~StartDialogTest() override
-    {
-        ActionController::DaysChanged.Unsubscribe(this);
-        ActionController::GameStart.Unsubscribe(this);
+        connections += ActionController::DaysChanged.Subscribe([this](int days) { daysShown.push_back(days); });
+        connections += ActionController::GameStart.Subscribe([this](int games, bool restart) { starts.push_back({games, restart}); });
     }
 
     RichText& Header() { return Label(StartRoot(), "Panel/Header"); }
@@ -62,6 +57,7 @@ protected:
 
     std::vector<int> daysShown;
     std::vector<std::pair<int, bool>> starts;
+    Engine::ScopedConnections connections;
 };
 
 // A tiny bank whose one question has the number 7.

@@ -23,6 +23,7 @@
 
 #include "data/Balance.h"
 #include "data/QuestionsStorage.h"
+#include "platform/events/Connection.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
@@ -231,9 +232,9 @@ int RunSimulator(const Options& options, unsigned seed, const fs::path& reportFo
 {
     BalanceReport report;
     std::optional<std::string> statistics;
-    const int token = 0;
-    AutoPlay::GameFinished().Subscribe(&token, [&report](const AutoPlayGame& game) { report.Add(game); });
-    AutoPlay::Finished().Subscribe(&token, [&statistics](const std::string& text) { statistics = text; });
+    Engine::ScopedConnections results;
+    results += AutoPlay::GameFinished().Subscribe([&report](const AutoPlayGame& game) { report.Add(game); });
+    results += AutoPlay::Finished().Subscribe([&statistics](const std::string& text) { statistics = text; });
 
     Engine::World::Reset();
     AutoPlayScene::Register(options.games);
@@ -243,8 +244,6 @@ int RunSimulator(const Options& options, unsigned seed, const fs::path& reportFo
     if (Engine::StopRequest::Requested()) {
         Engine::World::Reset();
         Engine::Preferences::ResetDefault();
-        AutoPlay::GameFinished().Unsubscribe(&token);
-        AutoPlay::Finished().Unsubscribe(&token);
         long long games = 0;
         for (const auto& run : report.Runs())
             games += run.games;
@@ -253,8 +252,6 @@ int RunSimulator(const Options& options, unsigned seed, const fs::path& reportFo
     const auto gameStartValue = GameStartValue();
     Engine::World::Reset();
     Engine::Preferences::ResetDefault();
-    AutoPlay::GameFinished().Unsubscribe(&token);
-    AutoPlay::Finished().Unsubscribe(&token);
 
     if (!statistics) {
         std::fprintf(stderr, "quorvane-balance: the simulation did not finish; see the log above\n");

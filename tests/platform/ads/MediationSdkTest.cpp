@@ -40,7 +40,7 @@ class CallbackRecorder {
 public:
     CallbackRecorder()
     {
-        MediationSdk::InitializedEvent().Subscribe(this, [this](SdkConfiguration configuration) {
+        connections += MediationSdk::InitializedEvent().Subscribe([this](SdkConfiguration configuration) {
             Heard heard = Now("initialized");
             heard.countryCode = configuration.countryCode;
             heard.frame = Time::FrameCount();
@@ -48,33 +48,12 @@ public:
         });
         Listen("interstitial", MediationSdk::InterstitialEvents());
         Listen("rewarded", MediationSdk::RewardedEvents());
-        MediationSdk::RewardedEvents().RewardReceived.Subscribe(
-            this, [this](std::string unit, AdReward, AdInfo ad) { Add("rewarded RewardReceived", unit, ad); });
+        connections += MediationSdk::RewardedEvents().RewardReceived.Subscribe([this](std::string unit, AdReward, AdInfo ad) { Add("rewarded RewardReceived", unit, ad); });
         auto& banner = MediationSdk::BannerEvents();
-        banner.Loaded.Subscribe(this, [this](std::string unit, AdInfo ad) { Add("banner Loaded", unit, ad); });
-        banner.LoadFailed.Subscribe(this, [this](std::string unit, AdError error) { Add("banner LoadFailed", unit, {}, error); });
-        banner.Clicked.Subscribe(this, [this](std::string unit, AdInfo ad) { Add("banner Clicked", unit, ad); });
-        banner.RevenuePaid.Subscribe(this, [this](std::string unit, AdInfo ad) { Add("banner RevenuePaid", unit, ad); });
-    }
-    ~CallbackRecorder()
-    {
-        MediationSdk::InitializedEvent().Unsubscribe(this);
-        for (FullScreenAdCallbacks* events :
-             {&MediationSdk::InterstitialEvents(), static_cast<FullScreenAdCallbacks*>(&MediationSdk::RewardedEvents())}) {
-            events->Loaded.Unsubscribe(this);
-            events->LoadFailed.Unsubscribe(this);
-            events->Displayed.Unsubscribe(this);
-            events->DisplayFailed.Unsubscribe(this);
-            events->Hidden.Unsubscribe(this);
-            events->Clicked.Unsubscribe(this);
-            events->RevenuePaid.Unsubscribe(this);
-        }
-        MediationSdk::RewardedEvents().RewardReceived.Unsubscribe(this);
-        auto& banner = MediationSdk::BannerEvents();
-        banner.Loaded.Unsubscribe(this);
-        banner.LoadFailed.Unsubscribe(this);
-        banner.Clicked.Unsubscribe(this);
-        banner.RevenuePaid.Unsubscribe(this);
+        connections += banner.Loaded.Subscribe([this](std::string unit, AdInfo ad) { Add("banner Loaded", unit, ad); });
+        connections += banner.LoadFailed.Subscribe([this](std::string unit, AdError error) { Add("banner LoadFailed", unit, {}, error); });
+        connections += banner.Clicked.Subscribe([this](std::string unit, AdInfo ad) { Add("banner Clicked", unit, ad); });
+        connections += banner.RevenuePaid.Subscribe([this](std::string unit, AdInfo ad) { Add("banner RevenuePaid", unit, ad); });
     }
     CallbackRecorder(const CallbackRecorder&) = delete;
     CallbackRecorder& operator=(const CallbackRecorder&) = delete;
@@ -103,18 +82,18 @@ private:
     }
     void Listen(const std::string& format, FullScreenAdCallbacks& events)
     {
-        events.Loaded.Subscribe(this, [this, format](std::string unit, AdInfo ad) { Add(format + " Loaded", unit, ad); });
-        events.LoadFailed.Subscribe(
-            this, [this, format](std::string unit, AdError error) { Add(format + " LoadFailed", unit, {}, error); });
-        events.Displayed.Subscribe(this, [this, format](std::string unit, AdInfo ad) { Add(format + " Displayed", unit, ad); });
-        events.DisplayFailed.Subscribe(this, [this, format](std::string unit, AdError error, AdInfo ad) {
+        connections += events.Loaded.Subscribe([this, format](std::string unit, AdInfo ad) { Add(format + " Loaded", unit, ad); });
+        connections += events.LoadFailed.Subscribe([this, format](std::string unit, AdError error) { Add(format + " LoadFailed", unit, {}, error); });
+        connections += events.Displayed.Subscribe([this, format](std::string unit, AdInfo ad) { Add(format + " Displayed", unit, ad); });
+        connections += events.DisplayFailed.Subscribe([this, format](std::string unit, AdError error, AdInfo ad) {
             Add(format + " DisplayFailed", unit, ad, error);
         });
-        events.Hidden.Subscribe(this, [this, format](std::string unit, AdInfo ad) { Add(format + " Hidden", unit, ad); });
-        events.Clicked.Subscribe(this, [this, format](std::string unit, AdInfo ad) { Add(format + " Clicked", unit, ad); });
-        events.RevenuePaid.Subscribe(this,
-                                     [this, format](std::string unit, AdInfo ad) { Add(format + " RevenuePaid", unit, ad); });
+        connections += events.Hidden.Subscribe([this, format](std::string unit, AdInfo ad) { Add(format + " Hidden", unit, ad); });
+        connections += events.Clicked.Subscribe([this, format](std::string unit, AdInfo ad) { Add(format + " Clicked", unit, ad); });
+        connections += events.RevenuePaid.Subscribe([this, format](std::string unit, AdInfo ad) { Add(format + " RevenuePaid", unit, ad); });
     }
+
+    ScopedConnections connections;
 };
 
 using Names = std::vector<std::string>;
@@ -491,13 +470,12 @@ TEST_F(HouseAdNetwork, AFailingHandlerStopsNoOtherCallback)
 {
     StartSdk();
     LoadedInterstitial();
-    const int token = 0;
-    MediationSdk::InterstitialEvents().Displayed.Subscribe(&token, [](std::string, AdInfo) {
+    ScopedConnection breaking = MediationSdk::InterstitialEvents().Displayed.Subscribe([](std::string, AdInfo) {
         throw std::runtime_error("handler broke");
     });
     MediationSdk::ShowInterstitial(Unit);
     driver.Step();
-    MediationSdk::InterstitialEvents().Displayed.Unsubscribe(&token);
+    breaking.Disconnect();
     EXPECT_EQ(heard.Names(), (Names{"interstitial Displayed", "interstitial RevenuePaid"}));
     EXPECT_EQ(log.Texts(LogLevel::Error), Names{"Ad SDK: exception in a callback: handler broke"});
 }

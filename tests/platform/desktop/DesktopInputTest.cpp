@@ -137,9 +137,8 @@ TEST_F(DesktopInputTest, TypedKeysReachOnlyTheFocusedControl)
 TEST_F(DesktopInputTest, EscapeIsTheBackKey)
 {
     int backs = 0;
-    EventSystem::BackPressed().Subscribe(this, [&] { ++backs; });
+    const ScopedConnection backPressed = EventSystem::BackPressed().Subscribe([&] { ++backs; });
     Press({Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, 1), Key(SDLK_AC_BACK)});
-    EventSystem::BackPressed().Unsubscribe(this);
     EXPECT_EQ(backs, 2);
 }
 
@@ -176,7 +175,7 @@ TEST_F(DesktopInputTest, AClickedInputFieldTakesTheTypedText)
 TEST_F(DesktopInputTest, CaretKeysEditAFocusedFieldAndNavigateOtherwise)
 {
     std::vector<int> steps;
-    EventSystem::NavigatePressed().Subscribe(this, [&](int step) { steps.push_back(step); });
+    ScopedConnection navigating = EventSystem::NavigatePressed().Subscribe([&](int step) { steps.push_back(step); });
     Press({Key(SDLK_LEFT), Key(SDLK_RIGHT), Key(SDLK_HOME), Key(SDLK_DELETE)});
     EXPECT_EQ(steps, (std::vector<int>{-1, 1}));
 
@@ -190,6 +189,6 @@ TEST_F(DesktopInputTest, CaretKeysEditAFocusedFieldAndNavigateOtherwise)
            Key(SDLK_BACKSPACE), Key(SDLK_LEFT, 1)});
     EXPECT_EQ(field->GetText(), "nxa");
     EXPECT_EQ(field->CaretPosition(), 1u) << "a held key repeats";
-    EventSystem::NavigatePressed().Unsubscribe(this);
+    navigating.Disconnect();
     EXPECT_EQ(steps.size(), 2u) << "no navigation while typing";
 }

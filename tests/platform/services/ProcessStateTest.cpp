@@ -110,13 +110,15 @@ TEST(ProcessState, ResetDestroysTheObjectsWithTheirHooksAndForgetsFrameCallbacks
     auto* object = Engine::GameObject::Create("probe");
     object->AddComponent<Probe>()->destroyed = &destroyed;
     int frames = 0;
-    Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frames] { ++frames; });
+    const Engine::ScopedConnection counting =
+        Engine::World::AddFrameCallback(Engine::FrameStage::EndOfFrame, [&frames] { ++frames; });
     Engine::World::Frame(1.0f / 60, 1.0f / 60);
     ASSERT_EQ(frames, 1);
 
     ProcessState::Reset();
     EXPECT_TRUE(destroyed);
     EXPECT_TRUE(Engine::World::Roots().empty());
+    EXPECT_FALSE(counting.Connected()) << "its holder adds it again on its next use";
     Engine::World::Frame(1.0f / 60, 1.0f / 60);
     EXPECT_EQ(frames, 1);
 }
@@ -146,13 +148,13 @@ Engine::Event<int>& ProgramEvent()
     static Engine::Event<int> event{Engine::WithDefaultHandler{}};
     return event;
 }
+int leftBehindCalls = 0;
 } // namespace
 
-TEST(ProcessStateBetweenTests, ATestLeavesASubscriptionAFrameCallbackAndAFolder)
+TEST(ProcessStateBetweenTests, ATestLeavesASubscriptionAFrameCallbackAFolderAndAnObject)
 {
-    auto gone = std::make_unique<int>(7);
-    ProgramEvent().Subscribe(gone.get(), [value = gone.get()](int) { ++*value; }); // would be dangling
-    Engine::World::AddFrameCallback(Engine::FrameStage::Input, [value = gone.get()] { ++*value; });
+    ProgramEvent().Subscribe([](int) { ++leftBehindCalls; });
+    Engine::World::AddFrameCallback(Engine::FrameStage::Input, [] { ++leftBehindCalls; }).Release();
     Engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "quorvane-left-behind");
     Engine::GameObject::Create("left behind");
     EXPECT_EQ(ProgramEvent().HandlerCount(), 2u);
@@ -162,7 +164,9 @@ TEST(ProcessStateBetweenTests, TheNextTestFindsAFreshProcess)
 {
     EXPECT_EQ(ProgramEvent().HandlerCount(), 1u);
     EXPECT_TRUE(Engine::Paths::DataDirSetting().empty());
-    EXPECT_TRUE(Engine::World::Roots().empty());
-    Engine::World::Frame(1.0f / 60, 1.0f / 60); // a left callback would write freed memory (asan)
+    EXPECT_EQ(Engine::GameObject::Find("left behind"), nullptr);
+    const int before = leftBehindCalls;
+    Engine::World::Frame(1.0f / 60, 1.0f / 60);
     ProgramEvent().Raise(1);
+    EXPECT_EQ(leftBehindCalls, before) << "nothing a finished test left is called";
 }

@@ -183,12 +183,12 @@ TEST_F(LocalizationTest, UnknownCodeIsLoggedAndKeepsTheLanguage)
 {
     ASSERT_TRUE(Localization::SetLanguage("DE"));
     int raised = 0;
-    Localization::LanguageChanged().Subscribe(this, [&](std::string_view, std::string_view) { ++raised; });
+    Engine::ScopedConnection languageChanged = Localization::LanguageChanged().Subscribe([&](std::string_view, std::string_view) { ++raised; });
 
     CapturingLogSink log;
     for (const char* code : {"ru", "pt_BR", "", "XX", "EN "})
         EXPECT_FALSE(Localization::SetLanguage(code)) << code;
-    Localization::LanguageChanged().Unsubscribe(this);
+    languageChanged.Disconnect();
 
     EXPECT_EQ(Localization::CurrentLanguage(), "DE");
     EXPECT_EQ(ReadFile(rememberedFile()), "DE\n");
@@ -201,7 +201,7 @@ TEST_F(LocalizationTest, LanguageChangeRaisesTheNewAndPreviousLanguageOnce)
 {
     std::vector<std::pair<std::string, std::string>> changes;
     std::vector<std::string> labels;
-    Localization::LanguageChanged().Subscribe(this, [&](std::string_view language, std::string_view previous) {
+    Engine::ScopedConnection languageChanged = Localization::LanguageChanged().Subscribe([&](std::string_view language, std::string_view previous) {
         changes.emplace_back(language, previous);
         labels.push_back(Localization::Translate("start"));
     });
@@ -209,7 +209,7 @@ TEST_F(LocalizationTest, LanguageChangeRaisesTheNewAndPreviousLanguageOnce)
     ASSERT_TRUE(Localization::SetLanguage("RU"));
     ASSERT_TRUE(Localization::SetLanguage("RU"));
     ASSERT_TRUE(Localization::SetLanguage("ES"));
-    Localization::LanguageChanged().Unsubscribe(this);
+    languageChanged.Disconnect();
     ASSERT_TRUE(Localization::SetLanguage("EN"));
 
     EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{"RU", "EN"}, {"ES", "RU"}}));
