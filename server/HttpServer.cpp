@@ -2,6 +2,7 @@
 
 #include "server/HttpEncoding.h"
 #include "server/RecordsQuery.h"
+#include "server/Resumption.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -213,6 +214,27 @@ struct HttpServer::Impl {
         bool reading = false;
     };
 
+    // A request waiting for the batch thread, in its session's coroutine frame.
+    struct Pending {
+        const HttpRequest* request = nullptr;
+        std::string_view acceptEncoding;
+        std::string_view range;
+        bool close = false;
+        std::chrono::steady_clock::time_point started;
+        int socket = -1;
+        asio::any_io_executor executor;
+        std::unique_ptr<Resumption> done;
+        // Filled by the batch thread.
+        std::string bytes;
+        std::size_t bodyBytes = 0;
+        std::size_t sent = 0;
+        std::optional<std::chrono::microseconds> duration;
+    };
+    void Enqueue(Pending* pending);
+    void RunBatches();
+    // Writes as much of the answer as the socket takes now, from whichever thread made it.
+    static void SendNow(int socket, const std::string& bytes, std::size_t& sent);
+
     asio::awaitable<void> Accept();
     asio::awaitable<void> Serve(tcp::socket socket);
     std::string ClientOf(const asio::ip::address& peer, const http::request<http::string_body>& request) const;
@@ -238,6 +260,12 @@ struct HttpServer::Impl {
     std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};
     std::atomic<int> port{0};
+
+    std::mutex batchMutex;
+    std::condition_variable batchWaiting;
+    std::vector<Pending*> batchQueue;
+    bool batchStopping = false;
+    std::thread batchThread;
 
     std::mutex sessionsMutex;
     std::condition_variable sessionsEnded;
@@ -323,16 +351,108 @@ std::string HttpServer::Impl::Encode(const HttpAnswer& answer, const HttpRequest
     else
         fields.emplace_back("Keep-Alive", "timeout=" + std::to_string(options.keepAliveSeconds) +
                                               ", max=" + std::to_string(options.keepAliveMaxRequests));
-    std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
+    // In the order of their lower-case names, each lowered once.
+    std::vector<std::pair<std::string, std::size_t>> order;
+    order.reserve(fields.size());
+    std::size_t size = 32 + (request.head ? 0 : body.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        order.emplace_back(Lower(fields[i].first), i);
+        size += fields[i].first.size() + fields[i].second.size() + 4;
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    std::string bytes = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) + "\r\n";
-    for (const auto& [name, value] : fields)
-        bytes += name + ": " + value + "\r\n";
+    std::string bytes;
+    bytes.reserve(size);
+    bytes += "HTTP/1.1 ";
+    bytes += std::to_string(status);
+    bytes += ' ';
+    bytes += StatusText(status);
+    bytes += "\r\n";
+    for (const auto& [lower, index] : order) {
+        bytes += fields[index].first;
+        bytes += ": ";
+        bytes += fields[index].second;
+        bytes += "\r\n";
+    }
     bytes += "\r\n";
     bodyBytes = body.size();
     if (!request.head)
         bytes += body;
     return bytes;
+}
+
+void HttpServer::Impl::SendNow(int socket, const std::string& bytes, std::size_t& sent)
+{
+    // Nothing else touches the socket while its session waits for the answer, so it leaves at once
+    // when the socket takes it whole; the I/O thread writes whatever is left.
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count <= 0)
+            break;
+        sent += static_cast<std::size_t>(count);
+    }
+}
+
+void HttpServer::Impl::Enqueue(Pending* pending)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(batchMutex);
+        batchQueue.push_back(pending);
+        first = batchQueue.size() == 1;
+    }
+    // The batch thread sleeps only on an empty queue: one wake for each batch, none while it works.
+    if (first)
+        batchWaiting.notify_one();
+}
+
+void HttpServer::Impl::RunBatches()
+{
+    std::vector<Pending*> taken;
+    std::vector<const HttpRequest*> requests;
+    std::vector<std::pair<asio::any_io_executor, std::vector<Pending*>>> resumptions;
+    while (true) {
+        {
+            std::unique_lock lock(batchMutex);
+            batchWaiting.wait(lock, [this] { return !batchQueue.empty() || batchStopping; });
+            if (batchQueue.empty())
+                return;
+            taken.swap(batchQueue);
+        }
+        requests.clear();
+        for (const Pending* pending : taken)
+            requests.push_back(pending->request);
+        std::vector<HttpAnswer> answers;
+        try {
+            answers = handlers.batch(requests);
+        } catch (...) {
+            answers.clear();
+        }
+        if (answers.size() != taken.size())
+            answers.assign(taken.size(), Refusal(500, "internal error"));
+        const auto finished = std::chrono::steady_clock::now();
+        resumptions.clear();
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            Pending& pending = *taken[i];
+            pending.duration = std::chrono::duration_cast<std::chrono::microseconds>(finished - pending.started);
+            pending.bytes = Encode(answers[i], *pending.request, pending.acceptEncoding, pending.range, pending.close, pending.bodyBytes);
+            SendNow(pending.socket, pending.bytes, pending.sent);
+            auto group = std::find_if(resumptions.begin(), resumptions.end(), [&](const auto& r) { return r.first == pending.executor; });
+            if (group == resumptions.end())
+                group = resumptions.insert(resumptions.end(), {pending.executor, {}});
+            group->second.push_back(&pending);
+        }
+        // One hand-back to each I/O thread for all of its sessions.
+        for (auto& [executor, sessions] : resumptions) {
+            asio::post(executor, [sessions = std::move(sessions)] {
+                for (Pending* pending : sessions) {
+                    auto done = std::move(pending->done); // the session may end inside the call
+                    (*done)();
+                }
+            });
+        }
+        taken.clear();
+    }
 }
 
 asio::awaitable<void> HttpServer::Impl::Accept()
@@ -482,8 +602,41 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
             bytes = Encode(*refusal, request, acceptEncoding, range, close, bodyBytes);
         } else {
             const auto started = std::chrono::steady_clock::now();
-            std::optional<HttpAnswer> quick = handlers.quick ? handlers.quick(request) : std::nullopt;
-            if (quick) {
+            HttpRoute route = HttpLane::Worker;
+            if (handlers.quick) {
+                try {
+                    route = handlers.quick(request);
+                } catch (...) {
+                    route = Refusal(500, "internal error");
+                }
+            }
+            if (const auto* lane = std::get_if<HttpLane>(&route); lane && *lane == HttpLane::Await && handlers.await) {
+                try {
+                    route = co_await handlers.await(request);
+                } catch (...) {
+                    route = Refusal(500, "internal error");
+                }
+            }
+            if (const auto* lane = std::get_if<HttpLane>(&route); lane && *lane == HttpLane::Batch && handlers.batch) {
+                Pending pending;
+                pending.request = &request;
+                pending.acceptEncoding = acceptEncoding;
+                pending.range = range;
+                pending.close = close;
+                pending.started = started;
+                pending.socket = stream.socket().native_handle();
+                pending.executor = stream.get_executor();
+                co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
+                    [this, &pending](auto handler) {
+                        pending.done = std::make_unique<ResumptionOf<decltype(handler)>>(std::move(handler));
+                        Enqueue(&pending);
+                    },
+                    asio::use_awaitable);
+                bytes = std::move(pending.bytes);
+                bodyBytes = pending.bodyBytes;
+                sent = pending.sent;
+                duration = pending.duration;
+            } else if (const auto* quick = std::get_if<HttpAnswer>(&route)) {
                 duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
                 bytes = Encode(*quick, request, acceptEncoding, range, close, bodyBytes);
             } else {
@@ -499,15 +652,7 @@ asio::awaitable<void> HttpServer::Impl::Serve(tcp::socket socket)
                         }
                         duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
                         bytes = Encode(answer, request, acceptEncoding, range, close, bodyBytes);
-                        // Nothing else touches the socket while its session waits here, so the answer
-                        // leaves at once from this thread when the socket takes it whole; the I/O thread
-                        // writes whatever is left.
-                        while (sent < bytes.size()) {
-                            const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-                            if (count <= 0)
-                                break;
-                            sent += static_cast<std::size_t>(count);
-                        }
+                        SendNow(socket, bytes, sent);
                         co_return;
                     },
                     asio::use_awaitable);
@@ -598,6 +743,9 @@ bool HttpServer::Start(std::string& error)
     impl->port = impl->acceptor->local_endpoint().port();
     impl->stopping = false;
     impl->workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(o.workerThreads));
+    impl->batchStopping = false;
+    if (impl->handlers.batch)
+        impl->batchThread = std::thread([impl = impl.get()] { impl->RunBatches(); });
     asio::co_spawn(impl->acceptor->get_executor(), impl->Accept(), asio::detached);
     impl->accepting = true;
     for (auto& context : impl->contexts) {
@@ -647,6 +795,13 @@ void HttpServer::Stop()
     impl->threads.clear();
     impl->workers->join();
     impl->workers.reset();
+    {
+        std::lock_guard lock(impl->batchMutex);
+        impl->batchStopping = true;
+    }
+    impl->batchWaiting.notify_one();
+    if (impl->batchThread.joinable())
+        impl->batchThread.join();
     impl->acceptor.reset();
     impl->contexts.clear();
     impl->accepting = false;

@@ -1,7 +1,9 @@
 #pragma once
 // The records server's HTTP/1.1 base: Boost.Beast over Asio, a few I/O threads for every connection
 // and a small pool of workers for the answers that wait on a database, so a slow database never
-// stalls reading and writing and an idle connection costs no thread.
+// stalls reading and writing and an idle connection costs no thread. Answers that need no waiting
+// are made on the I/O thread itself; requests that are best served together (writes that can share
+// one commit) go to one batch thread that takes all of those waiting at each wake-up.
 //
 // A request is refused before any handler sees it when its head is not read within the head
 // deadline, is longer than HeadLimit bytes or has more than FieldLimit fields (431), has a request
@@ -13,14 +15,18 @@
 //     if (!server.Start(error)) ...
 //     server.Stop();   // stops accepting, finishes the requests in flight, closes the rest
 
+#include <boost/asio/awaitable.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct HttpRequest {
@@ -41,6 +47,10 @@ struct HttpAnswer {
     // Extra header fields, such as Retry-After.
     std::vector<std::pair<std::string, std::string>> fields;
 };
+
+// Where a request goes that the quick handler does not answer itself.
+enum class HttpLane { Worker, Batch, Await };
+using HttpRoute = std::variant<HttpAnswer, HttpLane>;
 
 class HttpServer {
 public:
@@ -66,10 +76,15 @@ public:
     };
 
     struct Handlers {
-        // On an I/O thread: an answer that needs no database, or nothing to pass the request to slow.
-        std::function<std::optional<HttpAnswer>(const HttpRequest&)> quick;
+        // On an I/O thread: an answer that needs no waiting, or the lane that answers the request.
+        std::function<HttpRoute(const HttpRequest&)> quick;
         // On a worker thread.
         std::function<HttpAnswer(const HttpRequest&)> slow;
+        // On an I/O thread, for a request quick sent to HttpLane::Await: a coroutine that waits for its
+        // answer without blocking the thread; it may still pass the request on to another lane.
+        std::function<boost::asio::awaitable<HttpRoute>(const HttpRequest&)> await;
+        // On the batch thread: the answers to every request waiting there, one for each, in order.
+        std::function<std::vector<HttpAnswer>(std::span<const HttpRequest* const>)> batch;
         // Once per answered or refused request, after its answer was handed to the socket. The
         // duration is empty for refusals of the HTTP layer itself.
         std::function<void(const HttpRequest&, int status, std::size_t bodyBytes, std::optional<std::chrono::microseconds>)> log;

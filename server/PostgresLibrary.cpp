@@ -32,6 +32,18 @@ Loaded Load()
     };
     take(library.PQclear, "PQclear");
     take(library.PQconnectdb, "PQconnectdb");
+    take(library.PQconnectPoll, "PQconnectPoll");
+    take(library.PQconnectStart, "PQconnectStart");
+    take(library.PQconsumeInput, "PQconsumeInput");
+    take(library.PQenterPipelineMode, "PQenterPipelineMode");
+    take(library.PQflush, "PQflush");
+    take(library.PQisBusy, "PQisBusy");
+    take(library.PQpipelineSync, "PQpipelineSync");
+    take(library.PQsendPrepare, "PQsendPrepare");
+    take(library.PQsendQueryParams, "PQsendQueryParams");
+    take(library.PQsendQueryPrepared, "PQsendQueryPrepared");
+    take(library.PQsetnonblocking, "PQsetnonblocking");
+    take(library.PQsocket, "PQsocket");
     take(library.PQerrorMessage, "PQerrorMessage");
     take(library.PQexec, "PQexec");
     take(library.PQexecPrepared, "PQexecPrepared");

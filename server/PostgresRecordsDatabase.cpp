@@ -1,8 +1,20 @@
 #include "server/PostgresRecordsDatabase.h"
 
 #include "server/PostgresLibrary.h"
+#include "server/Resumption.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <array>
+#include <chrono>
+#include <deque>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -175,8 +187,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+} // namespace
+
 // Owns one PGresult.
-class Result {
+class PostgresRecordsDatabase::Result {
 public:
     explicit Result(PGresult* result) : result(result) {}
     ~Result() { Pq().PQclear(result); }
@@ -185,6 +199,7 @@ public:
     Result(Result&& other) noexcept : result(std::exchange(other.result, nullptr)) {}
 
     int Rows() const { return Pq().PQntuples(result); }
+    PGresult* Raw() const { return result; }
     std::string Text(int row, int column) const
     {
         return std::string(Pq().PQgetvalue(result, row, column), static_cast<std::size_t>(Pq().PQgetlength(result, row, column)));
@@ -194,6 +209,10 @@ public:
 private:
     PGresult* result;
 };
+
+namespace {
+using Result = PostgresRecordsDatabase::Result;
+namespace asio = boost::asio;
 
 } // namespace
 
@@ -280,6 +299,253 @@ public:
 private:
     PostgresRecordsDatabase& owner;
     std::unique_ptr<Connection> connection;
+};
+
+// One connection of one I/O thread in pipeline mode: queries go out without waiting for the answers
+// of those before them, several leave in one write, and the answers are read back in order whenever
+// the socket has them, on the I/O thread and without blocking it. Everything here runs on that thread.
+class PostgresRecordsDatabase::Pipeline : public std::enable_shared_from_this<Pipeline> {
+public:
+    explicit Pipeline(asio::any_io_executor executor) : executor(std::move(executor)), socket(this->executor) {}
+    ~Pipeline()
+    {
+        // Only when the I/O thread ends, after every request: what still waits is this connection's
+        // own setup, whose coroutine ends with its handler here.
+        std::vector<std::unique_ptr<Resumption>> handlers;
+        for (Waiter* waiter : waiting)
+            if (waiter->resume)
+                handlers.push_back(std::move(waiter->resume));
+        waiting.clear();
+        handlers.clear();
+        if (socket.is_open())
+            socket.release(); // libpq closes it
+        if (connection)
+            Pq().PQfinish(connection);
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // Connects without blocking, then prepares every statement.
+    asio::awaitable<void> Open(const std::string& url)
+    {
+        connection = Pq().PQconnectStart(url.c_str());
+        if (!connection || Pq().PQstatus(connection) == CONNECTION_BAD)
+            throw BrokenConnection("PostgreSQL: cannot connect: " + Message());
+        for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;) {
+            if (polling == PGRES_POLLING_FAILED)
+                throw BrokenConnection("PostgreSQL: cannot connect: " + Message());
+            // The socket may change while libpq tries the addresses of a host in turn. It stays libpq's.
+            struct Borrowed {
+                asio::posix::stream_descriptor descriptor;
+                ~Borrowed() { descriptor.release(); }
+            } waiting{asio::posix::stream_descriptor(executor, Pq().PQsocket(connection))};
+            const auto direction = polling == PGRES_POLLING_READING ? asio::posix::descriptor_base::wait_read
+                                                                    : asio::posix::descriptor_base::wait_write;
+            auto [error] = co_await waiting.descriptor.async_wait(direction, asio::as_tuple(asio::use_awaitable));
+            if (error)
+                throw BrokenConnection("PostgreSQL: cannot connect: " + error.message());
+            polling = Pq().PQconnectPoll(connection);
+        }
+        Pq().PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+        if (Pq().PQsetnonblocking(connection, 1) != 0 || Pq().PQenterPipelineMode(connection) != 1)
+            throw BrokenConnection("PostgreSQL: cannot enter pipeline mode: " + Message());
+        socket.assign(Pq().PQsocket(connection));
+        // As the pooled connections are set up (see Connection).
+        std::vector<Waiter> setup(AllStatements.size() + 1);
+        try {
+            if (Pq().PQsendQueryParams(connection, "SET plan_cache_mode = force_generic_plan", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                throw BrokenConnection("PostgreSQL: " + Message());
+            Queue(setup[0], "set plan_cache_mode");
+            for (std::size_t i = 0; i < AllStatements.size(); ++i) {
+                if (Pq().PQsendPrepare(connection, AllStatements[i].name, AllStatements[i].sql, 0, nullptr) != 1)
+                    throw BrokenConnection("PostgreSQL prepare: " + Message());
+                Queue(setup[i + 1], AllStatements[i].name);
+            }
+            for (auto& waiter : setup)
+                co_await Wait(waiter);
+        } catch (...) {
+            // The setup's waiters end with this frame: none may be completed later.
+            broken = true;
+            waiting.clear();
+            throw;
+        }
+        ready = true;
+    }
+
+    void MarkBroken() { broken = true; }
+    void Opened() { opening = false; }
+    bool Ready() const { return ready && !broken; }
+    // Still in its setup, which refers to it: not to be replaced yet.
+    bool Opening() const { return opening; }
+
+    template <std::size_t N>
+    asio::awaitable<Result> Run(const Statement& statement, const std::array<std::string, N>& values)
+    {
+        if (!connection || broken)
+            throw BrokenConnection("PostgreSQL: the connection is broken");
+        std::array<const char*, N> pointers{};
+        for (std::size_t i = 0; i < N; ++i)
+            pointers[i] = values[i].c_str();
+        if (Pq().PQsendQueryPrepared(connection, statement.name, static_cast<int>(N), pointers.data(), nullptr, nullptr, 0) != 1)
+            throw BrokenConnection(std::string("PostgreSQL ") + statement.name + ": " + Message());
+        Waiter waiter;
+        Queue(waiter, statement.name);
+        co_return co_await Wait(waiter);
+    }
+
+    bool Broken() const { return broken; }
+    std::size_t Waiting() const { return waiting.size(); }
+
+private:
+    struct Waiter {
+        const char* what = "";
+        PGresult* result = nullptr;
+        std::optional<std::string> brokenBecause;
+        bool done = false;
+        std::unique_ptr<Resumption> resume;
+    };
+
+    std::string Message() const { return connection ? Pq().PQerrorMessage(connection) : "out of memory"; }
+
+    // Ends the query with a sync point of its own, so a failure aborts no other query, and sends what
+    // this wake-up of the I/O thread queued in one write.
+    void Queue(Waiter& waiter, const char* what)
+    {
+        waiter.what = what;
+        if (Pq().PQpipelineSync(connection) != 1) {
+            broken = true;
+            throw BrokenConnection(std::string("PostgreSQL ") + what + ": " + Message());
+        }
+        waiting.push_back(&waiter);
+        if (!flushing) {
+            flushing = true;
+            asio::post(executor, [weak = weak_from_this()] {
+                if (const auto self = weak.lock())
+                    self->Flush();
+            });
+        }
+        if (!reading) {
+            reading = true;
+            WaitReadable();
+        }
+    }
+
+    asio::awaitable<Result> Wait(Waiter& waiter)
+    {
+        if (!waiter.done)
+            co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
+                [&waiter](auto handler) { waiter.resume = std::make_unique<ResumptionOf<decltype(handler)>>(std::move(handler)); },
+                asio::use_awaitable);
+        Result result(std::exchange(waiter.result, nullptr));
+        if (waiter.brokenBecause)
+            throw BrokenConnection(*waiter.brokenBecause);
+        const ExecStatusType status = Pq().PQresultStatus(result.Raw());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        {
+            const char* message = Pq().PQresultErrorField(result.Raw(), PG_DIAG_MESSAGE_PRIMARY);
+            throw std::runtime_error(std::string("PostgreSQL ") + waiter.what + ": " + (message ? message : "failed"));
+        }
+        co_return result;
+    }
+
+    void Flush()
+    {
+        flushing = false;
+        if (broken || !connection)
+            return;
+        const int left = Pq().PQflush(connection);
+        if (left < 0) {
+            Fail("PostgreSQL: cannot send: " + Message());
+        } else if (left > 0 && !writing) {
+            writing = true;
+            socket.async_wait(asio::posix::descriptor_base::wait_write, [weak = weak_from_this()](boost::system::error_code error) {
+                if (const auto self = weak.lock()) {
+                    self->writing = false;
+                    if (error)
+                        self->Fail("PostgreSQL: cannot send: " + error.message());
+                    else
+                        self->Flush();
+                }
+            });
+        }
+    }
+
+    void WaitReadable()
+    {
+        socket.async_wait(asio::posix::descriptor_base::wait_read, [weak = weak_from_this()](boost::system::error_code error) {
+            if (const auto self = weak.lock())
+                self->Readable(error);
+        });
+    }
+
+    void Readable(boost::system::error_code error)
+    {
+        if (error || Pq().PQconsumeInput(connection) != 1) {
+            Fail("PostgreSQL: the connection was lost: " + (error ? error.message() : Message()));
+            return;
+        }
+        bool ended = false;
+        while (!waiting.empty() && !Pq().PQisBusy(connection)) {
+            PGresult* result = Pq().PQgetResult(connection);
+            if (!result) {
+                if (ended)
+                    break; // nothing more has arrived yet
+                ended = true; // the end of one query's results
+                continue;
+            }
+            ended = false;
+            if (Pq().PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                Pq().PQclear(result);
+                Waiter* waiter = waiting.front();
+                waiting.pop_front();
+                Complete(*waiter);
+                continue;
+            }
+            Waiter& waiter = *waiting.front();
+            if (waiter.result)
+                Pq().PQclear(waiter.result); // one statement, one result: keep the last
+            waiter.result = result;
+        }
+        if (Pq().PQstatus(connection) != CONNECTION_OK) {
+            Fail("PostgreSQL: the connection was lost: " + Message());
+            return;
+        }
+        reading = !waiting.empty();
+        if (reading)
+            WaitReadable();
+    }
+
+    void Complete(Waiter& waiter)
+    {
+        waiter.done = true;
+        if (!waiter.result && !waiter.brokenBecause)
+            waiter.brokenBecause = std::string("PostgreSQL ") + waiter.what + ": no result";
+        if (auto resume = std::move(waiter.resume))
+            asio::post(executor, [resume = std::shared_ptr<Resumption>(std::move(resume))] { (*resume)(); });
+    }
+
+    // Every query still waiting fails as on a broken connection: each is tried once more on a new one.
+    void Fail(const std::string& why)
+    {
+        broken = true;
+        while (!waiting.empty()) {
+            Waiter* waiter = waiting.front();
+            waiting.pop_front();
+            waiter->brokenBecause = why;
+            Complete(*waiter);
+        }
+    }
+
+    asio::any_io_executor executor;
+    asio::posix::stream_descriptor socket;
+    PGconn* connection = nullptr;
+    std::deque<Waiter*> waiting;
+    bool opening = true;
+    bool ready = false;
+    bool broken = false;
+    bool reading = false;
+    bool writing = false;
+    bool flushing = false;
 };
 
 namespace {
@@ -455,6 +721,62 @@ std::vector<RecordEntry> PostgresRecordsDatabase::Top(const RecordsBoard& board,
     });
 }
 
+PostgresRecordsDatabase::KeptTop PostgresRecordsDatabase::Kept(const TopKey& key, bool keep)
+{
+    if (!keep)
+        return {};
+    std::lock_guard lock(topMutex);
+    if (const auto found = tops.find(key); found != tops.end())
+        return found->second;
+    return {};
+}
+
+RecordsTable PostgresRecordsDatabase::TableFrom(const Result& rows, const TopKey& key, bool keep, const KeptTop& kept,
+                                                const std::string& userId)
+{
+    RecordsTable table;
+    std::vector<RecordEntry> top;
+    std::optional<RecordEntry> own;
+    std::int64_t version = -1;
+    for (int row = 0; row < rows.Rows(); ++row) {
+        const std::int64_t part = rows.Integer(row, 0);
+        if (part == 2) {
+            version = rows.Integer(row, 6);
+            continue;
+        }
+        RecordEntry entry;
+        entry.userId = rows.Text(row, 2);
+        entry.userName = rows.Text(row, 3);
+        entry.description = rows.Text(row, 4);
+        entry.score = static_cast<std::int32_t>(rows.Integer(row, 5));
+        if (part == 0) {
+            entry.position = static_cast<std::int64_t>(top.size()) + 1;
+            top.push_back(std::move(entry));
+        } else {
+            entry.position = rows.Integer(row, 6) + 1;
+            own = std::move(entry);
+        }
+    }
+    if (version < 0)
+        throw std::runtime_error("PostgreSQL select_table: no top version in the answer");
+    if (kept.top && version == kept.version) {
+        table.top = kept.top;
+    } else {
+        table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
+        if (keep) {
+            std::lock_guard lock(topMutex);
+            KeptTop& slot = tops[key];
+            if (!slot.top || version > slot.version)
+                slot = KeptTop{version, table.top};
+        }
+    }
+    for (const auto& entry : *table.top)
+        table.requesterInTop = table.requesterInTop || entry.userId == userId;
+    if (!table.requesterInTop)
+        table.own = std::move(own);
+    return table;
+}
+
 RecordsTable PostgresRecordsDatabase::Table(const RecordsBoard& board, const std::string& userId, int count)
 {
     return Retrying([&] {
@@ -462,57 +784,124 @@ RecordsTable PostgresRecordsDatabase::Table(const RecordsBoard& board, const std
         // read at, and the database leaves them out of its answer while that version is current.
         const bool keep = count <= WatchedRows;
         const TopKey key{board.gameName, board.gameType, count};
-        KeptTop kept;
-        if (keep) {
-            std::lock_guard lock(topMutex);
-            if (const auto found = tops.find(key); found != tops.end())
-                kept = found->second;
-        }
+        const KeptTop kept = Kept(key, keep);
         auto lease = Borrow();
         const Result rows = (*lease).Run(SelectTable, std::array<std::string, 5>{board.gameName, board.gameType, userId,
                                                                                  std::to_string(count), std::to_string(kept.version)});
-        RecordsTable table;
-        std::vector<RecordEntry> top;
-        std::optional<RecordEntry> own;
-        std::int64_t version = -1;
-        for (int row = 0; row < rows.Rows(); ++row) {
-            const std::int64_t part = rows.Integer(row, 0);
-            if (part == 2) {
-                version = rows.Integer(row, 6);
-                continue;
-            }
-            RecordEntry entry;
-            entry.userId = rows.Text(row, 2);
-            entry.userName = rows.Text(row, 3);
-            entry.description = rows.Text(row, 4);
-            entry.score = static_cast<std::int32_t>(rows.Integer(row, 5));
-            if (part == 0) {
-                entry.position = static_cast<std::int64_t>(top.size()) + 1;
-                top.push_back(std::move(entry));
-            } else {
-                entry.position = rows.Integer(row, 6) + 1;
-                own = std::move(entry);
-            }
-        }
-        if (version < 0)
-            throw std::runtime_error("PostgreSQL select_table: no top version in the answer");
-        if (kept.top && version == kept.version) {
-            table.top = kept.top;
-        } else {
-            table.top = std::make_shared<const std::vector<RecordEntry>>(std::move(top));
-            if (keep) {
-                std::lock_guard lock(topMutex);
-                KeptTop& slot = tops[key];
-                if (!slot.top || version > slot.version)
-                    slot = KeptTop{version, table.top};
-            }
-        }
-        for (const auto& entry : *table.top)
-            table.requesterInTop = table.requesterInTop || entry.userId == userId;
-        if (!table.requesterInTop)
-            table.own = std::move(own);
-        return table;
+        return TableFrom(rows, key, keep, kept, userId);
     });
+}
+
+namespace {
+
+// The pipelines of this I/O thread, by the database they reach. Threads belong to one server, so
+// they end (and close these) before its database does.
+struct ThreadPipelines {
+    struct Slot {
+        std::shared_ptr<PostgresRecordsDatabase::Pipeline> pipeline;
+        std::chrono::steady_clock::time_point lastTry;
+    };
+    std::map<const PostgresRecordsDatabase*, std::array<Slot, PostgresRecordsDatabase::PipelinesPerThread>> byDatabase;
+};
+thread_local ThreadPipelines threadPipelines;
+
+} // namespace
+
+std::shared_ptr<PostgresRecordsDatabase::Pipeline> PostgresRecordsDatabase::PipelineHere(const asio::any_io_executor& executor)
+{
+    auto& slots = threadPipelines.byDatabase[this];
+    std::shared_ptr<Pipeline> best;
+    for (auto& slot : slots)
+        if (slot.pipeline && slot.pipeline->Ready() && (!best || slot.pipeline->Waiting() < best->Waiting()))
+            best = slot.pipeline;
+    // A missing or broken one is made anew in the background, each not more often than ten times a
+    // second, so a database that is down is not called for every request.
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& slot : slots) {
+        if ((slot.pipeline && (!slot.pipeline->Broken() || slot.pipeline->Opening())) ||
+            now - slot.lastTry < std::chrono::milliseconds(100))
+            continue;
+        slot.lastTry = now;
+        slot.pipeline = std::make_shared<Pipeline>(executor);
+        // The slot owns the connection; its setup only borrows it and ends before any replacement.
+        asio::co_spawn(
+            executor,
+            [](Pipeline* pipeline, std::string url) -> asio::awaitable<void> {
+                try {
+                    co_await pipeline->Open(url);
+                } catch (const std::exception&) {
+                    pipeline->MarkBroken(); // meanwhile the blocking connections answer
+                }
+                pipeline->Opened();
+            }(slot.pipeline.get(), url),
+            asio::detached);
+    }
+    return best;
+}
+
+asio::awaitable<std::optional<RecordsTable>> PostgresRecordsDatabase::TableHere(const RecordsBoard& board, const std::string& userId,
+                                                                               int count)
+{
+    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    if (!pipeline)
+        co_return std::nullopt;
+    const bool keep = count <= WatchedRows;
+    const TopKey key{board.gameName, board.gameType, count};
+    const KeptTop kept = Kept(key, keep);
+    // Named values, not temporaries of the awaited expression: GCC 12 destroys those twice.
+    const std::array<std::string, 5> values{board.gameName, board.gameType, userId, std::to_string(count), std::to_string(kept.version)};
+    std::optional<Result> rows;
+    try {
+        auto read = co_await pipeline->Run(SelectTable, values);
+        rows.emplace(std::move(read));
+    } catch (const BrokenConnection&) {
+        co_return std::nullopt;
+    }
+    co_return TableFrom(*rows, key, keep, kept, userId);
+}
+
+asio::awaitable<std::optional<std::optional<std::int32_t>>> PostgresRecordsDatabase::BestScoreHere(const RecordsBoard& board,
+                                                                                                  const std::string& userId)
+{
+    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    if (!pipeline)
+        co_return std::nullopt;
+    const std::array<std::string, 3> values{board.gameName, board.gameType, userId};
+    std::optional<Result> best;
+    try {
+        auto read = co_await pipeline->Run(SelectBest, values);
+        best.emplace(std::move(read));
+    } catch (const BrokenConnection&) {
+        co_return std::nullopt;
+    }
+    if (best->Rows() == 0)
+        co_return std::optional<std::int32_t>();
+    co_return std::optional<std::int32_t>(static_cast<std::int32_t>(best->Integer(0, 0)));
+}
+
+asio::awaitable<std::optional<std::int64_t>> PostgresRecordsDatabase::PlaceHere(const RecordsBoard& board, std::int32_t score)
+{
+    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    if (!pipeline)
+        co_return std::nullopt;
+    const std::array<std::string, 3> values{board.gameName, board.gameType, std::to_string(score)};
+    std::optional<Result> count;
+    try {
+        auto read = co_await pipeline->Run(PlayersAtOrAbove, values);
+        count.emplace(std::move(read));
+    } catch (const BrokenConnection&) {
+        co_return std::nullopt;
+    }
+    co_return count->Integer(0, 0) + 1;
+}
+
+bool PostgresRecordsDatabase::Settles(const RecordsTable& table, const RecordSubmission& submission)
+{
+    const RecordEntry* stored = table.own ? &*table.own : nullptr;
+    for (const auto& entry : *table.top)
+        if (table.requesterInTop && entry.userId == submission.userId)
+            stored = &entry;
+    return stored && submission.score <= stored->score && submission.userName == stored->userName;
 }
 
 RecordsTable PostgresRecordsDatabase::StoreAndTable(const RecordsBoard& board, const RecordSubmission& submission, int count)
@@ -520,11 +909,7 @@ RecordsTable PostgresRecordsDatabase::StoreAndTable(const RecordsBoard& board, c
     // Most stores repeat the player's best under the same name; the table read first then is the
     // answer, one round trip instead of two.
     RecordsTable table = Table(board, submission.userId, count);
-    const RecordEntry* stored = table.own ? &*table.own : nullptr;
-    for (const auto& entry : *table.top)
-        if (table.requesterInTop && entry.userId == submission.userId)
-            stored = &entry;
-    if (stored && submission.score <= stored->score && submission.userName == stored->userName)
+    if (Settles(table, submission))
         return table;
     Store(board, submission);
     return Table(board, submission.userId, count);

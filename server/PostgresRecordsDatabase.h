@@ -5,6 +5,9 @@
 
 #include "server/RecordsDatabase.h"
 
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,7 +29,22 @@ public:
     std::int64_t Place(const RecordsBoard& board, std::int32_t score) override;
     void Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players) override;
 
+    // The same reads from a coroutine on an I/O thread, over that thread's own connections in
+    // pipeline mode, so the thread never blocks on the database and requests share its writes.
+    // nullopt when no such connection is ready (one is being made, or one broke): the blocking calls
+    // above answer that request.
+    boost::asio::awaitable<std::optional<RecordsTable>> TableHere(const RecordsBoard& board, const std::string& userId, int count);
+    boost::asio::awaitable<std::optional<std::optional<std::int32_t>>> BestScoreHere(const RecordsBoard& board, const std::string& userId);
+    boost::asio::awaitable<std::optional<std::int64_t>> PlaceHere(const RecordsBoard& board, std::int32_t score);
+    // Whether the requester's table read before a store already answers it: the store would change
+    // nothing.
+    static bool Settles(const RecordsTable& table, const RecordSubmission& submission);
+    // Connections each I/O thread keeps.
+    static constexpr int PipelinesPerThread = 2;
+
     class Connection;
+    class Pipeline;
+    class Result;
 
 private:
     class Lease;
@@ -47,4 +65,10 @@ private:
     };
     std::mutex topMutex;
     std::map<TopKey, KeptTop> tops;
+
+    // The kept first rows to ask the table read to leave out, and the table answer from its rows.
+    KeptTop Kept(const TopKey& key, bool keep);
+    RecordsTable TableFrom(const Result& rows, const TopKey& key, bool keep, const KeptTop& kept, const std::string& userId);
+    // A ready pipeline of the calling I/O thread, or none (one is then being made).
+    std::shared_ptr<Pipeline> PipelineHere(const boost::asio::any_io_executor& executor);
 };

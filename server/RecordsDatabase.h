@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,38 @@ public:
     {
         Store(board, submission);
         return Table(board, submission.userId, count);
+    }
+
+    // Reads from local memory and files that never wait for a writer nor the network, quick enough
+    // for the threads that serve connections.
+    virtual bool QuickReads() const { return false; }
+
+    // The table answer after a store that would change nothing (a result no higher than the best,
+    // under the stored name), read without writing; nullopt when the store has to write.
+    virtual std::optional<RecordsTable> TableIfUnchanged(const RecordsBoard& board, const RecordSubmission& submission, int count)
+    {
+        (void)board, (void)submission, (void)count;
+        return std::nullopt;
+    }
+
+    struct BoardSubmission {
+        RecordsBoard board;
+        RecordSubmission submission;
+    };
+    // Several stores, each as Store() would make it, in list order. A failed one leaves nothing behind
+    // and has its reason in the result; the others are kept. Once this returns, every store without
+    // a reason is as durable as one of Store().
+    virtual std::vector<std::optional<std::string>> StoreEach(std::span<const BoardSubmission> stores)
+    {
+        std::vector<std::optional<std::string>> failures(stores.size());
+        for (std::size_t i = 0; i < stores.size(); ++i) {
+            try {
+                Store(stores[i].board, stores[i].submission);
+            } catch (const std::exception& error) {
+                failures[i] = error.what();
+            }
+        }
+        return failures;
     }
 
     // The player's stored best, if the player has one.

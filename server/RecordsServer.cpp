@@ -1,6 +1,7 @@
 #include "server/RecordsServer.h"
 
 #include "server/HttpServer.h"
+#include "server/PostgresRecordsDatabase.h"
 #include "server/RateLimiter.h"
 #include "server/RecordsDatabase.h"
 #include "server/RecordsPage.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -70,9 +73,15 @@ struct RecordsServer::Impl {
             sink(line);
     }
 
-    std::optional<HttpAnswer> Route(const HttpRequest& request);
+    HttpRoute Route(const HttpRequest& request);
     HttpAnswer Serve(const HttpRequest& request);
-    HttpAnswer ServeRecords(const HttpRequest& request);
+    // On a thread serving connections (quick) the stores that would write are passed to the batch
+    // lane, which writes them together; on a worker the request is answered whole.
+    HttpRoute ServeRecords(const HttpRequest& request, bool quick);
+    std::vector<HttpAnswer> ServeStores(std::span<const HttpRequest* const> requests);
+    // On an I/O thread over its own PostgreSQL connections: the reads, and the stores they settle;
+    // the rest is passed to a worker.
+    boost::asio::awaitable<HttpRoute> ServeRecordsHere(const HttpRequest& request);
     // The answer to a table of the requester: the text of the top rows is made once for as long as
     // the database hands out the same rows, since most requesters are below them.
     std::string TableAnswer(const RecordsBoard& board, const RecordsTable& table, const std::string& requester);
@@ -83,6 +92,7 @@ struct RecordsServer::Impl {
     RateLimiter addressLimiter;
     RateLimiter userLimiter;
     std::unique_ptr<RecordsDatabase> database;
+    PostgresRecordsDatabase* postgres = nullptr;
     std::unique_ptr<HttpServer> http;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
@@ -96,7 +106,7 @@ struct RecordsServer::Impl {
     std::string lastError;
 };
 
-std::optional<HttpAnswer> RecordsServer::Impl::Route(const HttpRequest& request)
+HttpRoute RecordsServer::Impl::Route(const HttpRequest& request)
 {
     if (request.target.size() > MaxTargetLength)
         return Refuse(414, "the URL is longer than 4 KiB");
@@ -105,8 +115,10 @@ std::optional<HttpAnswer> RecordsServer::Impl::Route(const HttpRequest& request)
     const bool get = request.method == "GET" || request.method == "HEAD";
     if (get && request.path == "/time/")
         return Text(std::to_string(static_cast<long long>(std::time(nullptr))));
-    if (get && (request.path == RecordsPath || request.path == "/records/"))
-        return std::nullopt;
+    if (get && request.path == RecordsPath)
+        return database->QuickReads() ? ServeRecords(request, true) : postgres ? HttpRoute(HttpLane::Await) : HttpRoute(HttpLane::Worker);
+    if (get && request.path == "/records/")
+        return HttpLane::Worker;
     return Refuse(404, "not found");
 }
 
@@ -114,10 +126,10 @@ HttpAnswer RecordsServer::Impl::Serve(const HttpRequest& request)
 {
     if (request.path == "/records/")
         return ServePage();
-    return ServeRecords(request);
+    return std::get<HttpAnswer>(ServeRecords(request, false));
 }
 
-HttpAnswer RecordsServer::Impl::ServeRecords(const HttpRequest& request)
+HttpRoute RecordsServer::Impl::ServeRecords(const HttpRequest& request, bool quick)
 {
     auto parsed = RecordsRequest::Parse(RecordsQuery::Decode(request.target));
     if (auto* reason = std::get_if<std::string>(&parsed))
@@ -142,15 +154,103 @@ HttpAnswer RecordsServer::Impl::ServeRecords(const HttpRequest& request)
             return Refuse(403, "signature does not match");
         if (!userLimiter.Allow(records.userId))
             return TooMany("too many requests for this player", config.userRequestsPerSecond);
-        const RecordsTable table =
-            records.action == RecordsAction::Store
-                ? database->StoreAndTable(board, {records.userId, records.userName, records.description, records.score}, config.topCount)
-                : database->Table(board, records.userId, config.topCount);
+        const RecordSubmission submission{records.userId, records.userName, records.description, records.score};
+        RecordsTable table;
+        if (records.action != RecordsAction::Store) {
+            table = database->Table(board, records.userId, config.topCount);
+        } else if (!quick) {
+            table = database->StoreAndTable(board, submission, config.topCount);
+        } else if (auto unchanged = database->TableIfUnchanged(board, submission, config.topCount)) {
+            table = std::move(*unchanged);
+        } else {
+            return HttpLane::Batch;
+        }
         return Text(TableAnswer(board, table, records.userId), "text/xml; charset=utf-8");
     } catch (const std::exception& error) {
         Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
         return Refuse(500, "the records could not be read or stored");
     }
+}
+
+boost::asio::awaitable<HttpRoute> RecordsServer::Impl::ServeRecordsHere(const HttpRequest& request)
+{
+    auto parsed = RecordsRequest::Parse(RecordsQuery::Decode(request.target));
+    if (auto* reason = std::get_if<std::string>(&parsed))
+        co_return Refuse(400, "bad request: " + *reason);
+    const RecordsRequest& records = std::get<RecordsRequest>(parsed);
+    const RecordsBoard board{records.gameName, records.gameType};
+    std::optional<HttpRoute> route;
+    try {
+        if (records.action == RecordsAction::Place) {
+            const auto place = co_await postgres->PlaceHere(board, records.score);
+            co_return place ? HttpRoute(Text(std::to_string(*place))) : HttpRoute(HttpLane::Worker);
+        }
+        std::string scoreText = records.scoreText;
+        if (scoreText.empty()) {
+            const auto best = co_await postgres->BestScoreHere(board, records.userId);
+            if (!best)
+                co_return HttpLane::Worker;
+            if (!*best)
+                co_return Refuse(403, "signature does not match");
+            scoreText = std::to_string(**best);
+        }
+        const std::string expected = RecordsSignature::Sign({records.gameName, scoreText, scoreText, records.userId}, config.salt);
+        if (!SameText(expected, records.hash))
+            co_return Refuse(403, "signature does not match");
+        // Read first, limited after: a request passed to a worker is limited there, once.
+        const auto table = co_await postgres->TableHere(board, records.userId, config.topCount);
+        const RecordSubmission submission{records.userId, records.userName, records.description, records.score};
+        if (!table || (records.action == RecordsAction::Store && !PostgresRecordsDatabase::Settles(*table, submission)))
+            co_return HttpLane::Worker;
+        if (!userLimiter.Allow(records.userId))
+            co_return TooMany("too many requests for this player", config.userRequestsPerSecond);
+        route = Text(TableAnswer(board, *table, records.userId), "text/xml; charset=utf-8");
+    } catch (const std::exception& error) {
+        Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
+        route = Refuse(500, "the records could not be read or stored");
+    }
+    co_return std::move(*route);
+}
+
+std::vector<HttpAnswer> RecordsServer::Impl::ServeStores(std::span<const HttpRequest* const> requests)
+{
+    // Only signed stores that passed the limits reach here (see ServeRecords), read again from
+    // their targets.
+    std::vector<HttpAnswer> answers(requests.size());
+    std::vector<RecordsDatabase::BoardSubmission> stores;
+    std::vector<std::size_t> storeOf(requests.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        auto parsed = RecordsRequest::Parse(RecordsQuery::Decode(requests[i]->target));
+        const auto* records = std::get_if<RecordsRequest>(&parsed);
+        if (!records || records->action != RecordsAction::Store) {
+            answers[i] = Refuse(500, "the records could not be read or stored");
+            continue;
+        }
+        storeOf[i] = stores.size();
+        stores.push_back({{records->gameName, records->gameType},
+                          {records->userId, records->userName, records->description, records->score}});
+    }
+    std::vector<std::optional<std::string>> failures;
+    try {
+        failures = database->StoreEach(stores);
+    } catch (const std::exception& error) {
+        failures.assign(stores.size(), std::string(error.what()));
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (storeOf[i] == SIZE_MAX)
+            continue;
+        const auto& store = stores[storeOf[i]];
+        try {
+            if (const auto& failure = failures[storeOf[i]])
+                throw std::runtime_error(*failure);
+            const RecordsTable table = database->Table(store.board, store.submission.userId, config.topCount);
+            answers[i] = Text(TableAnswer(store.board, table, store.submission.userId), "text/xml; charset=utf-8");
+        } catch (const std::exception& error) {
+            Log(config.errorLog, std::string("Records server: request failed: ") + error.what());
+            answers[i] = Refuse(500, "the records could not be read or stored");
+        }
+    }
+    return answers;
 }
 
 std::string RecordsServer::Impl::TableAnswer(const RecordsBoard& board, const RecordsTable& table, const std::string& requester)
@@ -239,6 +339,11 @@ bool RecordsServer::Start()
     HttpServer::Handlers handlers;
     handlers.quick = [impl = impl.get()](const HttpRequest& request) { return impl->Route(request); };
     handlers.slow = [impl = impl.get()](const HttpRequest& request) { return impl->Serve(request); };
+    impl->postgres = dynamic_cast<PostgresRecordsDatabase*>(impl->database.get());
+    if (impl->postgres)
+        handlers.await = [impl = impl.get()](const HttpRequest& request) { return impl->ServeRecordsHere(request); };
+    if (impl->database->QuickReads())
+        handlers.batch = [impl = impl.get()](std::span<const HttpRequest* const> requests) { return impl->ServeStores(requests); };
     handlers.log = [impl = impl.get()](const HttpRequest& request, int status, std::size_t bytes,
                                        std::optional<std::chrono::microseconds> duration) {
         impl->AccessLog(request, status, bytes, duration);
@@ -248,6 +353,7 @@ bool RecordsServer::Start()
     if (!impl->http->Start(error)) {
         impl->http.reset();
         impl->database.reset();
+        impl->postgres = nullptr;
         return fail(error);
     }
     impl->port = impl->http->Port();
@@ -262,6 +368,7 @@ void RecordsServer::Stop()
     impl->http->Stop();
     impl->http.reset();
     impl->database.reset();
+    impl->postgres = nullptr;
     impl->topTexts.clear();
     impl->running = false;
     impl->port = 0;

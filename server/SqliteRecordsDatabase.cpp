@@ -61,6 +61,9 @@ public:
         // loss can take back the last commits before a checkpoint.
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
+        // Pages are read from the mapped file instead of copied in by a system call each; writes still
+        // go through the write-ahead log.
+        Execute("PRAGMA mmap_size=1073741824");
         if (owner)
             sqlite3_wal_hook(db, &SqliteRecordsDatabase::WalGrew, owner);
     }
@@ -98,6 +101,18 @@ public:
         sqlite3_reset(found->second);
         sqlite3_clear_bindings(found->second);
         return found->second;
+    }
+
+    // Runs a statement without values and results (BEGIN, COMMIT, SAVEPOINT...), kept prepared.
+    void Run(const char* sql)
+    {
+        sqlite3_stmt* statement = Prepare(sql);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            const std::string message = sqlite3_errmsg(db);
+            sqlite3_reset(statement);
+            throw std::runtime_error(std::string("SQLite ") + sql + ": " + message);
+        }
+        sqlite3_reset(statement);
     }
 
     sqlite3* Handle() const { return db; }
@@ -174,7 +189,7 @@ class Transaction {
 public:
     Transaction(SqliteRecordsDatabase::Connection& connection, const char* begin) : connection(connection)
     {
-        connection.Execute(begin);
+        connection.Run(begin);
     }
     ~Transaction()
     {
@@ -183,7 +198,7 @@ public:
     }
     void Commit()
     {
-        connection.Execute("COMMIT");
+        connection.Run("COMMIT");
         done = true;
     }
 
@@ -402,61 +417,134 @@ void SqliteRecordsDatabase::ForgetTopIfChanged(std::int64_t board, const std::st
 
 void SqliteRecordsDatabase::Store(const RecordsBoard& board, const RecordSubmission& submission)
 {
+    // Most stores repeat the player's best under the same name: a read without the write lock
+    // settles those.
+    {
+        auto lease = Borrow();
+        Connection& connection = *lease;
+        sqlite3* db = connection.Handle();
+        if (const auto known = BoardId(connection, board, false)) {
+            auto* check = connection.Prepare(SelectBest);
+            Binder(db, check).Integer(*known).Text(submission.userId);
+            const bool changes = !Step(db, check) || submission.score > sqlite3_column_int64(check, 0) ||
+                                 ColumnText(check, 1) != submission.userName;
+            sqlite3_reset(check);
+            if (!changes)
+                return;
+        }
+    }
+    const BoardSubmission store{board, submission};
+    if (const auto failure = StoreEach(std::span(&store, 1)).front())
+        throw std::runtime_error(*failure);
+}
+
+// What a committed store changes in memory: applied only once its transaction has committed.
+struct SqliteRecordsDatabase::Written {
+    std::int64_t board = 0;
+    const std::string* userId = nullptr;
+    bool raised = false;
+    bool known = false;
+    std::int32_t oldScore = 0;
+    std::int64_t oldReached = 0;
+    std::int32_t score = 0;
+    std::int64_t reached = 0;
+    bool renamed = false;
+};
+
+std::optional<SqliteRecordsDatabase::Written> SqliteRecordsDatabase::Write(Connection& connection, const RecordsBoard& board,
+                                                                           const RecordSubmission& submission)
+{
+    sqlite3* db = connection.Handle();
+    Written written;
+    written.board = *BoardId(connection, board, true);
+    written.userId = &submission.userId;
+
+    auto* select = connection.Prepare(SelectBest);
+    Binder(db, select).Integer(written.board).Text(submission.userId);
+    written.known = Step(db, select);
+    written.oldScore = written.known ? static_cast<std::int32_t>(sqlite3_column_int64(select, 0)) : 0;
+    const std::string oldName = written.known ? ColumnText(select, 1) : std::string();
+    written.oldReached = written.known ? sqlite3_column_int64(select, 2) : 0;
+    sqlite3_reset(select);
+
+    if (!written.known || submission.score > written.oldScore) {
+        written.reached = SingleInteger(connection, connection.Prepare(NextReached));
+        auto* write = connection.Prepare(written.known ? UpdateBest : InsertRecord);
+        Binder(db, write)
+            .Integer(written.board).Text(submission.userId)
+            .Text(submission.userName).Text(submission.description).Integer(submission.score).Integer(written.reached);
+        Step(db, write);
+        written.raised = true;
+        written.score = submission.score;
+        return written;
+    }
+    if (submission.userName != oldName) {
+        auto* write = connection.Prepare(UpdateName);
+        Binder(db, write).Integer(written.board).Text(submission.userId).Text(submission.userName);
+        Step(db, write);
+        written.renamed = true;
+        written.score = written.oldScore;
+        return written;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::optional<std::string>> SqliteRecordsDatabase::StoreEach(std::span<const BoardSubmission> stores)
+{
+    std::vector<std::optional<std::string>> failures(stores.size());
+    if (stores.empty())
+        return failures;
     auto lease = Borrow();
     Connection& connection = *lease;
     sqlite3* db = connection.Handle();
-    // Most stores repeat the player's best under the same name: a read without the write lock
-    // settles those.
-    if (const auto known = BoardId(connection, board, false)) {
-        auto* check = connection.Prepare(SelectBest);
-        Binder(db, check).Integer(*known).Text(submission.userId);
-        const bool changes = !Step(db, check) || submission.score > sqlite3_column_int64(check, 0) ||
-                             ColumnText(check, 1) != submission.userName;
-        sqlite3_reset(check);
-        if (!changes)
-            return;
-    }
+    std::vector<Written> changes;
+    changes.reserve(stores.size());
 
-    // Writers queue here rather than in SQLite's busy handler, which sleeps and retries.
+    // Writers queue here rather than in SQLite's busy handler, which sleeps and retries. All the
+    // stores share one transaction, and so one commit; each is a savepoint of its own, so one that
+    // fails is taken back alone.
     std::lock_guard writing(writeMutex);
-    Transaction transaction(connection, "BEGIN IMMEDIATE");
-    const std::int64_t boardId = *BoardId(connection, board, true);
-
-    auto* select = connection.Prepare(SelectBest);
-    Binder(db, select).Integer(boardId).Text(submission.userId);
-    const bool known = Step(db, select);
-    const std::int64_t oldScore = known ? sqlite3_column_int64(select, 0) : 0;
-    const std::string oldName = known ? ColumnText(select, 1) : std::string();
-    const std::int64_t oldReached = known ? sqlite3_column_int64(select, 2) : 0;
-    sqlite3_reset(select);
-
-    if (!known || submission.score > oldScore) {
-        const std::int64_t reached = SingleInteger(connection, connection.Prepare(NextReached));
-        auto* write = connection.Prepare(known ? UpdateBest : InsertRecord);
-        Binder(db, write)
-            .Integer(boardId).Text(submission.userId)
-            .Text(submission.userName).Text(submission.description).Integer(submission.score).Integer(reached);
-        Step(db, write);
-        transaction.Commit();
-        {
-            // Still under the write lock, so the positions change in commit order.
-            std::unique_lock ranking(rankMutex);
-            if (const auto found = ranks.find(boardId); found != ranks.end()) {
-                if (known)
-                    found->second.Remove(static_cast<std::int32_t>(oldScore), oldReached);
-                found->second.Add(submission.score, reached);
+    try {
+        Transaction transaction(connection, "BEGIN IMMEDIATE");
+        for (std::size_t i = 0; i < stores.size(); ++i) {
+            connection.Run("SAVEPOINT store");
+            try {
+                if (auto written = Write(connection, stores[i].board, stores[i].submission))
+                    changes.push_back(*written);
+                connection.Run("RELEASE store");
+            } catch (const std::exception& error) {
+                // Some failures (a full disk, an I/O error) end the whole transaction: then none of
+                // the batch is kept, and each is told so.
+                if (sqlite3_get_autocommit(db))
+                    throw;
+                failures[i] = error.what();
+                connection.Run("ROLLBACK TO store");
+                connection.Run("RELEASE store");
             }
         }
-        ForgetTopIfChanged(boardId, submission.userId, submission.score);
-    } else if (submission.userName != oldName) {
-        auto* write = connection.Prepare(UpdateName);
-        Binder(db, write).Integer(boardId).Text(submission.userId).Text(submission.userName);
-        Step(db, write);
         transaction.Commit();
-        ForgetTopIfChanged(boardId, submission.userId, oldScore);
-    } else {
-        transaction.Commit();
+    } catch (const std::exception& error) {
+        for (auto& failure : failures)
+            failure = error.what();
+        return failures;
     }
+
+    // Still under the write lock, so the positions change in commit order.
+    {
+        std::unique_lock ranking(rankMutex);
+        for (const auto& change : changes) {
+            if (!change.raised)
+                continue;
+            if (const auto found = ranks.find(change.board); found != ranks.end()) {
+                if (change.known)
+                    found->second.Remove(change.oldScore, change.oldReached);
+                found->second.Add(change.score, change.reached);
+            }
+        }
+    }
+    for (const auto& change : changes)
+        ForgetTopIfChanged(change.board, *change.userId, change.score);
+    return failures;
 }
 
 void SqliteRecordsDatabase::LoadRanks(Connection& connection, std::int64_t board)
@@ -499,39 +587,67 @@ RecordsTable SqliteRecordsDatabase::Table(const RecordsBoard& board, const std::
     auto lease = Borrow();
     Connection& connection = *lease;
     sqlite3* db = connection.Handle();
-    RecordsTable table;
     const auto boardId = BoardId(connection, board, false);
     if (!boardId) {
+        RecordsTable table;
         table.top = std::make_shared<const std::vector<RecordEntry>>();
         return table;
     }
-    table.top = CachedTop(connection, *boardId, count);
-    for (const auto& entry : *table.top)
-        table.requesterInTop = table.requesterInTop || entry.userId == userId;
-    if (table.requesterInTop)
-        return table;
-
-    Transaction transaction(connection, "BEGIN");
     auto* select = connection.Prepare(SelectBest);
     Binder(db, select).Integer(*boardId).Text(userId);
-    if (Step(db, select)) {
-        RecordEntry own;
-        own.userId = userId;
-        own.score = static_cast<std::int32_t>(sqlite3_column_int64(select, 0));
-        own.userName = ColumnText(select, 1);
-        const std::int64_t reached = sqlite3_column_int64(select, 2);
-        own.description = ColumnText(select, 3);
-        sqlite3_reset(select);
-
-        transaction.Commit();
-        LoadRanks(connection, *boardId);
-        std::shared_lock ranking(rankMutex);
-        own.position = ranks.at(*boardId).Ahead(own.score, reached) + 1;
-        table.own = std::move(own);
-        return table;
-    }
+    std::optional<Stored> own;
+    if (Step(db, select))
+        own = ReadStored(select, userId);
     sqlite3_reset(select);
-    transaction.Commit();
+    return Answer(connection, *boardId, userId, std::move(own), count);
+}
+
+std::optional<RecordsTable> SqliteRecordsDatabase::TableIfUnchanged(const RecordsBoard& board, const RecordSubmission& submission,
+                                                                    int count)
+{
+    auto lease = Borrow();
+    Connection& connection = *lease;
+    sqlite3* db = connection.Handle();
+    const auto boardId = BoardId(connection, board, false);
+    if (!boardId)
+        return std::nullopt;
+    auto* select = connection.Prepare(SelectBest);
+    Binder(db, select).Integer(*boardId).Text(submission.userId);
+    std::optional<Stored> own;
+    if (Step(db, select))
+        own = ReadStored(select, submission.userId);
+    sqlite3_reset(select);
+    if (!own || submission.score > own->entry.score || submission.userName != own->entry.userName)
+        return std::nullopt;
+    return Answer(connection, *boardId, submission.userId, std::move(own), count);
+}
+
+SqliteRecordsDatabase::Stored SqliteRecordsDatabase::ReadStored(sqlite3_stmt* select, const std::string& userId)
+{
+    Stored stored;
+    stored.entry.userId = userId;
+    stored.entry.score = static_cast<std::int32_t>(sqlite3_column_int64(select, 0));
+    stored.entry.userName = ColumnText(select, 1);
+    stored.reached = sqlite3_column_int64(select, 2);
+    stored.entry.description = ColumnText(select, 3);
+    return stored;
+}
+
+RecordsTable SqliteRecordsDatabase::Answer(Connection& connection, std::int64_t board, const std::string& userId,
+                                           std::optional<Stored> own, int count)
+{
+    RecordsTable table;
+    table.top = CachedTop(connection, board, count);
+    for (const auto& entry : *table.top)
+        table.requesterInTop = table.requesterInTop || entry.userId == userId;
+    if (table.requesterInTop || !own)
+        return table;
+    LoadRanks(connection, board);
+    {
+        std::shared_lock ranking(rankMutex);
+        own->entry.position = ranks.at(board).Ahead(own->entry.score, own->reached) + 1;
+    }
+    table.own = std::move(own->entry);
     return table;
 }
 

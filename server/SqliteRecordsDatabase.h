@@ -19,6 +19,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class SqliteRecordsDatabase final : public RecordsDatabase {
 public:
@@ -28,6 +29,11 @@ public:
     void Store(const RecordsBoard& board, const RecordSubmission& submission) override;
     std::vector<RecordEntry> Top(const RecordsBoard& board, int count) override;
     RecordsTable Table(const RecordsBoard& board, const std::string& userId, int count) override;
+    // Reads take no lock of the file that a writer holds (WAL), so they may run anywhere.
+    bool QuickReads() const override { return true; }
+    std::optional<RecordsTable> TableIfUnchanged(const RecordsBoard& board, const RecordSubmission& submission, int count) override;
+    // In one transaction, so one commit for them all.
+    std::vector<std::optional<std::string>> StoreEach(std::span<const BoardSubmission> stores) override;
     std::optional<std::int32_t> BestScore(const RecordsBoard& board, const std::string& userId) override;
     std::int64_t Place(const RecordsBoard& board, std::int32_t score) override;
     void Seed(const RecordsBoard& board, const std::vector<RecordSubmission>& players) override;
@@ -59,6 +65,17 @@ private:
     std::optional<std::int64_t> BoardId(Connection& connection, const RecordsBoard& board, bool create);
     std::shared_ptr<const std::vector<RecordEntry>> CachedTop(Connection& connection, std::int64_t board, int count);
     void ForgetTopIfChanged(std::int64_t board, const std::string& userId, std::int64_t score);
+    struct Written;
+    // One store inside the write transaction; what it changed, if anything.
+    std::optional<Written> Write(Connection& connection, const RecordsBoard& board, const RecordSubmission& submission);
+    // A player's stored row, with its place in the reaching order.
+    struct Stored {
+        RecordEntry entry;
+        std::int64_t reached = 0;
+    };
+    static Stored ReadStored(sqlite3_stmt* select, const std::string& userId);
+    // The table answer for a requester whose row (if any) was just read.
+    RecordsTable Answer(Connection& connection, std::int64_t board, const std::string& userId, std::optional<Stored> own, int count);
     // Builds the board's positions from the file on first use.
     void LoadRanks(Connection& connection, std::int64_t board);
 

@@ -8,12 +8,13 @@
 #include "server/RecordsServer.h"
 #include "server/RecordsSignature.h"
 
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,6 +49,8 @@ constexpr const char* Usage = R"(usage: quorvane-records-load [options]
                     (default this process, whose CPU then includes the clients')
   --players N       existing players on the board (default 1000000); missing ones are added first
   --clients N       concurrent keep-alive clients (default 64)
+  --client-threads N  threads driving them, each waiting on its share at once (default 1, as
+                    redis-benchmark drives its clients)
   --seconds S       length of each phase (default 5)
   --raise P         share of stores that raise the player's best (default 0.1)
   --repeat N        run each phase N times and show the minimum, median and maximum (default 1)
@@ -181,6 +184,7 @@ struct Load {
     int idle = 10000;
     int slowloris = 1000;
     int rate = 2000;
+    int clientThreads = 1;
     std::vector<std::atomic<std::int32_t>>* bests = nullptr;
 
     std::string StoreTarget(std::mt19937_64& random) const
@@ -198,40 +202,125 @@ struct Load {
                "&record=" + text + "&description=" + text;
     }
 
-    // `count` threads for `seconds`, each sending the requests `makeTarget` makes on one keep-alive connection.
+    // `count` keep-alive connections for `seconds`, each sending the requests `makeTarget` makes one
+    // after another, driven like redis-benchmark drives its clients: by a few threads that each wait
+    // on all of their connections at once, so the client's own thread wake-ups are not what is measured.
     template <typename MakeTarget>
     PhaseResult KeepAlive(const std::string& name, int count, MakeTarget makeTarget) const
     {
         std::atomic<bool> go{false};
         std::atomic<bool> stop{false};
-        std::vector<PhaseResult> perClient(static_cast<std::size_t>(count));
+        const int threadCount = std::max(1, std::min(clientThreads, count));
+        std::vector<PhaseResult> perThread(static_cast<std::size_t>(threadCount));
         std::vector<std::thread> threads;
-        for (int c = 0; c < count; ++c) {
-            threads.emplace_back([&, c] {
-                httplib::Client client(target.host, target.port);
-                client.set_keep_alive(true);
-                client.set_url_encode(false);
-                // Like the game's client, ask for no compression: the answers are small and on loopback
-                // the compressor would be what is measured.
-                client.set_decompress(false);
-                std::mt19937_64 random(static_cast<std::uint64_t>(c) * 7919u + 17u);
-                PhaseResult& result = perClient[static_cast<std::size_t>(c)];
-                result.latenciesMs.reserve(200000);
-                client.Get("/time/"); // connect before the clock starts
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                struct Client {
+                    int socket = -1;
+                    std::mt19937_64 random;
+                    std::string request;
+                    std::size_t sent = 0;
+                    std::string answer;
+                    std::chrono::steady_clock::time_point started;
+                };
+                PhaseResult& result = perThread[static_cast<std::size_t>(t)];
+                result.latenciesMs.reserve(400000);
+                std::vector<Client> clients;
+                for (int c = t; c < count; c += threadCount)
+                    clients.push_back(Client{-1, std::mt19937_64(static_cast<std::uint64_t>(c) * 7919u + 17u), {}, 0, {}, {}});
+                const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+                const auto open = [&](std::size_t index) {
+                    Client& client = clients[index];
+                    if (client.socket >= 0) {
+                        ::epoll_ctl(poller, EPOLL_CTL_DEL, client.socket, nullptr);
+                        ::close(client.socket);
+                    }
+                    client.socket = Connect(target);
+                    if (client.socket < 0)
+                        return false;
+                    const int one = 1;
+                    ::setsockopt(client.socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+                    ::fcntl(client.socket, F_SETFL, ::fcntl(client.socket, F_GETFL) | O_NONBLOCK);
+                    epoll_event event{};
+                    event.events = EPOLLIN;
+                    event.data.u64 = index;
+                    ::epoll_ctl(poller, EPOLL_CTL_ADD, client.socket, &event);
+                    return true;
+                };
+                const auto send = [&](std::size_t index) {
+                    Client& client = clients[index];
+                    client.request = "GET " + makeTarget(client.random) + " HTTP/1.1\r\nHost: load\r\n\r\n";
+                    client.sent = 0;
+                    client.answer.clear();
+                    client.started = std::chrono::steady_clock::now();
+                    while (client.sent < client.request.size()) {
+                        const ssize_t written = ::send(client.socket, client.request.data() + client.sent,
+                                                       client.request.size() - client.sent, MSG_NOSIGNAL);
+                        if (written <= 0) {
+                            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                                continue; // a request is far smaller than the socket buffer
+                            return false;
+                        }
+                        client.sent += static_cast<std::size_t>(written);
+                    }
+                    return true;
+                };
+                for (std::size_t i = 0; i < clients.size(); ++i)
+                    open(i);
                 while (!go)
                     std::this_thread::yield();
-                while (!stop) {
-                    const std::string path = makeTarget(random);
-                    const auto started = std::chrono::steady_clock::now();
-                    const auto answer = client.Get(path.c_str());
-                    const auto elapsed = std::chrono::steady_clock::now() - started;
-                    if (stop)
-                        break;
-                    ++result.requests;
-                    if (!answer || answer->status != 200)
+                for (std::size_t i = 0; i < clients.size(); ++i)
+                    if (clients[i].socket < 0 || !send(i))
                         ++result.failures;
-                    result.latenciesMs.push_back(std::chrono::duration<double, std::milli>(elapsed).count());
+                std::vector<epoll_event> events(clients.size());
+                char buffer[65536];
+                while (!stop) {
+                    const int ready = ::epoll_wait(poller, events.data(), static_cast<int>(events.size()), 20);
+                    for (int e = 0; e < ready && !stop; ++e) {
+                        const auto index = static_cast<std::size_t>(events[static_cast<std::size_t>(e)].data.u64);
+                        Client& client = clients[index];
+                        bool closed = false;
+                        while (true) {
+                            const ssize_t got = ::recv(client.socket, buffer, sizeof(buffer), 0);
+                            if (got > 0) {
+                                client.answer.append(buffer, static_cast<std::size_t>(got));
+                                continue;
+                            }
+                            closed = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                            break;
+                        }
+                        const auto headEnd = client.answer.find("\r\n\r\n");
+                        std::size_t length = 0;
+                        if (headEnd != std::string::npos) {
+                            const auto field = client.answer.find("Content-Length: ");
+                            length = field == std::string::npos || field > headEnd ? 0 : std::stoul(client.answer.substr(field + 16));
+                        }
+                        if (headEnd != std::string::npos && client.answer.size() >= headEnd + 4 + length) {
+                            const auto elapsed = std::chrono::steady_clock::now() - client.started;
+                            ++result.requests;
+                            if (client.answer.compare(9, 3, "200") != 0)
+                                ++result.failures;
+                            result.latenciesMs.push_back(std::chrono::duration<double, std::milli>(elapsed).count());
+                            // The server closes a connection after its most requests: open the next one.
+                            const bool last = client.answer.find("Connection: close") < headEnd;
+                            if ((last || closed) && !open(index)) {
+                                ++result.failures;
+                                continue;
+                            }
+                            if (!send(index))
+                                ++result.failures;
+                        } else if (closed) {
+                            ++result.requests;
+                            ++result.failures;
+                            if (open(index) && !send(index))
+                                ++result.failures;
+                        }
+                    }
                 }
+                for (auto& client : clients)
+                    if (client.socket >= 0)
+                        ::close(client.socket);
+                ::close(poller);
             });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -248,7 +337,7 @@ struct Load {
         total.name = name;
         total.seconds = elapsed;
         total.cpuSeconds = cpu;
-        for (auto& part : perClient) {
+        for (auto& part : perThread) {
             total.requests += part.requests;
             total.failures += part.failures;
             total.latenciesMs.insert(total.latenciesMs.end(), part.latenciesMs.begin(), part.latenciesMs.end());
@@ -520,6 +609,7 @@ int main(int argc, char** argv)
         else if (option == "--server-pid") ok = (load.measuredPid = Parse<int>(value).value_or(0)) > 0;
         else if (option == "--players") ok = (load.players = Parse<std::size_t>(value).value_or(0)) > 0;
         else if (option == "--clients") ok = (load.clients = Parse<int>(value).value_or(0)) > 0;
+        else if (option == "--client-threads") ok = (load.clientThreads = Parse<int>(value).value_or(0)) > 0 && load.clientThreads <= 64;
         else if (option == "--seconds") ok = (load.seconds = Parse<double>(value).value_or(0)) > 0 && load.seconds <= 600;
         else if (option == "--raise") ok = (load.raise = Parse<double>(value).value_or(-1)) >= 0 && load.raise <= 1;
         else if (option == "--repeat") ok = (repeat = Parse<int>(value).value_or(0)) > 0 && repeat <= 20;
