@@ -317,6 +317,7 @@ public:
                 handlers.push_back(std::move(waiter->resume));
         waiting.clear();
         handlers.clear();
+        openWaiters.clear();
         if (socket.is_open())
             socket.release(); // libpq closes it
         if (connection)
@@ -373,7 +374,21 @@ public:
     }
 
     void MarkBroken() { broken = true; }
-    void Opened() { opening = false; }
+    // The setup has ended, made or failed: the requests that waited for it go on.
+    void Opened()
+    {
+        opening = false;
+        for (auto& resume : openWaiters)
+            asio::post(executor, [resume = std::shared_ptr<Resumption>(std::move(resume))] { (*resume)(); });
+        openWaiters.clear();
+    }
+    asio::awaitable<void> WaitOpened()
+    {
+        if (opening)
+            co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
+                [this](auto handler) { openWaiters.push_back(std::make_unique<ResumptionOf<decltype(handler)>>(std::move(handler))); },
+                asio::use_awaitable);
+    }
     bool Ready() const { return ready && !broken; }
     // Still in its setup, which refers to it: not to be replaced yet.
     bool Opening() const { return opening; }
@@ -541,6 +556,7 @@ private:
     PGconn* connection = nullptr;
     std::deque<Waiter*> waiting;
     bool opening = true;
+    std::vector<std::unique_ptr<Resumption>> openWaiters;
     bool ready = false;
     bool broken = false;
     bool reading = false;
@@ -807,8 +823,9 @@ thread_local ThreadPipelines threadPipelines;
 
 } // namespace
 
-std::shared_ptr<PostgresRecordsDatabase::Pipeline> PostgresRecordsDatabase::PipelineHere(const asio::any_io_executor& executor)
+asio::awaitable<std::shared_ptr<PostgresRecordsDatabase::Pipeline>> PostgresRecordsDatabase::PipelineHere()
 {
+    const auto executor = co_await asio::this_coro::executor;
     auto& slots = threadPipelines.byDatabase[this];
     std::shared_ptr<Pipeline> best;
     for (auto& slot : slots)
@@ -836,13 +853,23 @@ std::shared_ptr<PostgresRecordsDatabase::Pipeline> PostgresRecordsDatabase::Pipe
             }(slot.pipeline.get(), url),
             asio::detached);
     }
-    return best;
+    if (best)
+        co_return best;
+    // While the thread's first connection is made, its requests wait for it rather than for a worker.
+    for (auto& slot : slots) {
+        if (auto pipeline = slot.pipeline; pipeline && pipeline->Opening()) {
+            co_await pipeline->WaitOpened();
+            if (pipeline->Ready())
+                co_return pipeline;
+        }
+    }
+    co_return nullptr;
 }
 
 asio::awaitable<std::optional<RecordsTable>> PostgresRecordsDatabase::TableHere(const RecordsBoard& board, const std::string& userId,
                                                                                int count)
 {
-    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    const auto pipeline = co_await PipelineHere();
     if (!pipeline)
         co_return std::nullopt;
     const bool keep = count <= WatchedRows;
@@ -863,7 +890,7 @@ asio::awaitable<std::optional<RecordsTable>> PostgresRecordsDatabase::TableHere(
 asio::awaitable<std::optional<std::optional<std::int32_t>>> PostgresRecordsDatabase::BestScoreHere(const RecordsBoard& board,
                                                                                                   const std::string& userId)
 {
-    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    const auto pipeline = co_await PipelineHere();
     if (!pipeline)
         co_return std::nullopt;
     const std::array<std::string, 3> values{board.gameName, board.gameType, userId};
@@ -881,7 +908,7 @@ asio::awaitable<std::optional<std::optional<std::int32_t>>> PostgresRecordsDatab
 
 asio::awaitable<std::optional<std::int64_t>> PostgresRecordsDatabase::PlaceHere(const RecordsBoard& board, std::int32_t score)
 {
-    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    const auto pipeline = co_await PipelineHere();
     if (!pipeline)
         co_return std::nullopt;
     const std::array<std::string, 3> values{board.gameName, board.gameType, std::to_string(score)};
