@@ -9,6 +9,7 @@
 #include "platform/services/Crypto.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/ProcessState.h"
 #include "platform/services/Settings.h"
 
 namespace CORE {
@@ -26,6 +27,7 @@ std::string KeyCheckValue(std::string_view key)
 }
 
 int batchDepth = 0;
+const Engine::ProcessState::Registration registration{"DataStore write batches", [] { batchDepth = 0; }};
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
 {

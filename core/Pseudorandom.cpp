@@ -101,6 +101,7 @@ int DigitsModulo(double value, int number)
 } // namespace
 
 int Pseudorandom::nextInt = 0;
+const Engine::ProcessState::Registration Pseudorandom::registration{"Pseudorandom", [] { nextInt = 0; }};
 
 int Pseudorandom::NextPseudoRandomFor(int number, int x) { return getNextPseudoRandInt(x, number); }
 

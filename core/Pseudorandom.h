@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/services/ProcessState.h"
+
 namespace CORE {
 
 class Pseudorandom {
@@ -34,6 +36,7 @@ private:
     static int getNextPseudoRandInt(int key, int number);
 
     static int nextInt;
+    static const Engine::ProcessState::Registration registration;
 };
 
 } // namespace CORE

@@ -1,5 +1,6 @@
 #include "core/ResourcesCache.h"
 
+#include "platform/services/ProcessState.h"
 #include "platform/ui/SpriteAssets.h"
 #include "platform/scenes/TemplateRegistry.h"
 
@@ -8,12 +9,17 @@ namespace CORE {
 std::map<std::string, Engine::TemplateRef>& ResourcesCache::gameObjectsCache()
 {
     static std::map<std::string, Engine::TemplateRef> cache;
+    // What the template registry held; it forgets its templates with the world.
+    static const Engine::ProcessState::Registration registration{"ResourcesCache templates",
+                                                                 Engine::ProcessState::Scope::World, [] { cache.clear(); }};
     return cache;
 }
 
 std::map<std::string, Engine::SpriteRef>& ResourcesCache::spritesCache()
 {
     static std::map<std::string, Engine::SpriteRef> cache;
+    static const Engine::ProcessState::Registration registration{"ResourcesCache sprites",
+                                                                 Engine::ProcessState::Scope::World, [] { cache.clear(); }};
     return cache;
 }
 

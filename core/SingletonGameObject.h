@@ -8,6 +8,7 @@
 #include "platform/objects/Component.h"
 #include "platform/objects/GameObject.h"
 #include "platform/base/Object.h"
+#include "platform/services/ProcessState.h"
 
 namespace CORE {
 
@@ -17,6 +18,7 @@ public:
     {
         if (T* registered = instance.Get())
             return *registered;
+        Track();
         instance = Engine::FindObjectOfType<T>();
         if (T* found = instance.Get())
             return *found;
@@ -35,12 +37,20 @@ protected:
             Engine::Destroy(&gameObject());
             return;
         }
+        Track();
         instance = static_cast<T*>(this);
     }
 
     bool IsRegisteredInstance() const { return instance.Get() == this; }
 
 private:
+    // The registered instance goes with its world.
+    static void Track()
+    {
+        static const Engine::ProcessState::Registration registration{
+            Engine::TypeName<T>() + " instance", Engine::ProcessState::Scope::World, [] { instance = {}; }};
+    }
+
     static inline Engine::Handle<T> instance;
 };
 

@@ -116,6 +116,7 @@ void MakeNumbersInvariant()
 } // namespace
 
 bool Balance::isInit = false;
+const Engine::ProcessState::Registration Balance::registration{"Balance", [] { isInit = false; }};
 
 void Balance::InitData()
 {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "data/QuestionMap.h"
+#include "platform/services/ProcessState.h"
 
 class Balance {
 public:
@@ -42,4 +43,5 @@ private:
     static void LoadText(const std::string& text);
 
     static bool isInit;
+    static const Engine::ProcessState::Registration registration;
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ const std::string& QuestionText::GetLocalizedQuestion(LocalizationType type) con
     if (text->empty() && !en.empty()) {
         // A bank translated a language at a time shows English cards meanwhile; one line says so.
         static std::array<std::atomic<bool>, Codes.size()> reported{};
+        static const Engine::ProcessState::Registration registration{"QuestionText reports", [] {
+            for (auto& once : reported)
+                once = false;
+        }};
         const auto index = static_cast<std::size_t>(type);
         if (!reported[index].exchange(true))
             Engine::Log::Info(std::string("Question bank: cards without a \"") + Codes[index] +

@@ -13,6 +13,16 @@ std::vector<std::size_t> QuestionsStorage::conditional;
 bool QuestionsStorage::storyInBank = false;
 std::uint64_t QuestionsStorage::poolGeneration = 0;
 StoryDrawIndex QuestionsStorage::drawIndex;
+// A new test starts without a bank, as the game does before its loading scene; the generation only ever
+// grows, so a pool remembered by its generation is never taken for a later one.
+const Engine::ProcessState::Registration QuestionsStorage::registration{"QuestionsStorage", [] {
+    allQuestions = QuestionMap{};
+    questions.reset();
+    conditional.clear();
+    storyInBank = false;
+    drawIndex = StoryDrawIndex{};
+    ++poolGeneration;
+}};
 
 namespace {
 

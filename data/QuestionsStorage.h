@@ -20,6 +20,7 @@
 #include "data/QuestionMap.h"
 #include "data/StoryDrawIndex.h"
 #include "data/StoryState.h"
+#include "platform/services/ProcessState.h"
 
 class QuestionsStorage {
 public:
@@ -88,4 +89,5 @@ private:
     static std::uint64_t poolGeneration; // changes whenever the pool is replaced
     static StoryDrawIndex drawIndex;
     static std::optional<QuestionMap> questions;
+    static const Engine::ProcessState::Registration registration;
 };

@@ -8,6 +8,7 @@
 #include "online/SHA1Tool.h"
 #include "platform/net/WebRequest.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 #include "platform/services/Settings.h"
 #include "platform/text/Localization.h"
 
@@ -16,6 +17,7 @@ namespace {
 std::function<std::string()>& LocalServer()
 {
     static std::function<std::string()> starter;
+    static const Engine::ProcessState::Registration registration{"ServerController local server", [] { starter = nullptr; }};
     return starter;
 }
 

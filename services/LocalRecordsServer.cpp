@@ -10,6 +10,7 @@
 #include "platform/objects/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 #include "platform/services/Settings.h"
 #include "server/RecordsServer.h"
 
@@ -32,6 +33,8 @@ struct LocalServer {
 LocalServer& State()
 {
     static LocalServer state;
+    // The flush callback's connection goes with the world's frame callbacks.
+    static const Engine::ProcessState::Registration registration{"LocalRecordsServer", [] { LocalRecordsServer::Stop(); }};
     return state;
 }
 

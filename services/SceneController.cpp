@@ -4,6 +4,15 @@
 #include "core/UI/PopUpText.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/scenes/SceneTransition.h"
+#include "platform/services/ProcessState.h"
+
+namespace {
+// Scenes set these; the next test fades as the game starts out.
+const Engine::ProcessState::Registration registration{"SceneController", [] {
+    SceneController::Color = Engine::Color{0, 0, 0, 1};
+    SceneController::FadeMultiplier = 2.0f;
+}};
+} // namespace
 
 void SceneController::LoadScene(const std::string& sceneName)
 {

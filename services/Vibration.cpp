@@ -1,12 +1,14 @@
 #include "services/Vibration.h"
 
 #include "platform/services/Device.h"
+#include "platform/services/ProcessState.h"
 
 namespace {
 
 std::optional<Vibration::Device>& Substitute()
 {
     static std::optional<Vibration::Device> device;
+    static const Engine::ProcessState::Registration registration{"Vibration device", [] { device.reset(); }};
     return device;
 }
 

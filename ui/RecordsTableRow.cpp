@@ -6,6 +6,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 #include "platform/text/Graphemes.h"
 #include "platform/text/Localization.h"
 #include "platform/text/Utf16.h"
@@ -136,6 +137,7 @@ RecordsTableRow::SharedEmojiTable(const std::shared_ptr<const std::string>& text
         std::shared_ptr<const EmojiRectMap> rects;
     };
     static std::vector<Read> tables;
+    static const Engine::ProcessState::Registration registration{"RecordsTableRow emoji tables", [] { tables.clear(); }};
     if (!text)
         return nullptr;
     std::erase_if(tables, [](const Read& read) { return read.text.expired(); });

@@ -14,6 +14,7 @@
 
 #include "core/SessionData/IDataPersister.h"
 #include "core/SingletonGameObject.h"
+#include "platform/services/ProcessState.h"
 
 namespace CORE::SessionData {
 
@@ -47,6 +48,8 @@ private:
     std::map<std::string, std::shared_ptr<Data<>>> m_Store;
 
     static inline std::vector<DataPersisterController*> liveControllers;
+    static inline const Engine::ProcessState::Registration registration{
+        "DataPersisterController live controllers", Engine::ProcessState::Scope::World, [] { liveControllers.clear(); }};
 };
 
 } // namespace CORE::SessionData

@@ -4,6 +4,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 
 namespace CORE::UI {
 namespace {
@@ -29,12 +30,16 @@ std::vector<Dialog*> Live(const std::vector<Engine::Handle<Dialog>>& list)
 std::vector<Engine::Handle<Dialog>>& Dialog::dialogs()
 {
     static std::vector<Engine::Handle<Dialog>> list;
+    static const Engine::ProcessState::Registration registration{"Dialog registry", Engine::ProcessState::Scope::World,
+                                                                 [] { list.clear(); }};
     return list;
 }
 
 std::vector<Engine::Handle<Dialog>>& Dialog::activeDialogs()
 {
     static std::vector<Engine::Handle<Dialog>> list;
+    static const Engine::ProcessState::Registration registration{"Dialog open list", Engine::ProcessState::Scope::World,
+                                                                 [] { list.clear(); }};
     return list;
 }
 

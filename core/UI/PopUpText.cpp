@@ -4,10 +4,16 @@
 #include "core/UI/PopUpTextItem.h"
 #include "platform/objects/GameObject.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 
 namespace CORE::UI {
 
-void PopUpText::Awake() { Instance = this; }
+void PopUpText::Awake()
+{
+    static const Engine::ProcessState::Registration registration{"PopUpText::Instance", Engine::ProcessState::Scope::World,
+                                                                 [] { Instance = {}; }};
+    Instance = this;
+}
 
 void PopUpText::Show(const std::string& text, int textSize, Engine::Vector2 position, int typeIndex, bool needHide)
 {

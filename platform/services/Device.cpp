@@ -3,6 +3,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Log.h"
+#include "platform/services/ProcessState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <utility>
 
 #include <unistd.h>
-#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
 #include "platform/services/ProcessState.h"
 
 namespace Engine::Paths {

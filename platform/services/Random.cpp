@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <random>
+
 #include "platform/services/ProcessState.h"
 
 namespace Engine {

@@ -2,6 +2,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include "platform/services/ProcessState.h"
 
 namespace Engine {
 namespace {

@@ -3,11 +3,14 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/services/ProcessState.h"
+
 namespace Engine::StopRequest {
 namespace {
 
 // Lock-free, so the signal handler may write it.
 std::atomic<int> requestedBy{0};
+const ProcessState::Registration registration{"StopRequest", [] { requestedBy.store(0); }};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void RecordStop(int signal) { requestedBy.store(signal, std::memory_order_relaxed); }

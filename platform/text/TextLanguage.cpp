@@ -1,6 +1,7 @@
 #include "platform/text/TextLanguage.h"
 
 #include <mutex>
+
 #include "platform/services/ProcessState.h"
 
 namespace Engine {

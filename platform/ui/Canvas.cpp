@@ -5,6 +5,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/World.h"
+#include "platform/services/ProcessState.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiAnimatedProperties.h"
@@ -13,6 +14,7 @@ namespace Engine {
 namespace {
 // The screen size the canvases were placed for; a change is picked up in the layout stage.
 Vector2 placedFor;
+const ProcessState::Registration registration{"Canvas placement", ProcessState::Scope::World, [] { placedFor = {}; }};
 } // namespace
 
 void Canvas::SetReferenceResolution(Vector2 value)

@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "core/NumberText.h"
+#include "core/Pseudorandom.h"
 #include "data/QuestionsStorage.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
+#include "platform/services/ProcessState.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -189,4 +191,24 @@ TEST(Balance, InitDataReadsTheShippedResource)
     Engine::Paths::SetAssetsDir(previousAssets);
     EXPECT_TRUE(Balance::IsInit());
     EXPECT_EQ(Numbers(QuestionsStorage::AllQuestions()), (std::vector<int>{41, 42}));
+}
+
+// What a test loads is gone for the next: after a process reset the game's data is as a fresh process
+// has it, before its loading scene.
+TEST(Balance, AProcessResetForgetsTheBankAndRestartsTheDrawCounter)
+{
+    CORE::Pseudorandom::ResetCounter();
+    std::vector<int> fresh;
+    for (int i = 0; i < 8; ++i)
+        fresh.push_back(CORE::Pseudorandom::NextPseudoRandomFor(1000, 7));
+    Balance::InitData([]() -> std::optional<std::string> { return SampleBank; });
+    ASSERT_TRUE(Balance::IsInit());
+
+    Engine::ProcessState::Reset();
+    EXPECT_FALSE(Balance::IsInit());
+    EXPECT_TRUE(QuestionsStorage::AllQuestions().Empty());
+    std::vector<int> again;
+    for (int i = 0; i < 8; ++i)
+        again.push_back(CORE::Pseudorandom::NextPseudoRandomFor(1000, 7));
+    EXPECT_EQ(again, fresh);
 }

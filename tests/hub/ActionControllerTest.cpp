@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Extensions/DelegateExtensions.h"
+#include "platform/services/ProcessState.h"
 
 namespace {
 
@@ -53,6 +54,35 @@ TEST(ActionController, EveryEventStartsWithOnlyTheDefaultHandler)
     ActionController::LanguageChanged(LocalizationType::DE, LocalizationType::EN);
     ActionController::AnswerButtonPressed(IndicatorsValues(1, 2, 3, 4, 5), Direction::Left);
     ActionController::GameOver(12, "Crime");
+}
+
+namespace {
+template <class... Events> std::vector<std::size_t> SubscribeToEach(Events&... events)
+{
+    (events.Subscribe([](auto&&...) {}), ...);
+    return {events.HandlerCount()...};
+}
+template <class... Events> std::vector<std::size_t> Counts(const Events&... events) { return {events.HandlerCount()...}; }
+} // namespace
+
+// A test that subscribes and never unsubscribes leaves nothing to the next: the tests' main resets the
+// process after each, and the reset takes every event back to its do-nothing handler.
+TEST(ActionController, AProcessResetTakesEveryEventBackToItsDefaultHandler)
+{
+    using A = ActionController;
+    const auto all = [](auto each) {
+        return each(A::Start, A::End, A::OpenPolicyDialog, A::UpdateTermsDialogAcceptClicked, A::OpenMenuDialog,
+                    A::OpenGameOverDialog, A::OpenStartDialog, A::HighscoreSubmit, A::MenuClick, A::ChangeSoundsState,
+                    A::ChangeMusicState, A::ChangeIndicatorNumbersState, A::BannerIsReadyToShow, A::OnAdShownEvent,
+                    A::OnAdClickEvent, A::LanguageChanged, A::AnswerButtonPressed, A::AnswerPreviewShown,
+                    A::AnswerPreviewHidden, A::DaysChanged, A::GameStart, A::GameOver, A::ReignEnded,
+                    A::AchievementUnlocked);
+    };
+    const auto subscribed = all([](auto&... events) { return SubscribeToEach(events...); });
+    EXPECT_EQ(subscribed, std::vector<std::size_t>(subscribed.size(), 2u));
+
+    Engine::ProcessState::Reset();
+    EXPECT_EQ(all([](auto&... events) { return Counts(events...); }), std::vector<std::size_t>(subscribed.size(), 1u));
 }
 
 TEST(ActionController, HandlersRunInSubscriptionOrderAndRemovalTakesTheLatest)

@@ -148,14 +148,13 @@ Engine::Event<int>& ProgramEvent()
     static Engine::Event<int> event{Engine::WithDefaultHandler{}};
     return event;
 }
+int leftBehindCalls = 0;
 } // namespace
 
-TEST(ProcessStateBetweenTests, ATestLeavesASubscriptionAFrameCallbackAndAFolder)
+TEST(ProcessStateBetweenTests, ATestLeavesASubscriptionAFrameCallbackAFolderAndAnObject)
 {
-    auto gone = std::make_unique<int>(7);
-    ProgramEvent().Subscribe(gone.get(), [value = gone.get()](int) { ++*value; }); // would be dangling
-    // Released from its connection, the callback stays after the test, as a careless holder's would.
-    Engine::World::AddFrameCallback(Engine::FrameStage::Input, [value = gone.get()] { ++*value; }).Release();
+    ProgramEvent().Subscribe([](int) { ++leftBehindCalls; });
+    Engine::World::AddFrameCallback(Engine::FrameStage::Input, [] { ++leftBehindCalls; }).Release();
     Engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "quorvane-left-behind");
     Engine::GameObject::Create("left behind");
     EXPECT_EQ(ProgramEvent().HandlerCount(), 2u);
@@ -165,7 +164,9 @@ TEST(ProcessStateBetweenTests, TheNextTestFindsAFreshProcess)
 {
     EXPECT_EQ(ProgramEvent().HandlerCount(), 1u);
     EXPECT_TRUE(Engine::Paths::DataDirSetting().empty());
-    EXPECT_TRUE(Engine::World::Roots().empty());
-    Engine::World::Frame(1.0f / 60, 1.0f / 60); // a left callback would write freed memory (asan)
+    EXPECT_EQ(Engine::GameObject::Find("left behind"), nullptr);
+    const int before = leftBehindCalls;
+    Engine::World::Frame(1.0f / 60, 1.0f / 60);
     ProgramEvent().Raise(1);
+    EXPECT_EQ(leftBehindCalls, before) << "nothing a finished test left is called";
 }

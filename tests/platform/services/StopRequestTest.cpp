@@ -64,7 +64,13 @@ TEST(StopRequest, SigtermEndsAHeadlessGameWithExitCodeZeroWithinASecond)
         ::waitpid(child, &status, 0);
         FAIL() << "the game did not stop within 5 s of SIGTERM";
     }
-    EXPECT_LT(took, std::chrono::seconds(1));
+    // The sanitizers' leak scan at exit is theirs, not the game's, and takes its own time.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr auto Limit = std::chrono::seconds(3);
+#else
+    constexpr auto Limit = std::chrono::seconds(1);
+#endif
+    EXPECT_LT(took, Limit);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(readLog().find("Quorvane: stopped by signal 15 after "), std::string::npos) << readLog();
