@@ -10,16 +10,14 @@ std::map<std::string, Engine::TemplateRef>& ResourcesCache::gameObjectsCache()
 {
     static std::map<std::string, Engine::TemplateRef> cache;
     // What the template registry held; it forgets its templates with the world.
-    static const Engine::ProcessState::Registration registration{"ResourcesCache templates",
-                                                                 Engine::ProcessState::Scope::World, [] { cache.clear(); }};
+    static const Engine::ProcessState::Registration registration{"ResourcesCache templates", [] { cache.clear(); }};
     return cache;
 }
 
 std::map<std::string, Engine::SpriteRef>& ResourcesCache::spritesCache()
 {
     static std::map<std::string, Engine::SpriteRef> cache;
-    static const Engine::ProcessState::Registration registration{"ResourcesCache sprites",
-                                                                 Engine::ProcessState::Scope::World, [] { cache.clear(); }};
+    static const Engine::ProcessState::Registration registration{"ResourcesCache sprites", [] { cache.clear(); }};
     return cache;
 }
 

@@ -48,7 +48,7 @@ private:
     static void Track()
     {
         static const Engine::ProcessState::Registration registration{
-            Engine::TypeName<T>() + " instance", Engine::ProcessState::Scope::World, [] { instance = {}; }};
+            Engine::TypeName<T>() + " instance", [] { instance = {}; }};
     }
 
     static inline Engine::Handle<T> instance;

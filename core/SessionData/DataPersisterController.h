@@ -49,7 +49,7 @@ private:
 
     static inline std::vector<DataPersisterController*> liveControllers;
     static inline const Engine::ProcessState::Registration registration{
-        "DataPersisterController live controllers", Engine::ProcessState::Scope::World, [] { liveControllers.clear(); }};
+        "DataPersisterController live controllers", [] { liveControllers.clear(); }};
 };
 
 } // namespace CORE::SessionData

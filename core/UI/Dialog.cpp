@@ -30,16 +30,14 @@ std::vector<Dialog*> Live(const std::vector<Engine::Handle<Dialog>>& list)
 std::vector<Engine::Handle<Dialog>>& Dialog::dialogs()
 {
     static std::vector<Engine::Handle<Dialog>> list;
-    static const Engine::ProcessState::Registration registration{"Dialog registry", Engine::ProcessState::Scope::World,
-                                                                 [] { list.clear(); }};
+    static const Engine::ProcessState::Registration registration{"Dialog registry", [] { list.clear(); }};
     return list;
 }
 
 std::vector<Engine::Handle<Dialog>>& Dialog::activeDialogs()
 {
     static std::vector<Engine::Handle<Dialog>> list;
-    static const Engine::ProcessState::Registration registration{"Dialog open list", Engine::ProcessState::Scope::World,
-                                                                 [] { list.clear(); }};
+    static const Engine::ProcessState::Registration registration{"Dialog open list", [] { list.clear(); }};
     return list;
 }
 

@@ -10,8 +10,7 @@ namespace CORE::UI {
 
 void PopUpText::Awake()
 {
-    static const Engine::ProcessState::Registration registration{"PopUpText::Instance", Engine::ProcessState::Scope::World,
-                                                                 [] { Instance = {}; }};
+    static const Engine::ProcessState::Registration registration{"PopUpText::Instance", [] { Instance = {}; }};
     Instance = this;
 }
 

@@ -19,8 +19,7 @@ namespace {
 Handle<SceneTransitionOverlay>& Running()
 {
     static Handle<SceneTransitionOverlay> running;
-    static const ProcessState::Registration registration{"SceneTransition", ProcessState::Scope::World,
-                                                         [] { running = {}; }};
+    static const ProcessState::Registration registration{"SceneTransition", [] { running = {}; }};
     return running;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one owner of process-wide state. Every static that changes while the program runs registers how
 // to put it back as a fresh process has it, once (a Registration beside the static at namespace scope,
-// or in the static's first use), and nothing else resets statics by hand.
+// or in the static's first use), and one call puts them all back.
 //
 // Two resets, for two lifetimes:
 //   - World::Reset (the game at exit, the balance simulator between runs, every test) destroys the scene
@@ -11,23 +11,26 @@
 //     Process holder: what the game keeps for its whole run.
 //
 // What is process-wide, and why:
-//   World:   the tween and animator registries and the templates (they point at objects); the pointer's
-//            state (hovered, pressed, focused objects); the screen size (the headless phone screen
-//            again); the ad SDK's units and queue (the ads shown in that world); the analytics journals
-//            and SDK start-up (the session of that world); the start dialog's introduction.
-//   Process: the events (the event hub's, the buttons', the ad scheduler's, the engine's input, scene and
-//            language news): process-wide so that any part can talk to any other without knowing it;
-//            each goes back to its do-nothing first handler, so a subscriber that never unsubscribed
-//            cannot be called by a later test. The frame callbacks, the clocks and the scenes' list.
-//            The services the engine offers to every part: data and assets folders, preferences,
-//            settings, log file, random numbers, device facts, clipboard, Android bridge, HTTP
-//            transfers, audio device and clips, localization. The game's loaded data (the question bank
-//            and its pool, the balance, the hash counter of the draw) and the singletons' instances,
-//            which the scenes share. The "reported once" sets of log lines.
+//   World:   what World::Reset clears itself (the objects, routines, clocks and scenes' list) and what
+//            points at the objects: the tween and animator registries and the templates; the pointer's
+//            hovered, pressed and focused objects; the screen size (the headless phone screen again);
+//            the ad SDK's units and queue; the analytics journal and SDK session; whether the start
+//            dialog has introduced the indicators.
+//   Process: the events (the event hub's, the buttons', the ad scheduler's, the engine's input, scene,
+//            language and SDK news), so that any part can talk to any other without knowing it; each goes
+//            back to its do-nothing first handler, so a subscriber that never unsubscribed cannot be
+//            called by a later test. The frame callbacks (a holder's connection to one then reads as
+//            disconnected and the holder adds it again on its next use). The services every part
+//            uses: data and assets folders, preferences, settings, log file, random numbers, device
+//            facts, clipboard, Android bridge, audio device and clips, localization, the records
+//            server the game starts for itself. The game's loaded data (the question bank and its pool,
+//            the balance, the draw's hash counter). The singletons' instances and the registries of
+//            objects (dialogs, pop-up text, persisters, the running scene transition): in the game they
+//            outlive scene loads, or read as null once their objects go. The "reported once" sets.
 //   Kept for the whole process (never reset; scripts/process-statics names each with its reason):
 //            constants built at start-up, the handle slot table (a generation never repeats, so a stale
-//            handle stays null across worlds) and the caches of the system's fonts and glyphs (a memo of
-//            files that do not change while the program runs).
+//            handle stays null across worlds), change stamps, and memos of what does not change while
+//            the program runs (the system's fonts and glyphs, ICU's line-break rules, libcurl).
 //
 // Holders of one scope are reset newest registration first, as a later holder may stand on an earlier
 // one. Resets run on the main thread, between frames.

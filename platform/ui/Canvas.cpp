@@ -14,7 +14,7 @@ namespace Engine {
 namespace {
 // The screen size the canvases were placed for; a change is picked up in the layout stage.
 Vector2 placedFor;
-const ProcessState::Registration registration{"Canvas placement", ProcessState::Scope::World, [] { placedFor = {}; }};
+const ProcessState::Registration registration{"Canvas placement", [] { placedFor = {}; }};
 } // namespace
 
 void Canvas::SetReferenceResolution(Vector2 value)

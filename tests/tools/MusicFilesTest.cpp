@@ -37,12 +37,12 @@ std::string Bytes(const std::filesystem::path& file)
 TEST(MusicRepetition, FindsTheBlockHeardAgainWhereverTheGridMeetsIt)
 {
     constexpr int Rate = 1000;
-    // Blocks of a second: A, B, silence, A twice as loud, C.
+    // Blocks of a second: A, B, silence, A twice as loud and raised, C.
     std::vector<float> music;
     const std::vector<float> a = NoiseBlock(Rate, 1), b = NoiseBlock(Rate, 2), c = NoiseBlock(Rate, 3);
     for (const std::vector<float>* block : {&a, &b}) music.insert(music.end(), block->begin(), block->end());
     music.insert(music.end(), Rate, 0.0f);
-    for (float value : a) music.push_back(2 * value);
+    for (float value : a) music.push_back(2 * value + 0.5f);
     music.insert(music.end(), c.begin(), c.end());
 
     const auto onGrid = MusicRepetition::LargestCorrelation(music, Rate, 1.0, 1.0);
@@ -56,6 +56,13 @@ TEST(MusicRepetition, FindsTheBlockHeardAgainWhereverTheGridMeetsIt)
     unrepeated.insert(unrepeated.end(), b.begin(), b.end());
     unrepeated.insert(unrepeated.end(), c.begin(), c.end());
     EXPECT_LT(MusicRepetition::LargestCorrelation(unrepeated, Rate, 1.0, 1.0).correlation, 0.2);
+    // Blocks that share samples never count: half a block heard three times over makes the blocks at
+    // 0 s and 0.5 s the same, but they overlap; apart, blocks share at most half their samples.
+    const std::vector<float> half = NoiseBlock(Rate / 2, 4), rest = NoiseBlock(2 * Rate, 5);
+    std::vector<float> thrice;
+    for (int i = 0; i < 3; ++i) thrice.insert(thrice.end(), half.begin(), half.end());
+    thrice.insert(thrice.end(), rest.begin(), rest.end());
+    EXPECT_LT(MusicRepetition::LargestCorrelation(thrice, Rate, 1.0, 0.5).correlation, 0.6);
     // Too short for two blocks: nothing to compare.
     EXPECT_EQ(MusicRepetition::LargestCorrelation(a, Rate, 1.0, 1.0).correlation, 0.0);
 }

@@ -62,10 +62,8 @@ double Envelope(double t, double attack, double decay)
 // A soft tone: a sine with a little of its octave and twelfth.
 double Tone(double phase) { return std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase); }
 
-// Adds a note into the buffer; with wrap, what runs past the end sounds again from the start, so a
-// loop has no seam.
-void AddNote(Samples& out, double start, double seconds, int midiNote, double volume, double attack, double decay,
-             bool wrap = false)
+// Adds a note into the buffer; what would run past its end is cut.
+void AddNote(Samples& out, double start, double seconds, int midiNote, double volume, double attack, double decay)
 {
     const double frequency = Frequency(midiNote);
     const int first = Count(start);
@@ -75,10 +73,8 @@ void AddNote(Samples& out, double start, double seconds, int midiNote, double vo
         // A short fade at the note's end keeps a cut tail from clicking.
         const double tail = std::min(1.0, (seconds - t) / 0.02);
         const double value = volume * Envelope(t, attack, decay) * tail * Tone(Tau * frequency * t);
-        int at = first + i;
-        if (wrap)
-            at %= static_cast<int>(out.size());
-        else if (at >= static_cast<int>(out.size()))
+        const int at = first + i;
+        if (at >= static_cast<int>(out.size()))
             break;
         out[static_cast<std::size_t>(at)] += value;
     }

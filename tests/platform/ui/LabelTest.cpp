@@ -245,9 +245,14 @@ TEST_F(Labels, InputFieldCaretStepsOverWholeCharactersAndEditsWhereItStands)
              Clipboard::SetPaster(nullptr);
          },
          "Zabo\xC3\xAB " + std::string(Smile) + FlagDE + "x", 3},
-        // The second half of a flag typed behind its first half joins it; the caret goes behind the flag.
-        {"a regional indicator beside one", {CaretMove::End}, [] { EventSystem::TextInput("\xF0\x9F\x87\xA9"); },
-         name + "\xF0\x9F\x87\xA9", name.size() + 4},
+        // A regional indicator typed before a lone one joins it into a flag; the caret goes behind the flag.
+        {"a regional indicator before a lone one", {CaretMove::End},
+         [] {
+             EventSystem::TextInput("\xF0\x9F\x87\xA9");
+             EventSystem::MoveCaret(CaretMove::Left);
+             EventSystem::TextInput("\xF0\x9F\x87\xAA");
+         },
+         name + "\xF0\x9F\x87\xAA\xF0\x9F\x87\xA9", name.size() + 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,7 +268,9 @@ TEST_F(Labels, InputFieldCaretStepsOverWholeCharactersAndEditsWhereItStands)
     field->SetCharacterLimit(6);
     field->SetText("abcd");
     EventSystem::MoveCaret(CaretMove::Home);
-    EventSystem::TextInput(std::string("xy") + Smile);
+    EventSystem::TextInput(std::string("x") + Smile);
+    EXPECT_EQ(field->GetText(), "xabcd") << "no room for the emoji";
+    EventSystem::TextInput("yz");
     EXPECT_EQ(field->GetText(), "xyabcd");
     EXPECT_EQ(field->CaretPosition(), 2u);
     EventSystem::TextInput("z");
@@ -296,9 +303,15 @@ TEST_F(Labels, InputFieldScrollsToKeepTheCaretInsideItsViewport)
     field->SetTextComponent(label);
     field->SetViewport(&viewport);
     field->SetCaret(caret);
+    driver.RunFor(0.7); // a blink's dark half, were it counted from the start
     EventSystem::Click(CentreOf(rect));
     ASSERT_TRUE(field->IsFocused());
     EXPECT_TRUE(caret->gameObject().ActiveSelf()) << "shown at once";
+    driver.RunFor(0.7);
+    EXPECT_FALSE(caret->gameObject().ActiveSelf()) << "it blinks";
+    EventSystem::TextInput("M");
+    EXPECT_TRUE(caret->gameObject().ActiveSelf()) << "typing shows it at once";
+    EventSystem::Backspace();
 
     const auto left = [](const RectTransform& r) { return r.GetWorldCorners()[0].x; };
     const auto right = [](const RectTransform& r) { return r.GetWorldCorners()[2].x; };
@@ -359,6 +372,10 @@ TEST_F(Labels, InputFieldScrollsToKeepTheCaretInsideItsViewport)
     field->SetText("Bo");
     EXPECT_EQ(field->ScrollOffset(), 0.0f);
     expectCaretInside("short");
+    // Behind a closing emoji (two UTF-16 units, the second without an advance of its own) the caret
+    // stands after the emoji, not inside it.
+    field->SetText(std::string("Bo") + Smile);
+    EXPECT_GT(caretRect.LocalPosition().x - 2, label->CaretAt(2)->x + 20);
 
     // The caret goes with the focus.
     EventSystem::Click(CentreOf(rect) + Vector2{0, 500});
