@@ -12,6 +12,8 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <fcntl.h>
+
 #include <array>
 #include <chrono>
 #include <deque>
@@ -318,8 +320,6 @@ public:
         waiting.clear();
         handlers.clear();
         openWaiters.clear();
-        if (socket.is_open())
-            socket.release(); // libpq closes it
         if (connection)
             Pq().PQfinish(connection);
     }
@@ -335,14 +335,11 @@ public:
         for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;) {
             if (polling == PGRES_POLLING_FAILED)
                 throw BrokenConnection("PostgreSQL: cannot connect: " + Message());
-            // The socket may change while libpq tries the addresses of a host in turn. It stays libpq's.
-            struct Borrowed {
-                asio::posix::stream_descriptor descriptor;
-                ~Borrowed() { descriptor.release(); }
-            } waiting{asio::posix::stream_descriptor(executor, Pq().PQsocket(connection))};
+            // The socket may change while libpq tries the addresses of a host in turn.
+            asio::posix::stream_descriptor waiting(executor, Watch());
             const auto direction = polling == PGRES_POLLING_READING ? asio::posix::descriptor_base::wait_read
                                                                     : asio::posix::descriptor_base::wait_write;
-            auto [error] = co_await waiting.descriptor.async_wait(direction, asio::as_tuple(asio::use_awaitable));
+            auto [error] = co_await waiting.async_wait(direction, asio::as_tuple(asio::use_awaitable));
             if (error)
                 throw BrokenConnection("PostgreSQL: cannot connect: " + error.message());
             polling = Pq().PQconnectPoll(connection);
@@ -350,7 +347,7 @@ public:
         Pq().PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
         if (Pq().PQsetnonblocking(connection, 1) != 0 || Pq().PQenterPipelineMode(connection) != 1)
             throw BrokenConnection("PostgreSQL: cannot enter pipeline mode: " + Message());
-        socket.assign(Pq().PQsocket(connection));
+        socket.assign(Watch());
         // As the pooled connections are set up (see Connection).
         std::vector<Waiter> setup(AllStatements.size() + 1);
         try {
@@ -422,6 +419,16 @@ private:
 
     std::string Message() const { return connection ? Pq().PQerrorMessage(connection) : "out of memory"; }
 
+    // A copy of libpq's socket to wait on: libpq closes its own when it finds the connection lost,
+    // and a closed (or reused) number must never be what the I/O thread watches.
+    int Watch() const
+    {
+        const int copy = ::fcntl(Pq().PQsocket(connection), F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            throw BrokenConnection("PostgreSQL: no socket to wait on");
+        return copy;
+    }
+
     // Ends the query with a sync point of its own, so a failure aborts no other query, and sends what
     // this wake-up of the I/O thread queued in one write.
     void Queue(Waiter& waiter, const char* what)
@@ -455,6 +462,16 @@ private:
         if (waiter.brokenBecause)
             throw BrokenConnection(*waiter.brokenBecause);
         const ExecStatusType status = Pq().PQresultStatus(result.Raw());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            // A server going down answers with an error before it closes: that is a broken
+            // connection too, tried again elsewhere, not a failed request.
+            const char* state = Pq().PQresultErrorField(result.Raw(), PG_DIAG_SQLSTATE);
+            const std::string_view code = state ? state : "";
+            if (Pq().PQstatus(connection) != CONNECTION_OK || code.starts_with("08") || code.starts_with("57P")) {
+                broken = true;
+                throw BrokenConnection(std::string("PostgreSQL ") + waiter.what + ": the connection was lost");
+            }
+        }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         {
             const char* message = Pq().PQresultErrorField(result.Raw(), PG_DIAG_MESSAGE_PRIMARY);
@@ -469,7 +486,7 @@ private:
         if (broken || !connection)
             return;
         const int left = Pq().PQflush(connection);
-        if (left < 0) {
+        if (left < 0 || Pq().PQstatus(connection) != CONNECTION_OK) {
             Fail("PostgreSQL: cannot send: " + Message());
         } else if (left > 0 && !writing) {
             writing = true;
