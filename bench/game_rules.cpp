@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BankCopies.h"
+#include "bench/QuietRun.h"
 #include "bench/ScratchDataDir.h"
 
 #include <fcntl.h>
@@ -99,33 +100,11 @@ struct ProgramRun {
 ProgramRun RunBalance(const fs::path& bank, const fs::path& report)
 {
     const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path() / "quorvane-balance";
-    std::vector<std::string> arguments = {binary.string(), "--rules", "game", "--games", std::to_string(GamesPerModel),
-                                          "--seed", std::to_string(Seed), "--bank", bank.string(), "--report",
-                                          report.string()};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ProgramRun run;
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return run;
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    const auto ran = QuietRun::Of(binary, {"--rules", "game", "--games", std::to_string(GamesPerModel), "--seed",
+                                           std::to_string(Seed), "--bank", bank.string(), "--report", report.string()});
+    if (!ran)
+        return {};
+    return {ran->exitedZero, ran->wallSeconds, ran->peakMegabytes};
 }
 
 void BM_GameRulesProgramAtBankSize(benchmark::State& state)

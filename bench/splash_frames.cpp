@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/QuietRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,31 +95,13 @@ double GameSeconds(int frames)
     const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path() / "quorvane";
     const fs::path dataDir = fs::temp_directory_path() / ("quorvane-bench-splash-" + std::to_string(::getpid()));
     fs::remove_all(dataDir);
-    std::vector<std::string> arguments = {binary.string(), "--data-dir", dataDir.string(), "--window",
-                                          std::to_string(Width) + "x" + std::to_string(Height), "--frames",
-                                          std::to_string(frames)};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    const bool waited = ::wait4(child, &status, 0, &usage) == child;
+    const auto ran = QuietRun::Of(binary, {"--data-dir", dataDir.string(), "--window",
+                                           std::to_string(Width) + "x" + std::to_string(Height), "--frames",
+                                           std::to_string(frames)});
     fs::remove_all(dataDir);
-    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!ran || !ran->exitedZero)
         return -1;
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return ran->cpuSeconds;
 }
 
 void BM_SplashFrameCpu(benchmark::State& state)

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/QuietRun.h"
 #include "platform/text/Localization.h"
 
 namespace {
@@ -34,29 +35,13 @@ fs::path GameBinary() { return fs::read_symlink("/proc/self/exe").parent_path() 
 // exit with 0. The process's CPU time is added to `cpuSeconds`.
 bool RunGameWith(const fs::path& binary, const fs::path& dataDir, std::vector<std::string> options, double& cpuSeconds)
 {
-    std::vector<std::string> arguments = {binary.string(), "--data-dir", dataDir.string()};
+    std::vector<std::string> arguments = {"--data-dir", dataDir.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0)
+    const auto ran = QuietRun::Of(binary, arguments);
+    if (!ran)
         return false;
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child)
-        return false;
-    cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    cpuSeconds += ran->cpuSeconds;
+    return ran->exitedZero;
 }
 
 bool RunGame(const fs::path& binary, const fs::path& dataDir, bool headless, double& cpuSeconds)

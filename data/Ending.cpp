@@ -10,9 +10,10 @@ namespace {
 constexpr int ShortReign = 11;
 constexpr int LongReign = 30;
 
-Ending Told(std::string id, IndicatorType indicator, std::vector<std::string> marks, std::vector<std::string> without = {})
+// An ending the story's marks tell (its indicator is filled in by the table).
+Ending Told(std::string id, std::vector<std::string> marks, std::vector<std::string> without = {})
 {
-    return {std::move(id), indicator, 0, 1 << 30, std::move(marks), std::move(without), false};
+    return {std::move(id), IndicatorType::Finance, 0, 1 << 30, std::move(marks), std::move(without), false};
 }
 
 Ending Rare(Ending ending)
@@ -21,47 +22,48 @@ Ending Rare(Ending ending)
     return ending;
 }
 
-Ending Lasted(std::string id, IndicatorType indicator, int minDays, int maxDays)
-{
-    return {std::move(id), indicator, minDays, maxDays, {}, {}, false};
-}
+// One indicator's endings in the order they are tried: those its marks tell, first match wins, then
+// the three of the reign's length, one of which always holds.
+struct IndicatorEndings {
+    IndicatorType indicator;
+    std::vector<Ending> told;
+    const char* shortReign;  // up to ShortReign days
+    const char* middleReign; // up to a day before LongReign
+    const char* longReign;   // LongReign days and more
+};
 
 std::vector<Ending> Table()
 {
     using enum IndicatorType;
-    const int endOfShort = ShortReign, endOfMiddle = LongReign - 1;
-    return {
-        Told("finance_cheese_war", Finance, {"hat_feud"}),
-        Told("finance_bread_for_all", Finance, {"tamsin_minister"}),
-        Lasted("finance_empty_purse", Finance, 0, endOfShort),
-        Lasted("finance_debtors_crown", Finance, endOfShort + 1, endOfMiddle),
-        Lasted("finance_long_decline", Finance, LongReign, 1 << 30),
-
-        Told("authority_boy_bishop", Authority, {"nephew_bishop"}),
-        Told("authority_nobles_revolt", Authority, {"tamsin_minister"}),
-        Lasted("authority_crown_ignored", Authority, 0, endOfShort),
-        Lasted("authority_council_rules", Authority, endOfShort + 1, endOfMiddle),
-        Lasted("authority_tired_throne", Authority, LongReign, 1 << 30),
-
-        // Only a reign that catches the Fox and then loses the streets to crime comes here.
-        Rare(Told("crime_fox_avengers", Crime, {"fox_caught"})),
-        Told("crime_fox_rules", Crime, {"fox_hunted"}, {"fox_caught"}),
-        Lasted("crime_thieves_at_gate", Crime, 0, endOfShort),
-        Lasted("crime_gang_city", Crime, endOfShort + 1, endOfMiddle),
-        Lasted("crime_outlaw_realm", Crime, LongReign, 1 << 30),
-
-        Told("military_varn_marches", Military, {"hat_feud"}),
-        Told("military_lost_in_woods", Military, {"fox_hunted"}),
-        Lasted("military_army_of_none", Military, 0, endOfShort),
-        Lasted("military_generals_coup", Military, endOfShort + 1, endOfMiddle),
-        Lasted("military_last_regiment", Military, LongReign, 1 << 30),
-
-        Told("science_burned_books", Science, {"nephew_bishop"}),
-        Told("science_mines_over_schools", Science, {"met_tamsin"}),
-        Lasted("science_dark_age", Science, 0, endOfShort),
-        Lasted("science_superstition", Science, endOfShort + 1, endOfMiddle),
-        Lasted("science_forgotten_academy", Science, LongReign, 1 << 30),
+    const IndicatorEndings byIndicator[] = {
+        {Finance,
+         {Told("finance_cheese_war", {"hat_feud"}), Told("finance_bread_for_all", {"tamsin_minister"})},
+         "finance_empty_purse", "finance_debtors_crown", "finance_long_decline"},
+        {Authority,
+         {Told("authority_boy_bishop", {"nephew_bishop"}), Told("authority_nobles_revolt", {"tamsin_minister"})},
+         "authority_crown_ignored", "authority_council_rules", "authority_tired_throne"},
+        // Only a reign that catches the Fox and then loses the streets to crime comes to the avengers.
+        {Crime,
+         {Rare(Told("crime_fox_avengers", {"fox_caught"})), Told("crime_fox_rules", {"fox_hunted"}, {"fox_caught"})},
+         "crime_thieves_at_gate", "crime_gang_city", "crime_outlaw_realm"},
+        {Military,
+         {Told("military_varn_marches", {"hat_feud"}), Told("military_lost_in_woods", {"fox_hunted"})},
+         "military_army_of_none", "military_generals_coup", "military_last_regiment"},
+        {Science,
+         {Told("science_burned_books", {"nephew_bishop"}), Told("science_mines_over_schools", {"met_tamsin"})},
+         "science_dark_age", "science_superstition", "science_forgotten_academy"},
     };
+    std::vector<Ending> table;
+    for (const IndicatorEndings& endings : byIndicator) {
+        for (Ending told : endings.told) {
+            told.indicator = endings.indicator;
+            table.push_back(std::move(told));
+        }
+        table.push_back({endings.shortReign, endings.indicator, 0, ShortReign, {}, {}, false});
+        table.push_back({endings.middleReign, endings.indicator, ShortReign + 1, LongReign - 1, {}, {}, false});
+        table.push_back({endings.longReign, endings.indicator, LongReign, 1 << 30, {}, {}, false});
+    }
+    return table;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The event hub through which the game's parts talk without holding references to each other. Every
 // event holds a do-nothing handler from the start, so raisers call it directly. Subscribers append
-// (days = ActionController::DaysChanged.Subscribe(this, &DayCounter::OnDaysChanged)) and keep the
+// (days = ActionController::DaysChanged.Subscribe(this, &UIController::SetDaysPassed)) and keep the
 // connection, which removes exactly what they added; scene components let it go on destruction. The
 // events live for the whole process.
 

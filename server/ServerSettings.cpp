@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
+#include "base/EnvironmentName.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -43,20 +44,4 @@ std::optional<std::string> ServerSettings::FromFiles(std::string_view name) cons
     return found->second;
 }
 
-std::string ServerSettings::EnvironmentName(std::string_view name)
-{
-    // The game's rule: a word starts at a capital after a lower-case letter or digit, or at the last
-    // capital of an acronym, so both programs read the same variables.
-    std::string result = "QUORVANE_";
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (i > 0 && std::isupper(c)) {
-            const auto previous = static_cast<unsigned char>(name[i - 1]);
-            const bool nextIsLower = i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]));
-            if (std::islower(previous) || std::isdigit(previous) || (std::isupper(previous) && nextIsLower))
-                result.push_back('_');
-        }
-        result.push_back(static_cast<char>(std::toupper(c)));
-    }
-    return result;
-}
+std::string ServerSettings::EnvironmentName(std::string_view name) { return Base::EnvironmentName(name); }

@@ -2,7 +2,9 @@
 // The records server's settings by name, from the same sources and in the same order as the game's:
 // the shipped assets/settings.json (which holds the development SignatureSalt the game uses too),
 // then settings.json in the server's data folder, then an optional file named on the command line,
-// then the environment variable QUORVANE_ plus the name in upper snake case. Values are never logged.
+// then the environment variable named by the game's rule (base/EnvironmentName.h). Unlike the game, a
+// variable set to "" blanks the setting here, so an operator can take a file's value away. Values are
+// never logged.
 
 #include <filesystem>
 #include <map>
@@ -22,6 +24,7 @@ public:
     std::optional<std::string> FromFiles(std::string_view name) const;
     const std::vector<std::string>& Warnings() const { return warnings; }
 
+    // The variable that overrides a setting, the same one the game reads.
     static std::string EnvironmentName(std::string_view name);
 
 private:

@@ -1,16 +1,16 @@
 // quorvane-records-server: the records server as a program. See --help.
 
-#include "server/RecordsServer.h"
-#include "server/ServerSettings.h"
-
+#include "base/ParseNumber.h"
 #include "server/HttpServer.h"
+#include "server/RecordsServer.h"
+#include "server/ServerCommandLine.h"
+#include "server/ServerSettings.h"
 
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,33 +21,6 @@
 
 namespace {
 
-constexpr const char* Usage = R"(usage: quorvane-records-server [options]
-
-Serves the game's records protocol and the public page {root}/records/.
-
-  --port N          port to listen on (setting RecordsServerPort, default 8765; 0 = any free port)
-  --bind ADDRESS    address to listen on (setting RecordsServerBind, default 127.0.0.1)
-  --db URL          sqlite:PATH or postgresql://user:password@host:port/database
-                    (setting RecordsDatabase, default sqlite:DATA_DIR/records.sqlite)
-  --data-dir DIR    the server's folder (default $XDG_DATA_HOME/quorvane-records-server)
-  --assets DIR      the game's assets folder whose settings.json holds the shared defaults
-  --settings FILE   one more settings file, read after the others
-  --threads N       database worker threads (setting RecordsServerThreads, default 16)
-  --io-threads N    threads reading and writing connections (setting RecordsServerIoThreads,
-                    default up to 4 by the machine's cores)
-  --refuse-development-salt
-                    do not start when SignatureSalt is still the development value of the
-                    assets folder's settings.json (the installed service runs with it)
-  --quiet           no access log
-  --help            this text
-
-Settings: SignatureSalt (must equal the game's), RecordsTopCount, RecordsAddressRequestsPerSecond,
-RecordsAddressBurst, RecordsUserRequestsPerSecond, RecordsUserBurst, RecordsKeepAliveSeconds,
-RecordsHeadMilliseconds, RecordsTrustedProxies (addresses or networks of load balancers whose
-X-Forwarded-For names the client, e.g. "10.0.0.5, 10.1.0.0/16"); each can be overridden by the
-environment, e.g. QUORVANE_SIGNATURE_SALT. SIGTERM or SIGINT stops the server after the requests in
-flight; it then exits 0.
-)";
 
 std::filesystem::path DefaultDataDir()
 {
@@ -75,16 +48,6 @@ std::filesystem::path DefaultAssetsDir()
     return QUORVANE_ASSETS_DIR;
 }
 
-template <typename Number>
-std::optional<Number> ParseNumber(const std::string& text)
-{
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 int Fail(const std::string& message)
 {
     std::cerr << "quorvane-records-server: " << message << "\n";
@@ -95,59 +58,29 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    std::optional<std::string> port, bind, database, threads, ioThreads, settingsFile;
-    std::filesystem::path dataDir = DefaultDataDir();
-    std::filesystem::path assetsDir = DefaultAssetsDir();
-    bool quiet = false;
-    bool refuseDevelopmentSalt = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc)
-                return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        std::optional<std::string> given;
-        if (option == "--help" || option == "-h") {
-            std::cout << Usage;
-            return 0;
-        } else if (option == "--quiet") {
-            quiet = true;
-            continue;
-        } else if (option == "--refuse-development-salt") {
-            refuseDevelopmentSalt = true;
-            continue;
-        } else if (option == "--port" || option == "--bind" || option == "--db" || option == "--data-dir" ||
-                   option == "--assets" || option == "--settings" || option == "--threads" || option == "--io-threads") {
-            given = value();
-            if (!given)
-                return Fail(option + " needs a value");
-        } else {
-            return Fail("unknown option " + option + " (see --help)");
-        }
-        if (option == "--port") port = given;
-        else if (option == "--bind") bind = given;
-        else if (option == "--db") database = given;
-        else if (option == "--data-dir") dataDir = *given;
-        else if (option == "--assets") assetsDir = *given;
-        else if (option == "--settings") settingsFile = given;
-        else if (option == "--threads") threads = given;
-        else if (option == "--io-threads") ioThreads = given;
+    const ServerCommandLine line = ServerCommandLine::Parse(argc, argv);
+    if (line.help) {
+        std::cout << ServerCommandLine::Usage();
+        return 0;
     }
+    if (line.error)
+        return Fail(*line.error);
+    const std::filesystem::path dataDir = line.dataDir.value_or(DefaultDataDir());
+    const std::filesystem::path assetsDir = line.assetsDir.value_or(DefaultAssetsDir());
 
     ServerSettings shipped;
     shipped.MergeFile(assetsDir / "settings.json", false);
     ServerSettings settings;
     settings.MergeFile(assetsDir / "settings.json", false);
     settings.MergeFile(dataDir / "settings.json", false);
-    if (settingsFile)
-        settings.MergeFile(*settingsFile, true);
+    if (line.settingsFile)
+        settings.MergeFile(*line.settingsFile, true);
     for (const auto& warning : settings.Warnings())
         std::cerr << "quorvane-records-server: " << warning << "\n";
 
     RecordsServerConfig config;
-    config.bindAddress = bind.value_or(settings.Get("RecordsServerBind").value_or("127.0.0.1"));
-    config.database = database.value_or(settings.Get("RecordsDatabase").value_or("sqlite:" + (dataDir / "records.sqlite").string()));
+    config.bindAddress = line.bind.value_or(settings.Get("RecordsServerBind").value_or("127.0.0.1"));
+    config.database = line.database.value_or(settings.Get("RecordsDatabase").value_or("sqlite:" + (dataDir / "records.sqlite").string()));
     config.salt = settings.Get("SignatureSalt").value_or("");
     config.threads = 16;
 
@@ -159,9 +92,9 @@ int main(int argc, char** argv)
     };
     int portNumber = 8765;
     const IntegerSetting integers[] = {
-        {"RecordsServerPort", port, &portNumber, 0},
-        {"RecordsServerThreads", threads, &config.threads, 1},
-        {"RecordsServerIoThreads", ioThreads, &config.ioThreads, 1},
+        {"RecordsServerPort", line.port, &portNumber, 0},
+        {"RecordsServerThreads", line.threads, &config.threads, 1},
+        {"RecordsServerIoThreads", line.ioThreads, &config.ioThreads, 1},
         {"RecordsHeadMilliseconds", std::nullopt, &config.headMilliseconds, 1},
         {"RecordsTopCount", std::nullopt, &config.topCount, 1},
         {"RecordsAddressBurst", std::nullopt, &config.addressBurst, 1},
@@ -172,7 +105,7 @@ int main(int argc, char** argv)
         const auto text = setting.commandLine ? setting.commandLine : settings.Get(setting.name);
         if (!text)
             continue;
-        const auto number = ParseNumber<int>(*text);
+        const auto number = Base::ParseNumber<int>(*text);
         if (!number || *number < setting.minimum)
             return Fail(std::string(setting.name) + " must be a whole number of at least " + std::to_string(setting.minimum));
         *setting.target = *number;
@@ -185,7 +118,7 @@ int main(int argc, char** argv)
         const auto text = settings.Get(name);
         if (!text)
             continue;
-        const auto number = ParseNumber<double>(*text);
+        const auto number = Base::ParseNumber<double>(*text);
         if (!number || *number < 0.0)
             return Fail(std::string(name) + " must be a number of at least 0");
         *target = *number;
@@ -200,7 +133,7 @@ int main(int argc, char** argv)
     if (config.salt.empty())
         return Fail("no SignatureSalt setting: put it in a settings file or QUORVANE_SIGNATURE_SALT");
     // Anyone with the source can sign records under the development salt, so a public server needs its own.
-    if (refuseDevelopmentSalt && config.salt == shipped.FromFiles("SignatureSalt"))
+    if (line.refuseDevelopmentSalt && config.salt == shipped.FromFiles("SignatureSalt"))
         return Fail("SignatureSalt is still the development value of " + (assetsDir / "settings.json").string() +
                     ", which anyone can read in the source; set the game's own salt (40 hexadecimal digits) in "
                     "the server's settings (the installed service reads /etc/quorvane-records-server/settings.json) "
@@ -213,7 +146,7 @@ int main(int argc, char** argv)
     }
 
     std::mutex logMutex;
-    if (!quiet) {
+    if (!line.quiet) {
         // Flushed line by line, so a killed server has logged every request it answered.
         config.accessLog = [&logMutex](std::string_view line) {
             std::lock_guard lock(logMutex);

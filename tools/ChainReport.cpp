@@ -1,5 +1,7 @@
 #include "tools/ChainReport.h"
 
+#include "tools/MarkdownCell.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -14,20 +16,7 @@ std::string Fixed(double value, int decimals)
     return text;
 }
 
-std::string Short(const Question* question)
-{
-    std::string words = question ? question->Texts().en : "";
-    if (words.size() > 60) {
-        std::size_t cut = 60;
-        while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80)
-            --cut;
-        words = words.substr(0, cut) + "...";
-    }
-    for (char& c : words)
-        if (c == '|' || c == '\n')
-            c = ' ';
-    return words;
-}
+std::string Short(const Question* question) { return MarkdownCell::Of(question ? question->Texts().en : "", 60); }
 
 } // namespace
 

@@ -7,7 +7,7 @@
 // interstitial) has run out.
 //
 //   if (AdManager::Instance().IsInterstitialReadyToShow()) {
-//       AdManager::Action_AdIsClosed.Subscribe(this, &StartDialog::OnAdClosed);
+//       adClosed = AdManager::Action_AdIsClosed.Subscribe(this, &StartDialog::ShowButtons);
 //       AdManager::Instance().ShowInterstitialAd();   // shown 0.2 s of game time later
 //   }
 //

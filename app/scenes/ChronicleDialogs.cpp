@@ -120,23 +120,7 @@ void BuildChronicleDialog(GameObject& canvas)
                                      UiBuilder::Bind(dialog, &ChronicleDialog::ShowAchievements), 31);
     RichText& summary = AddText(panel, "Summary", {860, 60}, {0, -285}, 36, Light);
 
-    RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {EntryWidth, 1220}, {0, -930}, Top);
-    AddImage(viewport.gameObject(), nullptr, Color(0, 0, 0, 0)); // takes the drags
-    viewport.gameObject().AddComponent<RectMask>();
-    auto* scroll = viewport.gameObject().AddComponent<ScrollRect>();
-    GameObject& content = *GameObject::Create("Content", viewport);
-    RectTransform& contentRect = RectOf(content);
-    contentRect.SetAnchors({0, 1}, {1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 0});
-    auto* rows = content.AddComponent<VerticalLayoutGroup>();
-    rows->SetSpacing(10);
-    rows->SetControlChildSize(true, true);
-    rows->SetChildForceExpand(true, false);
-    content.AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetContent(&contentRect);
-    scroll->SetViewport(&viewport);
-    scroll->SetHorizontal(false);
+    const UiBuilder::ScrollList list = UiBuilder::AddScrollList(panel, {EntryWidth, 1220}, {0, -930}, 10, Top);
 
     Button& back = AddButton(panel, "Back", {620, 100}, {0, 70}, Bottom, false, T("back"),
                              UiBuilder::Bind<CORE::UI::Dialog>(dialog, &CORE::UI::Dialog::CloseDialog));
@@ -151,8 +135,8 @@ void BuildChronicleDialog(GameObject& canvas)
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), ChronicleDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::PopUpDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
     SceneSetup::Configure(*dialog, {.summary = &summary,
-                                    .scrollRect = scroll,
-                                    .content = &content,
+                                    .scrollRect = list.scroll,
+                                    .content = list.content,
                                     .entry = EntryTemplate(),
                                     .pageButtons = {&reigns, &endings, &achievements},
                                     .highlight = Gold,

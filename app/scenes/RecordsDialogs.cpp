@@ -167,24 +167,7 @@ void BuildRecordsDialog(GameObject& canvas)
     localNote.gameObject().SetActive(false);
     RichText& loading = AddText(panel, "Loading", {860, 120}, {0, -700}, T("loading"), 46, Light);
 
-    RectTransform& viewport = UiBuilder::Rect(panel, "Scroll", {880, 1200}, {0, -780}, Top);
-    AddImage(viewport.gameObject(), nullptr, Color(0, 0, 0, 0)); // takes the drags
-    viewport.gameObject().AddComponent<RectMask>();
-    auto* scroll = viewport.gameObject().AddComponent<ScrollRect>();
-
-    GameObject& content = *GameObject::Create("Content", viewport);
-    RectTransform& contentRect = RectOf(content);
-    contentRect.SetAnchors({0, 1}, {1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 0});
-    auto* rows = content.AddComponent<VerticalLayoutGroup>();
-    rows->SetSpacing(8);
-    rows->SetControlChildSize(true, true);
-    rows->SetChildForceExpand(true, false);
-    content.AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetContent(&contentRect);
-    scroll->SetViewport(&viewport);
-    scroll->SetHorizontal(false);
+    const UiBuilder::ScrollList list = UiBuilder::AddScrollList(panel, {880, 1200}, {0, -780}, 8, Top);
 
     // Over the empty view, so that the Retry button takes the click.
     GameObject& failure = UiBuilder::Rect(panel, "Failure", {860, 360}, {0, -640}, Top).gameObject();
@@ -198,8 +181,8 @@ void BuildRecordsDialog(GameObject& canvas)
 
     SceneSetup::Configure(static_cast<CORE::UI::Dialog&>(*dialog), RecordsDialog::Name);
     SceneSetup::Configure(static_cast<CORE::UI::ComeOutDialog&>(*dialog), {.panel = &panel.transform(), .group = frame.group});
-    SceneSetup::Configure(*dialog, {.scrollRect = scroll,
-                                    .content = &content,
+    SceneSetup::Configure(*dialog, {.scrollRect = list.scroll,
+                                    .content = list.content,
                                     .loadingMessage = &loading,
                                     .tableRow = RecordsDialogs::RowTemplate(),
                                     .rawImageToClone = RecordsDialogs::EmojiImageTemplate(),

@@ -2,6 +2,9 @@
 
 #include "app/scenes/Palette.h"
 
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/SpriteAssets.h"
 
 namespace UiBuilder {
@@ -46,6 +49,30 @@ Engine::RichText& AddLabel(Engine::GameObject& object, std::string text, float f
     label->SetRaycastTarget(false);
     label->SetText(std::move(text));
     return *label;
+}
+
+ScrollList AddScrollList(Engine::GameObject& parent, Engine::Vector2 size, Engine::Vector2 position, float spacing,
+                         Engine::Vector2 anchor)
+{
+    Engine::RectTransform& viewport = Rect(parent, "Scroll", size, position, anchor);
+    AddImage(viewport.gameObject(), nullptr, Engine::Color(0, 0, 0, 0));
+    viewport.gameObject().AddComponent<Engine::RectMask>();
+    auto* scroll = viewport.gameObject().AddComponent<Engine::ScrollRect>();
+
+    Engine::GameObject& content = *Engine::GameObject::Create("Content", viewport);
+    Engine::RectTransform& contentRect = Engine::RectOf(content);
+    contentRect.SetAnchors({0, 1}, {1, 1});
+    contentRect.SetPivot({0.5f, 1});
+    contentRect.SetSizeDelta({0, 0});
+    auto* rows = content.AddComponent<Engine::VerticalLayoutGroup>();
+    rows->SetSpacing(spacing);
+    rows->SetControlChildSize(true, true);
+    rows->SetChildForceExpand(true, false);
+    content.AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(Engine::ContentSizeFitter::FitMode::PreferredSize);
+    scroll->SetContent(&contentRect);
+    scroll->SetViewport(&viewport);
+    scroll->SetHorizontal(false);
+    return {scroll, &content};
 }
 
 DialogFrame AddDialogFrame(Engine::GameObject& canvas, const char* name, Engine::Vector2 panelSize)

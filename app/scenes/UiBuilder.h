@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace UiBuilder {
 
@@ -33,6 +34,15 @@ template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())
             (live->*operation)();
     };
 }
+
+// A vertical scroll view: a masked viewport "Scroll" (it takes the drags) holding a "Content" column
+// whose rows stretch to its width, stack `spacing` apart and keep their own heights.
+struct ScrollList {
+    Engine::ScrollRect* scroll;
+    Engine::GameObject* content;
+};
+ScrollList AddScrollList(Engine::GameObject& parent, Engine::Vector2 size, Engine::Vector2 position, float spacing,
+                         Engine::Vector2 anchor = {0.5f, 1});
 
 struct DialogFrame {
     Engine::GameObject* root;

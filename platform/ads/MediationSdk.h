@@ -2,11 +2,11 @@
 // The ad-mediation SDK the game's ad code talks to, here served by our own house ad network: a
 // full-screen card and a banner strip promoting the game.
 //
-//   MediationSdk::InitializedEvent().Subscribe(this, &Ads::OnSdkReady);
+//   connections += MediationSdk::InitializedEvent().Subscribe(this, &AdManager::OnSdkInitialized);
 //   MediationSdk::SetSdkKey(Settings::Get("AdSdkKey"));
 //   MediationSdk::InitializeSdk();
 //   ...
-//   MediationSdk::InterstitialEvents().Loaded.Subscribe(this, &Unit::OnLoaded);
+//   connections += MediationSdk::InterstitialEvents().Loaded.Subscribe(this, &FullScreenUnit::OnLoaded);
 //   MediationSdk::LoadInterstitial(adUnit);      // Loaded or LoadFailed in a later frame
 //   MediationSdk::ShowInterstitial(adUnit);      // Displayed and RevenuePaid, or DisplayFailed
 //

@@ -1,7 +1,7 @@
 #pragma once
 // Timed routines: C++20 coroutines that run across frames on a component.
 //
-//   Routine Fader::FadeOut()
+//   Routine Fader::FadeOut()                    // on a component of your own
 //   {
 //       co_await WaitForSeconds(1.0f);          // frame (scaled) time
 //       co_await WaitForSecondsRealtime(0.1f);  // real time

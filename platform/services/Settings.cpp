@@ -1,12 +1,12 @@
 #include "platform/services/Settings.h"
 
+#include "base/EnvironmentName.h"
 #include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 #include "platform/services/ProcessState.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,23 +99,7 @@ std::optional<std::string> FromEnvironment(std::string_view name)
 
 } // namespace
 
-std::string Settings::EnvironmentName(std::string_view name)
-{
-    std::string result = "QUORVANE_";
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (i > 0 && std::isupper(c)) {
-            const auto previous = static_cast<unsigned char>(name[i - 1]);
-            const bool nextIsLower = i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]));
-            // A word starts at a capital after a lower-case letter or digit, or at the last capital
-            // of an acronym ("UrlOpener" -> URL_OPENER, "HTTPRoot" -> HTTP_ROOT).
-            if (std::islower(previous) || std::isdigit(previous) || (std::isupper(previous) && nextIsLower))
-                result.push_back('_');
-        }
-        result.push_back(static_cast<char>(std::toupper(c)));
-    }
-    return result;
-}
+std::string Settings::EnvironmentName(std::string_view name) { return Base::EnvironmentName(name); }
 
 std::string Settings::Get(std::string_view name)
 {

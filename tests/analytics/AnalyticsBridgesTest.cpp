@@ -26,6 +26,7 @@
 #include "support/DataStoreTest.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempAssetsDir.h"
+#include "support/TwoCardBank.h"
 
 using namespace Engine;
 using nlohmann::json;
@@ -274,24 +275,10 @@ TEST_F(AnalyticsBridges, TheJournalIsPrivateAndRotatesAtItsLimit)
     EXPECT_FALSE(std::filesystem::exists(AnalyticsJournal::File().string() + ".2"));
 }
 
-namespace {
-
-// Every answer costs 4 of the treasury's 10: the third answer of a game empties it.
-constexpr const char* Bank = R"([
-  {"1": {"question": {"en": "Raise the tolls?"},
-         "answers": {"yes": {"finance": -4, "authority": 1, "crime": 0, "military": 0, "science": 0},
-                     "no": {"finance": -4, "authority": -1, "crime": 0, "military": 0, "science": 0}}}},
-  {"2": {"question": {"en": "Fund the academy?"},
-         "answers": {"yes": {"finance": -4, "authority": 0, "crime": 0, "military": 0, "science": 2},
-                     "no": {"finance": -4, "authority": 0, "crime": 1, "military": 0, "science": -1}}}}
-])";
-
-} // namespace
-
 TEST_F(AnalyticsBridges, ALaunchPlayedToGameOverLeavesExactlyItsEvents)
 {
-    TestSupport::TempAssetsDir assets(Bank);
-    assets.Write("resources/indicators.json", R"({"StartValue": 10})");
+    TestSupport::TempAssetsDir assets(TestSupport::TwoCardBank);
+    assets.Write("resources/indicators.json", TestSupport::TwoCardIndicators);
     PlayerData::SetGamesCount(3);
     LoadingScene::Register();
     GameScene::Register({.startAtOnce = true, .autoplay = true});

@@ -30,6 +30,7 @@
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
 #include "support/TempAssetsDir.h"
+#include "support/TwoCardBank.h"
 #include "ui/GameOverDialog.h"
 #include "ui/StartDialog.h"
 
@@ -39,23 +40,13 @@ using Engine::AdSdk::MediationSdk;
 
 namespace {
 
-// Every answer costs 4 of the treasury's 10: the third answer of a game empties it.
-constexpr const char* Bank = R"([
-  {"1": {"question": {"en": "Raise the tolls?"},
-         "answers": {"yes": {"finance": -4, "authority": 1, "crime": 0, "military": 0, "science": 0},
-                     "no": {"finance": -4, "authority": -1, "crime": 0, "military": 0, "science": 0}}}},
-  {"2": {"question": {"en": "Fund the academy?"},
-         "answers": {"yes": {"finance": -4, "authority": 0, "crime": 0, "military": 0, "science": 2},
-                     "no": {"finance": -4, "authority": 0, "crime": 1, "military": 0, "science": -1}}}}
-])";
-
 std::string T(const char* term) { return Localization::Translate(term); }
 
 class GameFlowTest : public TestSupport::DataStoreTest {
 protected:
     GameFlowTest()
     {
-        assets.Write("resources/indicators.json", R"({"StartValue": 10})");
+        assets.Write("resources/indicators.json", TestSupport::TwoCardIndicators);
         Screen::SetSize(1080, 1920);
         AdSdk::HouseAdSettings house;
         house.initializationSeconds = 0.5f;
@@ -153,7 +144,7 @@ protected:
         return *FindObjectOfType<AudioController>()->transform().Find(key)->gameObject().GetComponent<AudioSource>();
     }
 
-    TestSupport::TempAssetsDir assets{Bank};
+    TestSupport::TempAssetsDir assets{TestSupport::TwoCardBank};
     std::vector<std::string> events;
     std::vector<int> vibrations;
     Engine::ScopedConnections connections;

@@ -20,17 +20,12 @@
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
 #include "support/TempAssetsDir.h"
+#include "support/TwoCardBank.h"
 
 using namespace Engine;
 using Ads::Module::AdManager;
 
 namespace {
-
-constexpr const char* Bank = R"([
-  {"1": {"question": {"en": "Raise the tolls?"},
-         "answers": {"yes": {"finance": -1, "authority": 1, "crime": 0, "military": 0, "science": 0},
-                     "no": {"finance": 1, "authority": -1, "crime": 0, "military": 0, "science": 0}}}}
-])";
 
 struct Count {
     const char* event;
@@ -86,7 +81,7 @@ using HubSubscriptions = TestSupport::DataStoreTest;
 
 TEST_F(HubSubscriptions, ALaunchDestroyedObjectByObjectLeavesNoHandlerBehind)
 {
-    TestSupport::TempAssetsDir assets{Bank};
+    TestSupport::TempAssetsDir assets{TestSupport::TwoCardBank};
     Screen::SetSize(1080, 1920);
     PlayerData::SetAcceptNewTerms(true);
     const std::vector<Count> before = Counts();

@@ -39,12 +39,17 @@
 #include "platform/time/Time.h"
 #include "support/DataStoreTest.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TempDataDir.h"
 #include "ui/LocalizationDialog.h"
 #include "ui/RecordsDialog.h"
 #include "ui/SettingsDialog.h"
 
 namespace {
+
+using TestSupport::FindOnPath;
+using TestSupport::Orange;
+using TestSupport::Picture;
 
 constexpr const char* ShotVariable = "QUORVANE_LANGUAGE_SHOT";
 constexpr const char* ModeVariable = "QUORVANE_LANGUAGE_SHOT_MODE";
@@ -65,18 +70,6 @@ constexpr const char* LongCard = R"([{"1": {"question": {
   "answers": {"raise_taxes": {"finance": 3, "authority": -1, "crime": 1}, "keep_taxes": {"authority": 1, "military": -1},
               "bargain": {"finance": 1, "crime": 1, "science": -1}}}}])";
 
-std::filesystem::path FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 std::string ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -84,42 +77,6 @@ std::string ReadFile(const std::filesystem::path& file)
     text << in.rdbuf();
     return text.str();
 }
-
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file)
-    {
-        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture()
-    {
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool Loaded() const { return surface != nullptr; }
-    // Pixels in the box [left, right) x [top, bottom), in fractions of the picture, that pass the test.
-    int Count(float left, float right, float top, float bottom, const std::function<bool(int, int, int)>& test) const
-    {
-        int count = 0;
-        for (int y = static_cast<int>(top * surface->h); y < static_cast<int>(bottom * surface->h); ++y)
-            for (int x = static_cast<int>(left * surface->w); x < static_cast<int>(right * surface->w); ++x) {
-                const auto* pixel = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
-                count += test(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
-            }
-        return count;
-    }
-
-private:
-    SDL_Surface* surface = nullptr;
-};
-
-bool Orange(int r, int g, int b) { return r > 230 && g > 105 && g < 155 && b < 40; }
 
 class LanguageScreenshotChild : public TestSupport::DataStoreTest {
 protected:

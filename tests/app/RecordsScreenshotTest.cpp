@@ -33,29 +33,22 @@
 #include "core/UI/Dialog.h"
 #include "support/DataStoreTest.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Screenshot.h"
 #include "support/TempDataDir.h"
 #include "ui/EnterNameDialog.h"
 #include "ui/RecordsDialog.h"
 
 namespace {
 
+using TestSupport::FindOnPath;
+using TestSupport::Orange;
+using TestSupport::Picture;
+
 constexpr const char* ShotVariable = "QUORVANE_RECORDS_SHOT";
 constexpr const char* ModeVariable = "QUORVANE_RECORDS_SHOT_MODE";
 constexpr const char* Flag = "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"; // DE
 constexpr const char* Smile = "\xf0\x9f\x99\x82";
 constexpr const char* Party = "\xf0\x9f\x8e\x89";
-
-std::filesystem::path FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 std::string ReadFile(const std::filesystem::path& file)
 {
@@ -65,42 +58,6 @@ std::string ReadFile(const std::filesystem::path& file)
     return text.str();
 }
 
-// The pixels of a screenshot, counted by a test of their colour.
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file)
-    {
-        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture()
-    {
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool Loaded() const { return surface != nullptr; }
-    // Pixels in the rows [top, bottom) of the picture, as fractions of its height, that pass the test.
-    int Count(float top, float bottom, const std::function<bool(int r, int g, int b)>& test) const
-    {
-        int count = 0;
-        for (int y = static_cast<int>(top * surface->h); y < static_cast<int>(bottom * surface->h); ++y)
-            for (int x = 0; x < surface->w; ++x) {
-                const auto* pixel = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
-                count += test(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
-            }
-        return count;
-    }
-
-private:
-    SDL_Surface* surface = nullptr;
-};
-
-bool Orange(int r, int g, int b) { return r > 230 && g > 105 && g < 155 && b < 40; }
 // The red stripe of the German flag as the emoji font draws it; nothing else in these dialogs is red.
 bool FlagRed(int r, int g, int b) { return r > 180 && g < 50 && b < 50; }
 // The smiley's yellow face as the atlas draws it; the panels' gold rim is darker and bluer.

@@ -41,6 +41,7 @@
 #include "tools/EndingReport.h"
 #include "tools/GameRulesPlay.h"
 #include "tools/GameRulesReport.h"
+#include "tools/MarkdownCell.h"
 #include "tools/TempDirectory.h"
 #include "tools/TextFile.h"
 
@@ -324,16 +325,7 @@ std::string RiskiestCards(const GameRulesReport& report, std::size_t count)
     for (std::size_t i = 0; i < cards.size() && i < count; ++i) {
         const auto& card = cards[i];
         const Question* question = QuestionsStorage::AllQuestions().Find(card.number);
-        std::string words = question ? question->GetQuestionText() : "";
-        if (words.size() > 70) {
-            std::size_t cut = 70;
-            while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80)
-                --cut;
-            words = words.substr(0, cut) + "...";
-        }
-        for (char& c : words)
-            if (c == '|' || c == '\n')
-                c = ' ';
+        const std::string words = MarkdownCell::Of(question ? question->GetQuestionText() : "", 70);
         const char* over = card.Risk() <= risky.limit                 ? ""
                            : card.Lower(z) > risky.limit ? "**beyond noise**"
                                                                       : "within noise";

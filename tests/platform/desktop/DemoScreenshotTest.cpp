@@ -18,21 +18,12 @@
 #include <sys/wait.h>
 
 #include "app/scenes/DemoScene.h"
+#include "support/Screenshot.h"
 #include "support/TempDataDir.h"
 
 namespace {
 
-std::filesystem::path FindOnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
+using TestSupport::FindOnPath;
 
 std::string ReadFile(const std::filesystem::path& file)
 {

@@ -150,23 +150,6 @@ TEST_F(SettingsTest, FilesAreReadAgainOnReloadAndWhenTheDataDirectoryMoves)
     Engine::Paths::SetDataDir(dataDir.Path());
 }
 
-TEST(SettingsNames, EnvironmentNameIsUpperSnakeCaseAfterThePrefix)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"PreferenceCipherKey", "QUORVANE_PREFERENCE_CIPHER_KEY"},
-        {"RecordsServerRoot", "QUORVANE_RECORDS_SERVER_ROOT"},
-        {"AdSdkKey", "QUORVANE_AD_SDK_KEY"},
-        {"AdUnitInterstitial", "QUORVANE_AD_UNIT_INTERSTITIAL"},
-        {"DeveloperPageId", "QUORVANE_DEVELOPER_PAGE_ID"},
-        {"UrlOpener", "QUORVANE_URL_OPENER"},
-        {"HTTPRoot", "QUORVANE_HTTP_ROOT"},
-        {"Sha1Salt", "QUORVANE_SHA1_SALT"},
-        {"lower", "QUORVANE_LOWER"},
-    };
-    for (const auto& [name, expected] : cases)
-        EXPECT_EQ(Settings::EnvironmentName(name), expected) << name;
-}
-
 // The shipped development defaults must have the forms their users rely on.
 TEST(SettingsDefaults, ShippedFileHoldsEveryBuildSettingInItsForm)
 {
