@@ -2,6 +2,10 @@
 // One loaded font file: the FreeType face for outlines and the HarfBuzz font for shaping. Shaping and
 // glyph boxes work in font units, unhinted, so one shaping serves every size and a layout scales
 // linearly; that is also what keeps headless layout identical to the drawn one.
+//
+// A colour emoji font (CBDT or sbix) has pictures in fixed-size strikes instead of outlines. Its
+// glyph boxes come from the strike's picture metrics turned into font units, so it lays out like any
+// other font, and its glyphs are drawn by resampling the strike's picture to the size asked for.
 
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +56,8 @@ public:
     std::string FamilyName() const;
     bool SyntheticBold() const { return syntheticBold; }
     bool SyntheticItalic() const { return syntheticItalic; }
+    // Glyphs are colour pictures from fixed-size strikes: drawn by RasterizeColour, not Rasterize.
+    bool ColourBitmaps() const { return colourBitmaps; }
 
     float UnitsPerEm() const { return unitsPerEm; }
     // Font units; descender is positive downwards.
@@ -74,6 +80,11 @@ public:
     // when the glyph has no outline to draw.
     bool Rasterize(std::uint32_t glyph, std::int32_t size64, const GlyphPixelBox& box, std::uint8_t* pixels,
                    int pitch);
+    // Draws a colour glyph into RGBA pixels (four bytes, alpha not premultiplied) laid out as `box`, top
+    // row first, `pitch` bytes apart. Returns false for a face without colour strikes or a glyph with
+    // no picture.
+    bool RasterizeColour(std::uint32_t glyph, std::int32_t size64, const GlyphPixelBox& box, std::uint8_t* rgba,
+                         int pitch);
 
 private:
     FontFace() = default;
@@ -83,6 +94,9 @@ private:
         bool known = false;
     };
     const Box& FontUnitBox(std::uint32_t glyph);
+    // The strike a colour glyph of this size is drawn from: the smallest at least as large, so that
+    // pictures are only ever shrunk, else the largest.
+    int StrikeFor(std::int32_t size64) const;
 
     struct PieceHash {
         using is_transparent = void;
@@ -93,6 +107,7 @@ private:
     int index = 0;
     bool syntheticBold = false;
     bool syntheticItalic = false;
+    bool colourBitmaps = false;
     FT_FaceRec_* face = nullptr;
     hb_font_t* shapingFont = nullptr;
     hb_buffer_t* buffer = nullptr;

@@ -226,6 +226,9 @@ int FontLibrary::FaceFor(int font, char32_t codePoint, std::string_view preferre
     if (preferredHas && (preferFirst || !primaryHas)) {
         chosen = preferred;
     } else if (!primaryHas && entry.candidates) {
+        // A colour emoji font also has digits, arrows and the like; text takes those from a text font
+        // and the picture only where no other font has the character.
+        int colourFace = -1;
         for (int k = 0; k < entry.candidates->nfont; ++k) {
             FcPattern* candidate = entry.candidates->fonts[k];
             FcCharSet* charset = nullptr;
@@ -233,11 +236,18 @@ int FontLibrary::FaceFor(int font, char32_t codePoint, std::string_view preferre
                 !FcCharSetHasChar(charset, codePoint))
                 continue;
             const int face = LoadFace(candidate, entry.request);
-            if (face >= 0 && faces[static_cast<std::size_t>(face)]->HasCodePoint(codePoint)) {
+            if (face < 0 || !faces[static_cast<std::size_t>(face)]->HasCodePoint(codePoint))
+                continue;
+            if (!faces[static_cast<std::size_t>(face)]->ColourBitmaps()) {
                 chosen = face;
+                colourFace = -1;
                 break;
             }
+            if (colourFace < 0)
+                colourFace = face;
         }
+        if (colourFace >= 0)
+            chosen = colourFace;
     }
     entry.faceByCodePoint.emplace(key, chosen);
     return chosen;

@@ -11,42 +11,50 @@ constexpr int Padding = 1;
 
 GlyphAtlas::GlyphAtlas(FontLibrary& fonts, int pageSize) : fonts(fonts), pageSize(std::max(16, pageSize)) {}
 
-AtlasGlyph GlyphAtlas::Place(int width, int height)
+AtlasGlyph GlyphAtlas::Place(Packer& packer, int width, int height)
 {
     const int paddedWidth = width + Padding;
     const int paddedHeight = height + Padding;
+    const int size = packer.colour ? std::max(16, pageSize / 2) : pageSize;
     auto openPage = [&] {
         GlyphAtlasPage page;
-        page.width = std::max(pageSize, paddedWidth + Padding);
-        page.height = std::max(pageSize, paddedHeight + Padding);
-        page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 0);
+        page.colour = packer.colour;
+        page.width = std::max(size, paddedWidth + Padding);
+        page.height = std::max(size, paddedHeight + Padding);
+        page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) *
+                               (packer.colour ? 4u : 1u),
+                           0);
         pages.push_back(std::move(page));
-        shelves.clear();
-        nextShelfY = Padding;
+        packer.page = static_cast<int>(pages.size()) - 1;
+        packer.shelves.clear();
+        packer.nextShelfY = Padding;
     };
-    if (pages.empty())
+    if (packer.page < 0)
         openPage();
+    auto& shelves = packer.shelves;
+    auto& nextShelfY = packer.nextShelfY;
+    auto current = [&]() -> GlyphAtlasPage& { return pages[static_cast<std::size_t>(packer.page)]; };
 
     Shelf* chosen = nullptr;
     for (auto& shelf : shelves) {
         // A shelf much taller than the glyph would waste its height; such glyphs open their own shelf.
         if (paddedHeight <= shelf.height && shelf.height <= paddedHeight * 2 + 4 &&
-            shelf.x + paddedWidth <= pages.back().width) {
+            shelf.x + paddedWidth <= current().width) {
             chosen = &shelf;
             break;
         }
     }
     if (!chosen) {
-        if (nextShelfY + paddedHeight > pages.back().height || Padding + paddedWidth > pages.back().width)
+        if (nextShelfY + paddedHeight > current().height || Padding + paddedWidth > current().width)
             openPage();
         shelves.push_back({nextShelfY, paddedHeight, Padding});
         nextShelfY += paddedHeight;
         chosen = &shelves.back();
     }
 
-    const GlyphAtlasPage& page = pages.back();
+    const GlyphAtlasPage& page = current();
     AtlasGlyph placed;
-    placed.page = static_cast<int>(pages.size()) - 1;
+    placed.page = packer.page;
     placed.x = chosen->x;
     placed.y = chosen->y;
     placed.width = width;
@@ -71,8 +79,16 @@ const AtlasGlyph& GlyphAtlas::Find(const TextGlyph& glyph)
     FontFace& face = fonts.Face(glyph.face);
     const GlyphPixelBox box = face.PixelBox(glyph.glyph, glyph.size64);
     AtlasGlyph placed;
-    if (!box.Empty()) {
-        placed = Place(box.Width(), box.Height());
+    if (!box.Empty() && face.ColourBitmaps()) {
+        placed = Place(colour, box.Width(), box.Height());
+        GlyphAtlasPage& page = pages[static_cast<std::size_t>(placed.page)];
+        std::uint8_t* target = page.pixels.data() +
+                               (static_cast<std::size_t>(placed.y) * static_cast<std::size_t>(page.width) +
+                                static_cast<std::size_t>(placed.x)) * 4;
+        face.RasterizeColour(glyph.glyph, glyph.size64, box, target, page.width * 4);
+        ++page.version;
+    } else if (!box.Empty()) {
+        placed = Place(coverage, box.Width(), box.Height());
         GlyphAtlasPage& page = pages[static_cast<std::size_t>(placed.page)];
         std::uint8_t* target = page.pixels.data() + static_cast<std::size_t>(placed.y) * static_cast<std::size_t>(page.width) +
                                static_cast<std::size_t>(placed.x);

@@ -4,6 +4,9 @@
 // as it is and a new page is opened, so UVs handed out stay valid. Glyphs are drawn on first use,
 // keyed by face, glyph and size, into exactly the pixel box the layout gave their quads. Face indices
 // belong to one FontLibrary: an atlas fills only layouts made with its own.
+//
+// Colour glyphs (emoji) go to pages of their own, RGBA and half the size: they are few, and coverage
+// pages stay a quarter of the memory they would take in colour. Page indices count both kinds.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +33,10 @@ struct AtlasGlyph {
 struct GlyphAtlasPage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels; // rows top to bottom, one byte of coverage per pixel
+    bool colour = false;
+    // Rows top to bottom, one byte of coverage per pixel, or on a colour page four bytes of RGBA with
+    // alpha not premultiplied.
+    std::vector<std::uint8_t> pixels;
     std::uint64_t version = 0;        // grows with every glyph drawn into the page
 };
 
@@ -66,13 +72,21 @@ private:
         int x = 0;
     };
 
-    AtlasGlyph Place(int width, int height);
+    // Where glyphs of one kind go: shelves of the last page opened for them.
+    struct Packer {
+        bool colour = false;
+        int page = -1;
+        std::vector<Shelf> shelves;
+        int nextShelfY = 0;
+    };
+
+    AtlasGlyph Place(Packer& packer, int width, int height);
 
     FontLibrary& fonts;
     int pageSize;
     std::vector<GlyphAtlasPage> pages;
-    std::vector<Shelf> shelves; // of the last page
-    int nextShelfY = 0;
+    Packer coverage;
+    Packer colour{true, -1, {}, 0};
     std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs;
 };
 

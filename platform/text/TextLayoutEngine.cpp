@@ -10,6 +10,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utext.h>
 
@@ -94,6 +95,71 @@ bool EndsShapingPiece(char32_t c)
 {
     return IsBreakingSpace(c) || c == 0x200B || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+constexpr std::string_view EmojiFamily = "Noto Color Emoji";
+
+bool Has(char32_t c, UProperty property) { return u_hasBinaryProperty(static_cast<UChar32>(c), property) != 0; }
+
+// Where the emoji that starts at `at` ends, or `at` when none that is shown in colour starts there.
+// Shown in colour are a character that is an emoji picture by default (not asked for text by
+// U+FE0E) or asked to be one by U+FE0F, a keycap, one with a skin tone, a flag of two regional
+// indicators or of tags, and such emoji joined into one by U+200D. "1", "#", "©" or "↔" alone stay
+// text.
+std::size_t EmojiEnd(const std::u16string& text, std::size_t at)
+{
+    auto codePointAt = [&](std::size_t i, std::size_t& length) -> char32_t {
+        length = 0;
+        return i < text.size() ? Utf16::CodePointAt(text, i, &length) : U'\0';
+    };
+    std::size_t length = 0;
+    const char32_t first = codePointAt(at, length);
+    // Most text is letters, digits and punctuation below the first emoji; those pass at once.
+    if (first < 0x203C && first != U'#' && first != U'*' && (first < U'0' || first > U'9') && first != 0xA9 &&
+        first != 0xAE)
+        return at;
+    if (!Has(first, UCHAR_EMOJI))
+        return at;
+
+    bool colour = false;
+    std::size_t i = at;
+    for (bool element = true; element;) {
+        const char32_t base = codePointAt(i, length);
+        i += length;
+        if (Has(base, UCHAR_REGIONAL_INDICATOR)) {
+            colour = true;
+            std::size_t second = 0;
+            if (Has(codePointAt(i, second), UCHAR_REGIONAL_INDICATOR))
+                i += second;
+        } else {
+            bool asText = false;
+            if (const char32_t next = codePointAt(i, length); next == 0xFE0F || next == 0xFE0E) {
+                colour = colour || next == 0xFE0F;
+                asText = next == 0xFE0E;
+                i += length;
+            }
+            colour = colour || (!asText && Has(base, UCHAR_EMOJI_PRESENTATION));
+            if (codePointAt(i, length) == 0x20E3)
+                colour = true, i += length;
+            if (Has(codePointAt(i, length), UCHAR_EMOJI_MODIFIER) && Has(base, UCHAR_EMOJI_MODIFIER_BASE))
+                colour = true, i += length;
+            // Tags after a base spell a subdivision's flag; U+E007F ends them.
+            for (char32_t tag = codePointAt(i, length); tag >= 0xE0020 && tag <= 0xE007F; tag = codePointAt(i, length)) {
+                colour = true;
+                i += length;
+                if (tag == 0xE007F)
+                    break;
+            }
+        }
+        element = false;
+        std::size_t joiner = 0, joined = 0;
+        if (codePointAt(i, joiner) == 0x200D && Has(codePointAt(i + joiner, joined), UCHAR_EXTENDED_PICTOGRAPHIC)) {
+            colour = true;
+            i += joiner;
+            element = true;
+        }
+    }
+    return colour ? i : at;
 }
 
 // Families drawn in place of the label's font for scripts it covers poorly or in the wrong style (Han
@@ -379,6 +445,26 @@ void Layouter::Itemize()
             ++run;
         std::size_t length = 1;
         const char32_t codePoint = Utf16::CodePointAt(text, i, &length);
+        if (const std::size_t emojiEnd = runInfos[run].font >= 0 ? EmojiEnd(text, i) : i; emojiEnd > i) {
+            // The whole emoji in the colour font, one cluster and one piece, so its joiners, selectors
+            // and skin tone shape with it into the font's picture for the sequence.
+            const int face = fonts.FaceFor(runInfos[run].font, codePoint, EmojiFamily, true);
+            const bool breakAfter = units[emojiEnd - 1].breakAfter;
+            for (std::size_t k = i; k < emojiEnd; ++k) {
+                Unit& unit = units[k];
+                unit.run = static_cast<int>(run);
+                unit.face = face;
+                unit.kind = UnitKind::Glyphs;
+                unit.level = units[i].level;
+                unit.script = units[i].script;
+                unit.whitespace = false;
+                unit.clusterStart = k == i;
+                unit.breakAfter = k + 1 == emojiEnd && breakAfter;
+                unit.pieceEnd = k + 1 == emojiEnd;
+            }
+            i = emojiEnd;
+            continue;
+        }
         Unit& unit = units[i];
         unit.run = static_cast<int>(run);
         if (codePoint == U'\n') {
@@ -793,9 +879,11 @@ TextLayoutResult Layouter::Place(const Breaking& breaking, float ratio, float fo
                 if (draws) {
                     const float x = glyphPen + glyph.offsetX * ratio;
                     const float y = lineBaseline + glyph.offsetY * ratio;
+                    const bool colour = fonts.Face(glyph.face).ColourBitmaps();
                     setQuad(quad, x + static_cast<float>(box.left), y + static_cast<float>(box.top),
-                            x + static_cast<float>(box.right), y + static_cast<float>(box.bottom), run.color);
-                    result.glyphs[quad] = {glyph.face, glyph.id, size64, -1};
+                            x + static_cast<float>(box.right), y + static_cast<float>(box.bottom),
+                            colour ? Color32{255, 255, 255, run.color.a} : run.color);
+                    result.glyphs[quad] = {glyph.face, glyph.id, size64, -1, colour};
                     if (quad < count)
                         result.characters[quad].visible = true;
                 }

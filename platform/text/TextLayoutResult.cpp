@@ -5,8 +5,10 @@
 namespace Engine {
 namespace {
 
-void SetQuadColor(std::vector<TextVertex>& vertices, std::size_t quad, Color32 color)
+void SetQuadColor(std::vector<TextVertex>& vertices, const std::vector<TextGlyph>& glyphs, std::size_t quad, Color32 color)
 {
+    if (quad < glyphs.size() && glyphs[quad].colour)
+        color = {255, 255, 255, color.a};
     for (std::size_t k = 0; k < 4; ++k)
         vertices[quad * 4 + k].color = color;
 }
@@ -17,18 +19,18 @@ bool TextLayoutResult::SetCharacterColor(std::size_t index, Color32 color)
 {
     if (index >= characters.size())
         return false;
-    SetQuadColor(vertices, index, color);
+    SetQuadColor(vertices, glyphs, index, color);
     for (std::size_t k = 0; k < surplusOwners.size(); ++k) {
         if (surplusOwners[k] == index)
-            SetQuadColor(vertices, characters.size() + k, color);
+            SetQuadColor(vertices, glyphs, characters.size() + k, color);
     }
     return true;
 }
 
 void TextLayoutResult::SetColor(Color32 color)
 {
-    for (auto& vertex : vertices)
-        vertex.color = color;
+    for (std::size_t quad = 0; quad * 4 < vertices.size(); ++quad)
+        SetQuadColor(vertices, glyphs, quad, color);
 }
 
 TextLayoutResult TextLayoutResult::Revealed(std::size_t shown, std::size_t tailStart, float dx, float dy) const

@@ -31,6 +31,9 @@ struct TextGlyph {
     std::uint32_t glyph = 0;
     std::int32_t size64 = 0; // pixels per em in 1/64 pixel
     int atlasPage = -1;      // set by GlyphAtlas::FillUvs
+    // A colour picture (an emoji): its vertices stay white, so the text's colour does not tint it and
+    // only the colour's alpha (a fade) applies.
+    bool colour = false;
     bool Draws() const { return face >= 0; }
 };
 
@@ -72,7 +75,7 @@ public:
     std::size_t QuadCount() const { return glyphs.size(); }
 
     // Recolours the quad of UTF-16 unit `index` (and surplus quads of its cluster) without touching
-    // positions. Returns false for an index outside the text.
+    // positions; a colour glyph takes only the alpha. Returns false for an index outside the text.
     bool SetCharacterColor(std::size_t index, Color32 color);
     void SetColor(Color32 color);
 

@@ -11,8 +11,8 @@
 namespace Engine {
 namespace {
 
-// One atlas for every label; each page is mirrored into a texture (white, coverage in alpha) that
-// is refreshed when the page has gained glyphs.
+// One atlas for every label; each page is mirrored into a texture (white with coverage in alpha, or
+// a colour page's own pixels) that is refreshed when the page has gained glyphs.
 struct SharedAtlas {
     GlyphAtlas atlas{FontLibrary::Shared(), 1024};
     std::vector<TextureRef> textures;
@@ -28,9 +28,14 @@ struct SharedAtlas {
         }
         const GlyphAtlasPage& page = atlas.Page(index);
         if (!textures[index] || versions[index] != page.version) {
-            std::vector<std::uint8_t> rgba(page.pixels.size() * 4, 255);
-            for (std::size_t i = 0; i < page.pixels.size(); ++i)
-                rgba[i * 4 + 3] = page.pixels[i];
+            std::vector<std::uint8_t> rgba;
+            if (page.colour) {
+                rgba = page.pixels;
+            } else {
+                rgba.assign(page.pixels.size() * 4, 255);
+                for (std::size_t i = 0; i < page.pixels.size(); ++i)
+                    rgba[i * 4 + 3] = page.pixels[i];
+            }
             if (!textures[index])
                 textures[index] = Texture::FromPixels("glyphs-" + std::to_string(index), page.width, page.height, std::move(rgba));
             else

@@ -16,6 +16,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 #include "support/AssetFiles.h"
 #include "support/EngineTest.h"
 
@@ -206,6 +207,62 @@ TEST_F(CanvasRendering, TheTintMultipliesTheGraphicsColour)
     image->SetTint({0.5f, 1, 0, 1});
     Draw();
     ExpectNear(At(100, 150), {128, 128, 0});
+}
+
+TEST_F(CanvasRendering, AnEmojiInASentenceDrawsInItsOwnColoursWhateverTheTextColour)
+{
+    GameObject* object = GameObject::Create("Sentence", canvasObject->transform());
+    RectOf(*object).SetSizeDelta({190, 60}); // centred: x 5 … 195, y 120 … 180
+    auto* label = object->AddComponent<Text>();
+    label->SetFontSize(24);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetText("Hail \xF0\x9F\x98\x80 and \xE2\x9D\xA4\xEF\xB8\x8F!"); // a grinning face, a red heart
+    const Color navy{0, 0, 0.6f};
+    label->SetColor(navy);
+    Draw();
+    const std::vector<std::uint8_t> navyPicture = PictureBytes();
+
+    auto isYellow = [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 100; };
+    auto isRed = [](Rgb c) { return c.r > 180 && c.g < 80 && c.b < 80; };
+    auto isNavyInk = [](Rgb c) { return c.b > c.r + 60 && c.b > c.g + 60; };
+    struct Spot {
+        int x, y;
+        Rgb colour;
+    };
+    std::vector<Spot> emoji;
+    int yellow = 0, red = 0, ink = 0;
+    for (int y = 120; y < 180; ++y)
+        for (int x = 5; x < 195; ++x) {
+            const Rgb c = At(x, y);
+            yellow += isYellow(c), red += isRed(c), ink += isNavyInk(c);
+            if (isYellow(c) || isRed(c))
+                emoji.push_back({x, y, c});
+        }
+    EXPECT_GT(yellow, 40);
+    EXPECT_GT(red, 40);
+    EXPECT_GT(ink, 40);
+
+    // Another text colour recolours the letters and leaves the pictures as they were.
+    label->SetColor({0, 0.6f, 0});
+    Draw();
+    EXPECT_NE(PictureBytes(), navyPicture);
+    int greenInk = 0;
+    for (int y = 120; y < 180; ++y)
+        for (int x = 5; x < 195; ++x) {
+            const Rgb c = At(x, y);
+            greenInk += c.g > c.r + 60 && c.g > c.b + 60;
+        }
+    EXPECT_GT(greenInk, 40);
+    for (const Spot& spot : emoji)
+        ASSERT_EQ(At(spot.x, spot.y), spot.colour) << "at " << spot.x << ", " << spot.y;
+
+    // The colour's alpha fades them over the white below as it fades the letters.
+    label->SetColor({0, 0.6f, 0, 0.5f});
+    Draw();
+    for (const Spot& spot : emoji) {
+        SCOPED_TRACE(testing::Message() << "at " << spot.x << ", " << spot.y);
+        ExpectNear(At(spot.x, spot.y), {(spot.colour.r + 255) / 2, (spot.colour.g + 255) / 2, (spot.colour.b + 255) / 2}, 3);
+    }
 }
 
 TEST_F(CanvasRendering, MasksClipWhatLiesBelowThem)
