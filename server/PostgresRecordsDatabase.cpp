@@ -12,6 +12,8 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <fcntl.h>
+
 #include <array>
 #include <chrono>
 #include <deque>
@@ -317,8 +319,7 @@ public:
                 handlers.push_back(std::move(waiter->resume));
         waiting.clear();
         handlers.clear();
-        if (socket.is_open())
-            socket.release(); // libpq closes it
+        openWaiters.clear();
         if (connection)
             Pq().PQfinish(connection);
     }
@@ -334,14 +335,11 @@ public:
         for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;) {
             if (polling == PGRES_POLLING_FAILED)
                 throw BrokenConnection("PostgreSQL: cannot connect: " + Message());
-            // The socket may change while libpq tries the addresses of a host in turn. It stays libpq's.
-            struct Borrowed {
-                asio::posix::stream_descriptor descriptor;
-                ~Borrowed() { descriptor.release(); }
-            } waiting{asio::posix::stream_descriptor(executor, Pq().PQsocket(connection))};
+            // The socket may change while libpq tries the addresses of a host in turn.
+            asio::posix::stream_descriptor waiting(executor, Watch());
             const auto direction = polling == PGRES_POLLING_READING ? asio::posix::descriptor_base::wait_read
                                                                     : asio::posix::descriptor_base::wait_write;
-            auto [error] = co_await waiting.descriptor.async_wait(direction, asio::as_tuple(asio::use_awaitable));
+            auto [error] = co_await waiting.async_wait(direction, asio::as_tuple(asio::use_awaitable));
             if (error)
                 throw BrokenConnection("PostgreSQL: cannot connect: " + error.message());
             polling = Pq().PQconnectPoll(connection);
@@ -349,7 +347,7 @@ public:
         Pq().PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
         if (Pq().PQsetnonblocking(connection, 1) != 0 || Pq().PQenterPipelineMode(connection) != 1)
             throw BrokenConnection("PostgreSQL: cannot enter pipeline mode: " + Message());
-        socket.assign(Pq().PQsocket(connection));
+        socket.assign(Watch());
         // As the pooled connections are set up (see Connection).
         std::vector<Waiter> setup(AllStatements.size() + 1);
         try {
@@ -373,7 +371,21 @@ public:
     }
 
     void MarkBroken() { broken = true; }
-    void Opened() { opening = false; }
+    // The setup has ended, made or failed: the requests that waited for it go on.
+    void Opened()
+    {
+        opening = false;
+        for (auto& resume : openWaiters)
+            asio::post(executor, [resume = std::shared_ptr<Resumption>(std::move(resume))] { (*resume)(); });
+        openWaiters.clear();
+    }
+    asio::awaitable<void> WaitOpened()
+    {
+        if (opening)
+            co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
+                [this](auto handler) { openWaiters.push_back(std::make_unique<ResumptionOf<decltype(handler)>>(std::move(handler))); },
+                asio::use_awaitable);
+    }
     bool Ready() const { return ready && !broken; }
     // Still in its setup, which refers to it: not to be replaced yet.
     bool Opening() const { return opening; }
@@ -406,6 +418,16 @@ private:
     };
 
     std::string Message() const { return connection ? Pq().PQerrorMessage(connection) : "out of memory"; }
+
+    // A copy of libpq's socket to wait on: libpq closes its own when it finds the connection lost,
+    // and a closed (or reused) number must never be what the I/O thread watches.
+    int Watch() const
+    {
+        const int copy = ::fcntl(Pq().PQsocket(connection), F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            throw BrokenConnection("PostgreSQL: no socket to wait on");
+        return copy;
+    }
 
     // Ends the query with a sync point of its own, so a failure aborts no other query, and sends what
     // this wake-up of the I/O thread queued in one write.
@@ -440,6 +462,16 @@ private:
         if (waiter.brokenBecause)
             throw BrokenConnection(*waiter.brokenBecause);
         const ExecStatusType status = Pq().PQresultStatus(result.Raw());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            // A server going down answers with an error before it closes: that is a broken
+            // connection too, tried again elsewhere, not a failed request.
+            const char* state = Pq().PQresultErrorField(result.Raw(), PG_DIAG_SQLSTATE);
+            const std::string_view code = state ? state : "";
+            if (Pq().PQstatus(connection) != CONNECTION_OK || code.starts_with("08") || code.starts_with("57P")) {
+                broken = true;
+                throw BrokenConnection(std::string("PostgreSQL ") + waiter.what + ": the connection was lost");
+            }
+        }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         {
             const char* message = Pq().PQresultErrorField(result.Raw(), PG_DIAG_MESSAGE_PRIMARY);
@@ -454,7 +486,7 @@ private:
         if (broken || !connection)
             return;
         const int left = Pq().PQflush(connection);
-        if (left < 0) {
+        if (left < 0 || Pq().PQstatus(connection) != CONNECTION_OK) {
             Fail("PostgreSQL: cannot send: " + Message());
         } else if (left > 0 && !writing) {
             writing = true;
@@ -541,6 +573,7 @@ private:
     PGconn* connection = nullptr;
     std::deque<Waiter*> waiting;
     bool opening = true;
+    std::vector<std::unique_ptr<Resumption>> openWaiters;
     bool ready = false;
     bool broken = false;
     bool reading = false;
@@ -807,8 +840,9 @@ thread_local ThreadPipelines threadPipelines;
 
 } // namespace
 
-std::shared_ptr<PostgresRecordsDatabase::Pipeline> PostgresRecordsDatabase::PipelineHere(const asio::any_io_executor& executor)
+asio::awaitable<std::shared_ptr<PostgresRecordsDatabase::Pipeline>> PostgresRecordsDatabase::PipelineHere()
 {
+    const auto executor = co_await asio::this_coro::executor;
     auto& slots = threadPipelines.byDatabase[this];
     std::shared_ptr<Pipeline> best;
     for (auto& slot : slots)
@@ -836,13 +870,23 @@ std::shared_ptr<PostgresRecordsDatabase::Pipeline> PostgresRecordsDatabase::Pipe
             }(slot.pipeline.get(), url),
             asio::detached);
     }
-    return best;
+    if (best)
+        co_return best;
+    // While the thread's first connection is made, its requests wait for it rather than for a worker.
+    for (auto& slot : slots) {
+        if (auto pipeline = slot.pipeline; pipeline && pipeline->Opening()) {
+            co_await pipeline->WaitOpened();
+            if (pipeline->Ready())
+                co_return pipeline;
+        }
+    }
+    co_return nullptr;
 }
 
 asio::awaitable<std::optional<RecordsTable>> PostgresRecordsDatabase::TableHere(const RecordsBoard& board, const std::string& userId,
                                                                                int count)
 {
-    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    const auto pipeline = co_await PipelineHere();
     if (!pipeline)
         co_return std::nullopt;
     const bool keep = count <= WatchedRows;
@@ -863,7 +907,7 @@ asio::awaitable<std::optional<RecordsTable>> PostgresRecordsDatabase::TableHere(
 asio::awaitable<std::optional<std::optional<std::int32_t>>> PostgresRecordsDatabase::BestScoreHere(const RecordsBoard& board,
                                                                                                   const std::string& userId)
 {
-    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    const auto pipeline = co_await PipelineHere();
     if (!pipeline)
         co_return std::nullopt;
     const std::array<std::string, 3> values{board.gameName, board.gameType, userId};
@@ -881,7 +925,7 @@ asio::awaitable<std::optional<std::optional<std::int32_t>>> PostgresRecordsDatab
 
 asio::awaitable<std::optional<std::int64_t>> PostgresRecordsDatabase::PlaceHere(const RecordsBoard& board, std::int32_t score)
 {
-    const auto pipeline = PipelineHere(co_await asio::this_coro::executor);
+    const auto pipeline = co_await PipelineHere();
     if (!pipeline)
         co_return std::nullopt;
     const std::array<std::string, 3> values{board.gameName, board.gameType, std::to_string(score)};

@@ -31,8 +31,8 @@ public:
 
     // The same reads from a coroutine on an I/O thread, over that thread's own connections in
     // pipeline mode, so the thread never blocks on the database and requests share its writes.
-    // nullopt when no such connection is ready (one is being made, or one broke): the blocking calls
-    // above answer that request.
+    // nullopt when no such connection can be had (the database is unreachable, or the connection broke
+    // under the request): the blocking calls above answer that request.
     boost::asio::awaitable<std::optional<RecordsTable>> TableHere(const RecordsBoard& board, const std::string& userId, int count);
     boost::asio::awaitable<std::optional<std::optional<std::int32_t>>> BestScoreHere(const RecordsBoard& board, const std::string& userId);
     boost::asio::awaitable<std::optional<std::int64_t>> PlaceHere(const RecordsBoard& board, std::int32_t score);
@@ -69,6 +69,6 @@ private:
     // The kept first rows to ask the table read to leave out, and the table answer from its rows.
     KeptTop Kept(const TopKey& key, bool keep);
     RecordsTable TableFrom(const Result& rows, const TopKey& key, bool keep, const KeptTop& kept, const std::string& userId);
-    // A ready pipeline of the calling I/O thread, or none (one is then being made).
-    std::shared_ptr<Pipeline> PipelineHere(const boost::asio::any_io_executor& executor);
+    // A ready pipeline of the calling I/O thread, once its first is made; none when they are broken.
+    boost::asio::awaitable<std::shared_ptr<Pipeline>> PipelineHere();
 };

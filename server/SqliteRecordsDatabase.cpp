@@ -61,9 +61,6 @@ public:
         // loss can take back the last commits before a checkpoint.
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
-        // Pages are read from the mapped file instead of copied in by a system call each; writes still
-        // go through the write-ahead log.
-        Execute("PRAGMA mmap_size=1073741824");
         if (owner)
             sqlite3_wal_hook(db, &SqliteRecordsDatabase::WalGrew, owner);
     }

@@ -72,6 +72,15 @@ TEST(RecordsBatch, AFailedStoreIsTakenBackAloneAndTheOthersOfItsCommitAreKept)
     EXPECT_EQ(top[0].score, 30);
     EXPECT_EQ(top[1].userName, "Robert");
     EXPECT_TRUE(reopened->Top({"quorvane", "DE"}, 10).empty());
+    // Nor is the board that only the refused store would have made.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.Path() / "records.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM boards", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 }
 
 // Many clients store raises at once, so their writes share commits: each answer is the table of its
