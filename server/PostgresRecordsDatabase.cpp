@@ -410,6 +410,15 @@ public:
 
 private:
     struct Waiter {
+        Waiter() = default;
+        Waiter(const Waiter&) = delete;
+        Waiter& operator=(const Waiter&) = delete;
+        // A result nobody took (a setup that failed part way) is not left behind.
+        ~Waiter()
+        {
+            if (result)
+                Pq().PQclear(result);
+        }
         const char* what = "";
         PGresult* result = nullptr;
         std::optional<std::string> brokenBecause;
