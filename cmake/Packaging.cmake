@@ -166,6 +166,7 @@ include(CPack)
 # sanitizer and fuzz builds would only repeat it.
 if(QUORVANE_TESTS AND NOT QUORVANE_SANITIZE AND NOT QUORVANE_FUZZ)
   add_test(NAME package.DebianPackages COMMAND "${CMAKE_SOURCE_DIR}/tests/package/check-packages" "${CMAKE_SOURCE_DIR}")
-  set_tests_properties(package.DebianPackages PROPERTIES LABELS package TIMEOUT 1800 PROCESSORS 4
+  # The longest test: started first, so the others fill the processors beside it.
+  set_tests_properties(package.DebianPackages PROPERTIES LABELS package TIMEOUT 1800 PROCESSORS 4 COST 10000
     ENVIRONMENT "QUORVANE_PACKAGE_JOBS=4")
 endif()
