@@ -38,6 +38,7 @@
 #include "platform/text/Localization.h"
 #include "platform/time/Time.h"
 #include "support/DataStoreTest.h"
+#include "support/LocalRecordsTest.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Screenshot.h"
 #include "support/TempDataDir.h"
@@ -78,38 +79,7 @@ std::string ReadFile(const std::filesystem::path& file)
     return text.str();
 }
 
-class LanguageScreenshotChild : public TestSupport::DataStoreTest {
-protected:
-    LanguageScreenshotChild()
-    {
-        environment.Unset(Engine::Settings::EnvironmentName("RecordsServerRoot"));
-        LocalRecordsServer::Install();
-    }
-    ~LanguageScreenshotChild() override
-    {
-        Engine::World::Reset();
-        LocalRecordsServer::Stop();
-        ServerController::SetLocalServer({});
-    }
-
-    void StoreAs(const std::string& userId, const std::string& name, int days)
-    {
-        Store().SetString("UserId", userId);
-        PlayerData::SetName(name);
-        bool stored = false;
-        ServerController::Instance().StoreRecord(days, [&stored](bool hasConnection, const std::string&, int) {
-            stored = hasConnection;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!stored && std::chrono::steady_clock::now() < deadline) {
-            driver.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(stored) << name;
-    }
-
-    TestSupport::ScopedEnvironment environment;
-};
+class LanguageScreenshotChild : public TestSupport::LocalRecordsTest {};
 
 TEST_F(LanguageScreenshotChild, DISABLED_Draw)
 {

@@ -32,6 +32,7 @@
 #include "platform/time/Time.h"
 #include "core/UI/Dialog.h"
 #include "support/DataStoreTest.h"
+#include "support/LocalRecordsTest.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Screenshot.h"
 #include "support/TempDataDir.h"
@@ -64,38 +65,7 @@ bool FlagRed(int r, int g, int b) { return r > 180 && g < 50 && b < 50; }
 bool SmileyYellow(int r, int g, int b) { return r > 235 && g > 180 && b < 60; }
 
 // Draws one of the dialogs in a window and writes the last frame; run under the virtual display.
-class RecordsScreenshotChild : public TestSupport::DataStoreTest {
-protected:
-    RecordsScreenshotChild()
-    {
-        environment.Unset(Engine::Settings::EnvironmentName("RecordsServerRoot"));
-        LocalRecordsServer::Install();
-    }
-    ~RecordsScreenshotChild() override
-    {
-        Engine::World::Reset();
-        LocalRecordsServer::Stop();
-        ServerController::SetLocalServer({});
-    }
-
-    void StoreAs(const std::string& userId, const std::string& name, int days)
-    {
-        Store().SetString("UserId", userId);
-        PlayerData::SetName(name);
-        bool stored = false;
-        ServerController::Instance().StoreRecord(days, [&stored](bool hasConnection, const std::string&, int) {
-            stored = hasConnection;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!stored && std::chrono::steady_clock::now() < deadline) {
-            driver.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(stored) << name;
-    }
-
-    TestSupport::ScopedEnvironment environment;
-};
+class RecordsScreenshotChild : public TestSupport::LocalRecordsTest {};
 
 TEST_F(RecordsScreenshotChild, DISABLED_Draw)
 {
