@@ -54,16 +54,8 @@ RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 po
 Button& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, Vector2 anchor, bool primary,
                   std::string text, std::function<void()> action, float fontSize = 38)
 {
-    GameObject& object = UiBuilder::Rect(parent, name, size, position, anchor).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton) : AddImage(object, "sprites/button_secondary");
-    Button* button = object.AddComponent<Button>();
-    button->SetTargetGraphic(&background);
-    button->OnClick().AddListener(std::move(action));
-    SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
-    RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), fontSize,
-                                          Color::White(), TextAnchor::MiddleCenter);
-    label.SetFontStyle(FontStyle::Bold);
-    return *button;
+    return UiBuilder::AddMenuButton(parent, std::move(name), size, position, anchor, primary, std::move(text),
+                                    std::move(action), fontSize, Color::White());
 }
 
 TemplateRef EntryTemplate()

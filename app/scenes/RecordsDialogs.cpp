@@ -82,16 +82,8 @@ RichText& AddText(GameObject& parent, std::string name, Vector2 size, Vector2 po
 Button& AddButton(GameObject& parent, std::string name, Vector2 size, Vector2 position, Vector2 anchor, bool primary,
                   std::string text, std::function<void()> action)
 {
-    GameObject& object = UiBuilder::Rect(parent, name, size, position, anchor).gameObject();
-    Image& background = primary ? AddImage(object, "sprites/button", Palette::MenuButton) : AddImage(object, "sprites/button_secondary");
-    Button* button = object.AddComponent<Button>();
-    button->SetTargetGraphic(&background);
-    button->OnClick().AddListener(std::move(action));
-    SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
-    RichText& label = UiBuilder::AddLabel(Stretch(object, "Label").gameObject(), std::move(text), primary ? 46 : 40,
-                                          primary ? Color::White() : Light, TextAnchor::MiddleCenter);
-    label.SetFontStyle(FontStyle::Bold);
-    return *button;
+    return UiBuilder::AddMenuButton(parent, std::move(name), size, position, anchor, primary, std::move(text),
+                                    std::move(action), primary ? 46 : 40, primary ? Color::White() : Light);
 }
 
 // A plain label: names are shown as typed, never read as markup.

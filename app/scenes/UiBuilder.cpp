@@ -1,6 +1,8 @@
 #include "app/scenes/UiBuilder.h"
 
 #include "app/scenes/Palette.h"
+#include "app/scenes/SceneSetup.h"
+#include "core/UI/CustomButton.h"
 
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutGroup.h"
@@ -8,6 +10,23 @@
 #include "platform/ui/SpriteAssets.h"
 
 namespace UiBuilder {
+
+Engine::Button& AddMenuButton(Engine::GameObject& parent, std::string name, Engine::Vector2 size,
+                              Engine::Vector2 position, Engine::Vector2 anchor, bool primary, std::string text,
+                              std::function<void()> action, float fontSize, Engine::Color labelColor)
+{
+    Engine::GameObject& object = Rect(parent, name, size, position, anchor).gameObject();
+    Engine::Image& background =
+        primary ? AddImage(object, "sprites/button", Palette::MenuButton) : AddImage(object, "sprites/button_secondary");
+    Engine::Button* button = object.AddComponent<Engine::Button>();
+    button->SetTargetGraphic(&background);
+    button->OnClick().AddListener(std::move(action));
+    SceneSetup::Configure(*object.AddComponent<CORE::UI::CustomButton>(), std::move(name));
+    Engine::RichText& label = AddLabel(Stretch(object, "Label").gameObject(), std::move(text), fontSize, labelColor,
+                                       Engine::TextAnchor::MiddleCenter);
+    label.SetFontStyle(Engine::FontStyle::Bold);
+    return *button;
+}
 
 Engine::RectTransform& Rect(Engine::GameObject& parent, std::string name, Engine::Vector2 size, Engine::Vector2 position,
                             Engine::Vector2 anchor)

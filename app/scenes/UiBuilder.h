@@ -7,6 +7,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/base/Object.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -24,7 +25,11 @@ Engine::RectTransform& Stretch(Engine::GameObject& parent, std::string name, flo
 Engine::Image& AddImage(Engine::GameObject& object, const char* spritePath, Engine::Color color = Engine::Color::White());
 Engine::RichText& AddLabel(Engine::GameObject& object, std::string text, float fontSize, Engine::Color color,
                            Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
-
+// A dialog's menu button: the gold picture when primary, the plain one otherwise, a bold centred label
+// and the action on a click; a named CustomButton, so its clicks sound and count as every button's.
+Engine::Button& AddMenuButton(Engine::GameObject& parent, std::string name, Engine::Vector2 size,
+                              Engine::Vector2 position, Engine::Vector2 anchor, bool primary, std::string text,
+                              std::function<void()> action, float fontSize, Engine::Color labelColor);
 
 // Calls the dialog's operation while the dialog lives.
 template <class T> std::function<void()> Bind(T* dialog, void (T::*operation)())

@@ -35,6 +35,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
+#include "support/DialogByName.h"
 #include "support/KilledChild.h"
 #include "support/TempAssetsDir.h"
 #include "ui/AchievementNotice.h"
@@ -80,14 +81,7 @@ protected:
         driver.Step();
     }
 
-    template <class Kind> static Kind& Named(const std::string& name)
-    {
-        for (CORE::UI::Dialog* dialog : CORE::UI::Dialog::Dialogs())
-            if (dialog->DialogName() == name)
-                if (auto* kind = dynamic_cast<Kind*>(dialog))
-                    return *kind;
-        throw std::out_of_range("no dialog " + name);
-    }
+    template <class Kind> static Kind& Named(const std::string& name) { return TestSupport::DialogByName<Kind>(name); }
     static StartDialog& Start() { return Named<StartDialog>(GameSceneDialogs::StartDialogName); }
     static GameOverDialog& GameOver() { return Named<GameOverDialog>(GameSceneDialogs::GameOverDialogName); }
     static ChronicleDialog& Chronicle() { return Named<ChronicleDialog>(ChronicleDialog::Name); }

@@ -28,6 +28,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Screen.h"
 #include "support/DataStoreTest.h"
+#include "support/DialogByName.h"
 #include "support/TempAssetsDir.h"
 #include "ui/GameOverDialog.h"
 #include "ui/SettingsDialog.h"
@@ -95,14 +96,7 @@ protected:
         return Part(dialog, "Panel").transform().Find("Buttons")->gameObject().GetComponent<CanvasGroup>()->Interactable();
     }
     // Dialogs are found by name, open or hidden.
-    template <class Kind> static Kind& Named(const std::string& name)
-    {
-        for (CORE::UI::Dialog* dialog : CORE::UI::Dialog::Dialogs())
-            if (dialog->DialogName() == name)
-                if (auto* kind = dynamic_cast<Kind*>(dialog))
-                    return *kind;
-        throw std::out_of_range("no dialog " + name);
-    }
+    template <class Kind> static Kind& Named(const std::string& name) { return TestSupport::DialogByName<Kind>(name); }
     static StartDialog& Start() { return Named<StartDialog>(GameSceneDialogs::StartDialogName); }
     static GameOverDialog& GameOver() { return Named<GameOverDialog>(GameSceneDialogs::GameOverDialogName); }
     static SettingsDialog& Settings() { return Named<SettingsDialog>(SettingsDialog::Name); }
